@@ -1,0 +1,50 @@
+#include "engine/CallTrace.h"
+
+#include <pthread.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+// A pointer, not the array itself, is thread-local: the stacks are large and
+// most threads (audio callbacks, decoders) never record anything.
+thread_local CallTraceStack* threadStack = nullptr;
+
+// Frees a finished thread's stack. The main thread's stack is never freed: it
+// must outlive static destructors and the crash handler.
+pthread_key_t stackKey;
+pthread_once_t stackKeyOnce = PTHREAD_ONCE_INIT;
+
+void freeStack(void* stack)
+{
+    std::free(stack);
+}
+
+void createStackKey()
+{
+    pthread_key_create(&stackKey, freeStack);
+}
+}
+
+CallTraceStack* callTraceStack()
+{
+    CallTraceStack* stack = threadStack;
+    if (stack == nullptr)
+    {
+        stack = static_cast<CallTraceStack*>(std::calloc(1, sizeof(CallTraceStack)));
+        if (stack == nullptr)
+            std::abort();
+        threadStack = stack;
+        pthread_once(&stackKeyOnce, createStackKey);
+        pthread_setspecific(stackKey, stack);
+    }
+    return stack;
+}
+
+void callTraceClear()
+{
+    CallTraceStack* stack = callTraceStack();
+    std::memset(stack->names, 0, sizeof(stack->names));
+    stack->depth = 0;
+}
