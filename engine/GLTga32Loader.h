@@ -1,0 +1,37 @@
+#pragma once
+// Reader of 32-bit true-colour TGA files (uncompressed or run-length encoded)
+// straight into a GL texture id. Anything else is refused so that the caller
+// can offer the file to SDL_image.
+//
+// The decoder never reads past the file's data: width and height are capped
+// (GLTga32Loader::maxDimension), an uncompressed file holding fewer pixels than
+// its header declares is refused, and a run-length file that ends early is
+// decoded with the missing pixels left at zero.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class MemoryFile;
+
+class GLTga32Loader
+{
+public:
+    static bool load(const std::string& fileName, uint32_t texId, int32_t* width, int32_t* height);
+    static bool loadUncompressed(MemoryFile& file, uint32_t texId, uint32_t width, uint32_t height);
+    static bool loadUncompressedFlipped(MemoryFile& file, uint32_t texId, uint32_t width, uint32_t height);
+    static bool loadCompressed(MemoryFile& file, uint32_t texId, uint32_t width, uint32_t height);
+    static bool loadCompressedFlipped(MemoryFile& file, uint32_t texId, uint32_t width, uint32_t height);
+
+    // Largest width or height accepted: GL_MAX_TEXTURE_SIZE of the current
+    // context when one can be asked, never above 16384.
+    static uint32_t maxDimension();
+
+    // The decoder alone, without GL or files: checks the header of a whole
+    // file held in memory and decodes it to BGRA pixels, top row first.
+    // Returns false when the file is refused. width and height are set from
+    // the header whenever it could be read (also when refused), else 0.
+    static bool decode(const uint8_t* data, size_t size, uint32_t maxSize,
+                       std::vector<uint8_t>& pixels, uint32_t& width, uint32_t& height);
+};

@@ -1,0 +1,157 @@
+#pragma once
+// One top-level X11 window with a GLX OpenGL context, for code written against
+// a Win32-style window: events come out already translated (client-area
+// pixels, buttons 1 left / 2 right / 4 middle, Windows virtual-key codes), the
+// outer frame is asked of the window manager (_NET_FRAME_EXTENTS; none under a
+// bare X server), and full screen is a borderless window covering the screen
+// (plus the EWMH full-screen state when a window manager is running). The
+// video mode is never changed.
+//
+// X errors are logged to stderr and never end the process. XInitThreads is
+// called before the first display connection, so a second thread may make its
+// own context current on the window (createSharedContext).
+//
+// No X or GLX header leaks out of this file: handles are opaque.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One translated event of the window.
+struct X11Event
+{
+    enum Type
+    {
+        None,
+        MouseMove,      // x, y
+        ButtonDown,     // x, y, button (1 left, 2 right, 4 middle)
+        ButtonUp,       // x, y, button
+        KeyDown,        // key (virtual-key code); also every auto-repeat
+        KeyUp,          // key
+        Resized,        // width, height: the client size changed
+        CloseRequest,   // the close button (WM_DELETE_WINDOW)
+        Expose,         // part of the client area needs repainting
+        FocusIn,        // keyboard focus arrived
+        FocusOut,       // keyboard focus left after it had arrived
+        Iconified,      // the window manager minimised the window
+        Restored        // mapped again after being minimised
+    };
+    Type type = None;
+    int x = 0;
+    int y = 0;
+    int button = 0;
+    unsigned key = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// Opaque GLX context.
+struct X11GLContext;
+
+class X11Window
+{
+public:
+    // Failure reasons of create().
+    enum CreateResult
+    {
+        Created,
+        NoDisplay,        // no X display could be opened
+        NoPixelFormat,    // no framebuffer configuration fits
+        NoWindow,         // the window could not be created
+        NoContext         // the GL context could not be created
+    };
+
+    X11Window();
+    ~X11Window();
+    X11Window(const X11Window&) = delete;
+    X11Window& operator=(const X11Window&) = delete;
+
+    // Opens the display (when not yet open), picks a double-buffered RGBA
+    // configuration of the default visual depth with 24 depth and 8 stencil
+    // bits (samples above 1: that many samples, the exact count preferred),
+    // creates and maps the window with the given client size, creates the GL
+    // context and makes it current on the calling thread.
+    CreateResult create(const std::string& title, int clientWidth, int clientHeight, int samples);
+    // Whether create() would find a configuration with that many samples.
+    bool multisampleAvailable(int samples);
+    // Destroys the context and the window (idempotent); the display stays
+    // open for a later create().
+    void destroy();
+    bool isOpen() const;
+
+    // Opaque handles (0 / null when closed).
+    unsigned long windowId() const;
+    void* displayHandle() const;
+    X11GLContext* mainContext() const;
+    int samples() const;
+
+    // GL contexts. createSharedContext makes a further context that shares
+    // textures and display lists with the main one; any thread may make it
+    // current on this window. makeCurrent(nullptr) releases the calling
+    // thread's context.
+    X11GLContext* createSharedContext();
+    bool makeCurrent(X11GLContext* context);
+    void deleteContext(X11GLContext* context);
+    void swapBuffers();
+    // 0 off, 1 on; false when no swap-control extension is there.
+    bool setSwapInterval(int interval);
+    // The interval, or -1 when it cannot be asked.
+    int getSwapInterval();
+    // GLX and GL extension strings (of the context current on this thread).
+    std::string glxExtensions();
+
+    // Events: takes every pending event of this window without blocking and
+    // translates the ones that matter. False when the queue holds none.
+    bool pollEvent(X11Event& event);
+
+    // Title
+    void setTitle(const std::string& title);
+    std::string getTitle() const;
+
+    // Geometry, all in screen pixels. The outer rectangle is the client
+    // rectangle grown by the frame extents of the window manager.
+    int clientX();
+    int clientY();
+    int clientWidth();
+    int clientHeight();
+    void frameExtents(int& left, int& right, int& top, int& bottom);
+    int screenWidth() const;
+    int screenHeight() const;
+    void moveOuter(int x, int y);
+    void resizeClient(int width, int height);
+    // Sizing border and maximise box, i.e. whether the user may resize.
+    void setResizeable(bool on);
+    bool isResizeable() const;
+    bool windowManagerRunning();
+
+    // State
+    void iconify();
+    void maximize(bool on);
+    bool isMaximized();
+    void raiseAndFocus();
+    bool hasFocus();
+    void setFullscreen(bool on);
+    bool isFullscreen() const;
+
+    // Pointer. Cursor shapes: 0 none (hidden), 1 arrow, 2 crosshair.
+    void setCursorShape(int shape);
+    bool pointerPosition(int& screenX, int& screenY, unsigned& buttonMask);
+    void warpPointer(int screenX, int screenY);
+    bool confinePointer(int x, int y, int width, int height);
+    void releasePointer();
+
+    // Keyboard, by virtual-key code.
+    bool keyHeld(unsigned key);
+    bool keyToggled(unsigned key);
+    // The character the key gives with the current Shift and Caps Lock
+    // state; 0 for keys without one.
+    char keyToAscii(unsigned key);
+
+    // Waits until the server has handled every request so far.
+    void sync();
+
+    struct Impl;
+
+private:
+    Impl* impl;
+};
