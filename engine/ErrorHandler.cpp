@@ -1,0 +1,323 @@
+#include "engine/ErrorHandler.h"
+
+#include "engine/CallTrace.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+// Nothing in here records itself on the call-trace stack: the report must
+// show the functions that were running when the signal came, not its own.
+
+void (*ErrorHandler::closeWindowHook)() = nullptr;
+void (*ErrorHandler::messageBoxHook)(const char* caption, const char* text) = nullptr;
+
+namespace
+{
+const char* const reportCaption = "A fatal program error has occured.";
+
+const char* const apologyLines[11] = {
+    "We are very sorry but 'Quenmere' has encountered a techincal problem and must close as a result.",
+    "",
+    "Please help us to improve our software by reporting the error to 'support@quenmere.example' .",
+    "Any information you can provide relating to the problem would be extremely helpful in resolving the",
+    "issue. Such information includes when the problem occurred, the specification of the PC being used to",
+    "run the game, and what version of Windows is installed on your computer.",
+    "The information below relates to the problem that occcured and should also be included in your report.",
+    "Thank you very much for your help.",
+    "",
+    "*",
+    "*",
+};
+const size_t apologyWidth = 103;
+
+const char* const backtraceHeading = "\nBacktrace of locations visited by program: \n";
+const unsigned backtraceEntries = 16;
+
+// A bounded text buffer that only uses async-signal-safe operations, so the
+// same formatting serves the signal handler and ordinary callers.
+struct ReportBuffer
+{
+    char* text;
+    size_t capacity;
+    size_t length;
+
+    void append(const char* s)
+    {
+        for (; *s != '\0' && length + 1 < capacity; ++s)
+            text[length++] = *s;
+        text[length] = '\0';
+    }
+    void appendRepeated(char c, size_t count)
+    {
+        for (size_t i = 0; i < count && length + 1 < capacity; ++i)
+            text[length++] = c;
+        text[length] = '\0';
+    }
+    void appendUnsigned(unsigned value)
+    {
+        char digits[16];
+        size_t n = 0;
+        do
+        {
+            digits[n++] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        } while (value != 0 && n < sizeof(digits));
+        while (n > 0 && length + 1 < capacity)
+            text[length++] = digits[--n];
+        text[length] = '\0';
+    }
+};
+
+void formatApology(ReportBuffer& out)
+{
+    for (unsigned line = 0; line < 11; ++line)
+    {
+        const char* text = apologyLines[line];
+        if (line >= 9)
+        {
+            out.appendRepeated('*', apologyWidth);
+        }
+        else
+        {
+            out.append(text);
+            const size_t length = std::strlen(text);
+            if (length < apologyWidth)
+                out.appendRepeated(' ', apologyWidth - length);
+        }
+        out.append("\n");
+    }
+}
+
+// Reads the calling thread's stack; an entry is only a pointer to a constant
+// text, so nothing here can fail or allocate except the stack's first use.
+void formatBacktrace(ReportBuffer& out)
+{
+    out.append(backtraceHeading);
+    const CallTraceStack* stack = callTraceStack();
+    unsigned index = stack->depth;
+    for (unsigned number = 1; number <= backtraceEntries && index > 0; ++number)
+    {
+        --index;
+        out.append("\n");
+        out.appendUnsigned(number);
+        out.append(" - ");
+        const char* name = stack->names[index];
+        out.append(name != nullptr ? name : "Unknown location.");
+    }
+}
+
+const char* errorTypeText(int signalNumber)
+{
+    switch (signalNumber)
+    {
+    case SIGTERM:
+        return "\nError type: Program requested to terminate abnormally.\n";
+    case SIGSEGV:
+        return "\nError type: Read or write to memory not owned by program.\n";
+    case SIGINT:
+        return "\nError type: Abnormal interuption of program by user.\n";
+    case SIGILL:
+        return "\nError type: Attempted execution of unknown processor instruction.\n";
+    case SIGFPE:
+        return "\nError type: Arithmetic error. Divide by zero or invalid arithmetic operation.\n";
+    case SIGABRT:
+        return "\nError type: Abnormal program termination by program.\n";
+    default:
+        return "\nError type: Unknown.\n";
+    }
+}
+
+void formatReport(ReportBuffer& out, int signalNumber)
+{
+    formatApology(out);
+    out.append(errorTypeText(signalNumber));
+    formatBacktrace(out);
+}
+
+// Static storage for the handler: no allocation after the fault.
+char handlerReport[16384];
+std::atomic<bool> reportInProgress(false);
+// Read once at installation: getenv is not safe inside a handler.
+bool displayAvailable = false;
+
+void writeAll(int fd, const char* text, size_t length)
+{
+    while (length > 0)
+    {
+        const ssize_t written = write(fd, text, length);
+        if (written < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        text += written;
+        length -= static_cast<size_t>(written);
+    }
+}
+
+[[noreturn]] void reportAndExit(int signalNumber)
+{
+    if (reportInProgress.exchange(true))
+    {
+        // Another thread is already reporting and will end the process.
+        for (;;)
+            pause();
+    }
+
+    ReportBuffer out{handlerReport, sizeof(handlerReport), 0};
+    handlerReport[0] = '\0';
+    formatReport(out, signalNumber);
+    writeAll(STDERR_FILENO, reportCaption, std::strlen(reportCaption));
+    writeAll(STDERR_FILENO, "\n", 1);
+    writeAll(STDERR_FILENO, out.text, out.length);
+    writeAll(STDERR_FILENO, "\n", 1);
+
+    // Gives the display back its desktop mode before anything is shown.
+    if (ErrorHandler::closeWindowHook != nullptr)
+        ErrorHandler::closeWindowHook();
+
+    // The box runs in a child process: the crashed process's own state (its
+    // locks, its heap, its display connection) is not to be trusted.
+    if (displayAvailable && ErrorHandler::messageBoxHook != nullptr)
+    {
+        const pid_t child = fork();
+        if (child == 0)
+        {
+            ErrorHandler::messageBoxHook(reportCaption, handlerReport);
+            _exit(0);
+        }
+        if (child > 0)
+        {
+            int status = 0;
+            while (waitpid(child, &status, 0) < 0 && errno == EINTR)
+            {
+            }
+        }
+    }
+    _exit(1);
+}
+
+thread_local struct AlternateStack
+{
+    void* memory = nullptr;
+    ~AlternateStack()
+    {
+        if (memory == nullptr)
+            return;
+        stack_t disable{};
+        disable.ss_flags = SS_DISABLE;
+        sigaltstack(&disable, nullptr);
+        std::free(memory);
+    }
+} alternateStack;
+
+// Large enough for the report and for the message box's child process, which
+// starts on the same stack.
+const size_t alternateStackSize = 256 * 1024;
+}
+
+void ErrorHandler::installAlternateStack()
+{
+    if (alternateStack.memory != nullptr)
+        return;
+    void* memory = std::malloc(alternateStackSize);
+    if (memory == nullptr)
+        return;
+    stack_t stack{};
+    stack.ss_sp = memory;
+    stack.ss_size = alternateStackSize;
+    stack.ss_flags = 0;
+    if (sigaltstack(&stack, nullptr) != 0)
+    {
+        std::free(memory);
+        return;
+    }
+    alternateStack.memory = memory;
+}
+
+void ErrorHandler::initialise()
+{
+    callTraceClear();
+    const char* display = std::getenv("DISPLAY");
+    displayAvailable = display != nullptr && display[0] != '\0';
+    installAlternateStack();
+
+    struct Entry
+    {
+        int signalNumber;
+        void (*handler)(int);
+    };
+    const Entry entries[] = {
+        {SIGABRT, &ErrorHandler::handleSIGABRT}, {SIGFPE, &ErrorHandler::handleSIGFPE},
+        {SIGILL, &ErrorHandler::handleSIGILL},   {SIGINT, &ErrorHandler::handleSIGINT},
+        {SIGSEGV, &ErrorHandler::handleSIGSEGV}, {SIGTERM, &ErrorHandler::handleSIGTERM},
+    };
+    for (const Entry& entry : entries)
+    {
+        struct sigaction action{};
+        action.sa_handler = entry.handler;
+        action.sa_flags = SA_ONSTACK;
+        sigemptyset(&action.sa_mask);
+        for (const Entry& other : entries)
+            sigaddset(&action.sa_mask, other.signalNumber);
+        sigaction(entry.signalNumber, &action, nullptr);
+    }
+}
+
+void ErrorHandler::appendBacktrace(std::string& report)
+{
+    char buffer[8192];
+    ReportBuffer out{buffer, sizeof(buffer), 0};
+    buffer[0] = '\0';
+    formatBacktrace(out);
+    report.append(buffer, out.length);
+}
+
+std::string ErrorHandler::buildReport(int signalNumber)
+{
+    char buffer[16384];
+    ReportBuffer out{buffer, sizeof(buffer), 0};
+    buffer[0] = '\0';
+    formatApology(out);
+    out.append(errorTypeText(signalNumber));
+    std::string report(buffer, out.length);
+    appendBacktrace(report);
+    return report;
+}
+
+void ErrorHandler::handleSIGABRT(int)
+{
+    reportAndExit(SIGABRT);
+}
+
+void ErrorHandler::handleSIGFPE(int)
+{
+    reportAndExit(SIGFPE);
+}
+
+void ErrorHandler::handleSIGILL(int)
+{
+    reportAndExit(SIGILL);
+}
+
+void ErrorHandler::handleSIGINT(int)
+{
+    reportAndExit(SIGINT);
+}
+
+void ErrorHandler::handleSIGSEGV(int)
+{
+    reportAndExit(SIGSEGV);
+}
+
+void ErrorHandler::handleSIGTERM(int)
+{
+    reportAndExit(SIGTERM);
+}

@@ -1,0 +1,107 @@
+#pragma once
+// The game's small math module: 2D vector helpers and geometry tests, the one
+// random generator of the program, rounding, powers of two and clamping.
+// Vectors are passed by pointer. Intermediate results are kept in double
+// precision (or wider) and rounded to float when stored or returned.
+
+#include "engine/Vector2D.h"
+
+#include <cstdint>
+
+// ---- 2D ----------------------------------------------------------------
+float dotProduct2D(const Vector2D* a, const Vector2D* b);
+float distance2D(const Vector2D* a, const Vector2D* b);
+float length2D(const Vector2D* v);
+float lengthSquared2D(const Vector2D* v);
+// A zero vector (either sign of zero) becomes (1, 0).
+void normalise2D(Vector2D* v);
+// Angle in radians; x' = c*x - s*y, y' = s*x + c*y.
+void rotate2D(Vector2D* v, float angle);
+// Rotation by minus the angle.
+void rotateBack2D(Vector2D* v, float angle);
+// The direction of a vector in [0, 2*pi); a zero vector counts as (1, 0).
+float angle2D(const Vector2D* v);
+void swap2D(Vector2D* a, Vector2D* b);
+Vector2D* scale2D(Vector2D* v, float factor);
+void add2D(Vector2D* a, const Vector2D* b);
+// Takes an array of three points and swaps the last two when the triangle is
+// clockwise (with the y axis up).
+void makeTriangleCounterClockwise(Vector2D* points);
+// Segments sharing an end point, of zero length, or parallel never intersect.
+bool segmentsIntersect2D(const Vector2D* a0, const Vector2D* a1, const Vector2D* b0, const Vector2D* b1);
+// Intersection of the two infinite lines; `out` is untouched when parallel.
+void lineIntersection2D(const Vector2D* a0, const Vector2D* a1, const Vector2D* b0, const Vector2D* b1,
+                        Vector2D* out);
+// Points must be counter-clockwise with the y axis up; edges count as inside;
+// zero points give true.
+bool pointInConvexPolygon2D(float x, float y, const Vector2D* points, unsigned int count);
+// Moves the centre out of the segment to exactly `radius` from it; true when
+// it was moved.
+bool pushCircleOutOfSegment2D(Vector2D* centre, float radius, const Vector2D* p0, const Vector2D* p1);
+
+// ---- random ------------------------------------------------------------
+// The single generator state of the program: 0 at start, never seeded, so
+// every run draws the same sequence. Used on the main thread only.
+extern uint32_t randomState;
+void setRandomState(uint32_t state);
+// One draw; the new state (always the bit pattern of a positive float).
+int randomInt();
+// One draw; the low 24 bits of the new state over 16777215, in [0, 1].
+float randomFloat();
+// One draw mapped onto [low, high].
+float randomFloatBetween(float low, float high);
+
+// ---- rounding, powers of two, clamping ----------------------------------
+// Halves round away from zero.
+float roundFloat(float value);
+// Rounded to the given number of decimal places (halves away from zero).
+float roundFloatToPlaces(float value, int places);
+// 0 for 0; wraps to 0 above 2^31.
+uint32_t nextPowerOfTwo(uint32_t value);
+// 0 for 0; the largest power of two not above the value.
+uint32_t previousPowerOfTwo(uint32_t value);
+// value = max(value, low), then min(value, high): with low > high gives high.
+void clamp(float* value, float low, float high);
+void clamp(float& value, float low, float high);
+
+// ---- 3D (offered for completeness) -------------------------------------
+struct Vector3D
+{
+    float x;
+    float y;
+    float z;
+};
+
+float dotProduct3D(const Vector3D* a, const Vector3D* b);
+Vector3D* scale3D(Vector3D* v, float factor);
+void add3D(Vector3D* a, const Vector3D* b);
+float lengthSquared3D(const Vector3D* v);
+float length3D(const Vector3D* v);
+float distance3D(const Vector3D* a, const Vector3D* b);
+float distanceSquared3D(const Vector3D* a, const Vector3D* b);
+void crossProduct3D(const Vector3D* a, const Vector3D* b, Vector3D* out);
+void normalise3D(Vector3D* v);
+void rotateAroundX3D(Vector3D* v, float angle);
+void rotateAroundY3D(Vector3D* v, float angle);
+void rotateAroundZ3D(Vector3D* v, float angle);
+void reflect3D(Vector3D* v, const Vector3D* normal);
+// Matrices are stored row by row (9 or 16 floats). B becomes A*B.
+void multiplyMatrix3x3(const float* a, float* b);
+void multiplyMatrix4x4(const float* a, float* b);
+// v becomes v*M (row vector times matrix). The 4x4 form takes 4 floats.
+void transformVector3x3(Vector3D* v, const float* m);
+void transformVector4x4(float* v, const float* m);
+void transposeMatrix3x3(float* m);
+void transposeMatrix4x4(float* m);
+void orthogonaliseMatrix3x3(float* m);
+void normaliseMatrixColumns3x3(float* m);
+float distancePointLine3D(const Vector3D* p, const Vector3D* q, const Vector3D* d);
+float distanceSquaredPointLine3D(const Vector3D* p, const Vector3D* q, const Vector3D* d);
+bool pushSphereOutOfSegment3D(const Vector3D* a, const Vector3D* b, Vector3D* centre, float radius);
+void linePlaneIntersection3D(const Vector3D* p, const Vector3D* d, const Vector3D* n, const Vector3D* q,
+                             Vector3D* out);
+float distancePointPlane3D(const Vector3D* p, const Vector3D* n, const Vector3D* q);
+float distanceSquaredPointPlane3D(const Vector3D* p, const Vector3D* n, const Vector3D* q);
+bool pointInFrontOfPlane3D(const Vector3D* p, const Vector3D* n, const Vector3D* q);
+bool pointInSphere3D(const Vector3D* p, const Vector3D* c, float radius);
+bool sphereInFrontOfPlane3D(const Vector3D* p, float radius, const Vector3D* n, const Vector3D* q);
