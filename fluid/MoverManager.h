@@ -1,0 +1,56 @@
+#pragma once
+// The movers of the level: they slide the polygons and objects that bear
+// their id, carry, push and crush the water those polygons touch, and supply
+// the moving collision edges of every simulation step.
+
+#include "fluid/DynamicPolygon.h"
+#include "fluid/Mover.h"
+#include "fluid/Particle.h"
+#include "fluid/ParticleGroup.h"
+#include "level/BspNode.h"
+
+#include <list>
+#include <map>
+
+class Polygon2D;
+class LevelObject;
+
+class MoverManager
+{
+public:
+    static void initialise();
+    static void shutdown();
+    static void addMover(const Mover& mover);
+    static void addDynamicPolygon(Polygon2D* polygon);
+    static void resetMovers();
+    static void updateCollideableNodes();
+    static void runMovers(float dt);
+    static void moveMoverObjects();
+    static void moveMoverPolygons();
+    static void pushPolygonParticles(float dt);
+    static void findTouchingParticles(DynamicPolygon& dynamicPolygon, const Vector2D& position,
+                                      std::list<Particle*>& touchedParticles,
+                                      std::list<ParticleGroup*>& touchedGroups,
+                                      std::list<Particle*>& candidateParticles,
+                                      std::list<ParticleGroup*>& candidateGroups);
+    static void addNearbyParticles(std::list<Particle*>& candidates, std::list<Particle*>& touched, float radius);
+    static void killParticlesInsidePolygon(DynamicPolygon& dynamicPolygon, std::list<Particle*>& particles);
+    static void debugDraw();
+
+    static int conCmdMoverCount();
+    static bool conCmdMoverDraw(bool value, bool set);
+    static bool conCmdDynamicNodeDraw(bool value, bool set);
+
+    // The most collision-tested pieces a polygon's move in one step is cut
+    // into; a longer move is cut into this many longer pieces.
+    static const int maxPushSubSteps = 256;
+
+    static std::list<Mover> movers;
+    static std::map<Mover*, std::list<Polygon2D*>> moverPolygons;
+    static std::map<Mover*, std::list<LevelObject*>> moverObjects;
+    static std::list<DynamicPolygon> dynamicPolygons;
+    static std::list<BspNode> collideableNodes;
+    static bool moverDraw;
+    static bool dynamicNodeDraw;
+    static const float subStepLength;
+};

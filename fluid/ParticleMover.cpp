@@ -1,0 +1,335 @@
+#include "fluid/ParticleMover.h"
+
+#include "engine/CallTrace.h"
+#include "engine/GLConsole.h"
+#include "engine/MathHelpers.h"
+#include "fluid/ParticleManager.h"
+#include "game/Camera.h"
+#include "level/CircleCollision.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+Particle* ParticleMover::particleGrid[ParticleMover::gridSize][ParticleMover::gridSize];
+
+namespace
+{
+const float particleRadius = 2.0f;
+const float maxSubStep = particleRadius * 0.85f;
+const float maxMove = 15.0f;
+const float repulsionDistance = particleRadius * 2.0f;
+const float minSeparation = 0.00001f;
+const float pushTime = 0.02f;
+const float maxPush = particleRadius * 0.85f;
+const float clusterRadius = 40.0f;
+const float attractionDeadZone = 4.0f;
+const float attractionTime = 0.75f;
+const float maxPull = particleRadius * 0.75f;
+const float jitterWidth = 0.1f;
+const float minPullDistance = 0.0001f;
+
+void clearCells()
+{
+    std::memset(ParticleMover::particleGrid, 0, sizeof(ParticleMover::particleGrid));
+}
+
+void collide(Particle* p)
+{
+    CircleCollision::collisionTest(&p->position.x, particleRadius);
+}
+} // namespace
+
+void ParticleMover::initialise()
+{
+    TRACE("ParticleMover::initialise");
+    GLConsole::print("\nInitialising particle mover..");
+    clearCells();
+}
+
+void ParticleMover::shutdown()
+{
+    TRACE("ParticleMover::shutdown");
+    GLConsole::print("\nShutting down particle mover..");
+    clearCells();
+}
+
+void ParticleMover::clearParticleGrid()
+{
+    TRACE("ParticleMover::clearParticleGrid");
+    clearCells();
+    // Stale links would point at erased records once the cells are gone.
+    for (Particle& p : ParticleManager::particles)
+    {
+        p.inGrid = 0;
+        p.gridNext = nullptr;
+        p.gridPrevious = nullptr;
+    }
+}
+
+void ParticleMover::addGridParticle(Particle* particle)
+{
+    TRACE("ParticleMover::addGridParticle");
+    if (particle->inGrid == 1)
+        return;
+    const Vector2D centre = Camera::position + Camera::shakeOffset;
+    const float originX = centre.x - 512.0f;
+    const float originY = centre.y - 512.0f;
+    const float tx = particle->position.x - originX;
+    const float ty = particle->position.y - originY;
+    // Truncation toward zero keeps (-1, 0) in cell 0; the comparisons also
+    // turn away values that are not numbers.
+    if (!(tx > -1.0f && tx < 2048.0f && ty > -1.0f && ty < 2048.0f))
+        return;
+    const int ix = static_cast<int>(tx);
+    const int iy = static_cast<int>(ty);
+    const uint32_t cx = static_cast<uint32_t>(ix / 2);
+    const uint32_t cy = static_cast<uint32_t>(iy / 2);
+    particle->gridCellX = cx;
+    particle->gridCellY = cy;
+    particle->inGrid = 1;
+    Particle*& head = particleGrid[cx][cy];
+    particle->gridNext = head;
+    if (head)
+        head->gridPrevious = particle;
+    head = particle;
+}
+
+void ParticleMover::removeGridParticle(Particle* particle)
+{
+    TRACE("ParticleMover::removeGridParticle");
+    if (particle->inGrid == 0)
+        return;
+    Particle* next = particle->gridNext;
+    Particle* previous = particle->gridPrevious;
+    if (previous)
+    {
+        previous->gridNext = next;
+        if (next)
+            next->gridPrevious = previous;
+    }
+    else
+    {
+        particleGrid[particle->gridCellX][particle->gridCellY] = next;
+        if (next)
+            next->gridPrevious = nullptr;
+    }
+    particle->gridNext = nullptr;
+    particle->gridPrevious = nullptr;
+    particle->inGrid = 0;
+}
+
+void ParticleMover::moveParticle(Particle* particle, float dt)
+{
+    TRACE("ParticleMover::moveParticle");
+    Particle* p = particle;
+    const Vector2D m = p->velocity + p->impulse;
+    if (m.x == 0.0f && m.y == 0.0f)
+        return;
+    const Vector2D step = m * dt;
+    const float len = length2D(&step);
+    if (!std::isfinite(len))
+    {
+        // A velocity beyond the float range would carry the drop to nowhere
+        // and spread through the averaging of neighbours: drop it instead.
+        p->velocity = Vector2D(0.0f, 0.0f);
+        p->impulse = Vector2D(0.0f, 0.0f);
+        return;
+    }
+
+    if (len <= maxSubStep)
+    {
+        p->position += step;
+        collide(p);
+    }
+    else
+    {
+        const Vector2D u(step.x / len, step.y / len);
+        float remaining = std::min(len, maxMove);
+        while (remaining > 0.0f)
+        {
+            if (remaining > maxSubStep)
+            {
+                p->position += u * maxSubStep;
+                collide(p);
+                remaining -= maxSubStep;
+            }
+            else
+            {
+                p->position += u * remaining;
+                collide(p);
+                break;
+            }
+        }
+    }
+
+    const Vector2D n = CircleCollision::contactNormal;
+    const float into = dotProduct2D(&p->velocity, &n);
+    p->velocity -= n * into;
+    p->velocity *= std::pow(CircleCollision::contactFriction, dt);
+
+    Vector2D direction;
+    float depth = 0.0f;
+    doParticleRepulsions(p, direction, depth);
+
+    float push = std::min(dt / pushTime, 1.0f) * depth;
+    if (push > 0.0f)
+    {
+        push = std::min(push, maxPush);
+        p->position += direction * push;
+        collide(p);
+    }
+}
+
+void ParticleMover::doParticleRepulsions(Particle* particle, Vector2D& direction, float& depth)
+{
+    TRACE("ParticleMover::doParticleRepulsions");
+    direction = Vector2D(0.0f, 0.0f);
+    depth = 0.0f;
+    uint32_t count = 0;
+    const uint32_t cx = particle->gridCellX;
+    const uint32_t cy = particle->gridCellY;
+    const uint32_t last = gridSize - 1;
+
+    // The own cell and the three cells of each neighbouring column; the cells
+    // straight above and below are not searched.
+    auto visit = [&](uint32_t x, uint32_t y) {
+        for (Particle* q = particleGrid[x][y]; q; q = q->gridNext)
+            particleRepulse(particle, q, direction, depth, count);
+    };
+    visit(cx, cy);
+    if (cx > 0)
+    {
+        visit(cx - 1, cy);
+        if (cy < last)
+            visit(cx - 1, cy + 1);
+        if (cy > 0)
+            visit(cx - 1, cy - 1);
+    }
+    if (cx < last)
+    {
+        visit(cx + 1, cy);
+        if (cy < last)
+            visit(cx + 1, cy + 1);
+        if (cy > 0)
+            visit(cx + 1, cy - 1);
+    }
+
+    if (count > 0)
+    {
+        const float n = static_cast<float>(count);
+        direction.x /= n;
+        direction.y /= n;
+        depth /= n;
+        normalise2D(&direction);
+    }
+}
+
+void ParticleMover::particleRepulse(Particle* a, Particle* b, Vector2D& direction, float& depth, uint32_t& count)
+{
+    TRACE("ParticleMover::particleRepulse");
+    if (a == b)
+        return;
+    const Vector2D d = a->position - b->position;
+    const float dist = length2D(&d);
+    if (dist < repulsionDistance)
+    {
+        if (dist > minSeparation)
+        {
+            direction += Vector2D(d.x / dist, d.y / dist);
+            count += 1;
+            depth += repulsionDistance - dist;
+        }
+        const Vector2D impulse = (a->impulse + b->impulse) * 0.5f;
+        const Vector2D velocity = (a->velocity + b->velocity) * 0.5f;
+        const float temperature = (a->temperature + b->temperature) * 0.5f;
+        a->impulse = impulse;
+        b->impulse = impulse;
+        a->velocity = velocity;
+        b->velocity = velocity;
+        a->temperature = temperature;
+        b->temperature = temperature;
+    }
+}
+
+void ParticleMover::runParticleAttractions(float dt)
+{
+    TRACE("ParticleMover::runParticleAttractions");
+    std::list<Particle*> candidates;
+    for (Particle& p : ParticleManager::particles)
+    {
+        if (randomInt() & 1)
+            candidates.push_back(&p);
+        else
+            candidates.push_front(&p);
+    }
+
+    const float pullRate = dt / attractionTime;
+    while (!candidates.empty())
+    {
+        std::list<Particle*> cluster;
+        cluster.push_back(candidates.front());
+        candidates.pop_front();
+        groupParticles(cluster, candidates, clusterRadius);
+
+        Vector2D centre;
+        getGroupCenter(cluster, centre);
+
+        for (Particle* m : cluster)
+        {
+            const Vector2D d = centre - m->position;
+            const float len = length2D(&d);
+            if (!(len > minPullDistance))
+                continue;
+            const Vector2D u(d.x / len, d.y / len);
+            const float pull = std::min((len - attractionDeadZone) * pullRate, maxPull);
+            const float jx = (randomFloat() - 0.5f) * jitterWidth;
+            const float jy = (randomFloat() - 0.5f) * jitterWidth;
+            if (pull > 0.0f)
+            {
+                m->position += u * pull + Vector2D(jx, jy);
+                collide(m);
+            }
+        }
+    }
+}
+
+void ParticleMover::groupParticles(std::list<Particle*>& cluster, std::list<Particle*>& candidates, float radius)
+{
+    TRACE("ParticleMover::groupParticles");
+    const float radiusSquared = radius * radius;
+    for (std::list<Particle*>::iterator c = candidates.begin(); c != candidates.end();)
+    {
+        bool joins = false;
+        for (Particle* member : cluster)
+        {
+            const Vector2D d = (*c)->position - member->position;
+            if (d.x * d.x + d.y * d.y <= radiusSquared)
+            {
+                joins = true;
+                break;
+            }
+        }
+        if (joins)
+        {
+            cluster.push_back(*c);
+            c = candidates.erase(c);
+        }
+        else
+        {
+            ++c;
+        }
+    }
+}
+
+void ParticleMover::getGroupCenter(const std::list<Particle*>& cluster, Vector2D& out)
+{
+    TRACE("ParticleMover::getGroupCenter");
+    if (cluster.empty())
+        return;
+    Vector2D sum;
+    for (const Particle* p : cluster)
+        sum += p->position;
+    const float n = static_cast<float>(cluster.size());
+    out = Vector2D(sum.x / n, sum.y / n);
+}
