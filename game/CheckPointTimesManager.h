@@ -1,4 +1,5 @@
 #pragma once
+// STAND-IN (see the .cpp): records the times but draws nothing yet.
 // Shows the level time when the water reaches a checkpoint, or the
 // difference to the previous visit of the same checkpoint.
 

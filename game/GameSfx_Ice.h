@@ -1,5 +1,5 @@
 #pragma once
-// The ice sound effects of the game.
+// The ice sound effects of the game. STAND-IN: see GameSfx_Ice.cpp.
 
 class GameSfx_Ice
 {

@@ -1,5 +1,5 @@
 #pragma once
-// The steam sound effects of the game.
+// The steam sound effects of the game. STAND-IN: see GameSfx_Steam.cpp.
 
 class GameSfx_Steam
 {

@@ -1,5 +1,5 @@
 #pragma once
-// The water sound effects of the game.
+// The water sound effects of the game. STAND-IN: see GameSfx_Water.cpp.
 
 class GameSfx_Water
 {
