@@ -70,8 +70,5 @@ public:
     unsigned int layer;             // drawing layer 0 to 4
 
 private:
-    struct ChainEdge;
     void copyFrom(const Polygon2D& other);
-    bool appendPoint(float x, float y);
-    std::vector<unsigned long long> pointKeys; // sorted keys of the outline points, for the repeat test
 };

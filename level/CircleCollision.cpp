@@ -1,0 +1,298 @@
+#include "level/CircleCollision.h"
+
+#include <vector>
+
+#include "engine/CallTrace.h"
+#include "engine/MathHelpers.h"
+#include "level/LevelBspTree.h"
+
+#if __has_include("fluid/MoverManager.h")
+#include "fluid/MoverManager.h"
+#define QUENMERE_HAVE_MOVERS 1
+#endif
+
+float* CircleCollision::position = nullptr;
+float CircleCollision::radius = 0.0f;
+std::list<CircleCollision::ContactPoint> CircleCollision::points;
+std::list<BspNode*> CircleCollision::lines;
+unsigned int CircleCollision::contactCount = 0;
+float CircleCollision::contactFriction = 1.0f;
+Vector2D CircleCollision::contactNormal;
+float CircleCollision::normalSumX = 0.0f;
+float CircleCollision::normalSumY = 0.0f;
+float CircleCollision::frictionSum = 0.0f;
+
+namespace
+{
+
+float edgeDistance(const BspNode* e, const float* c)
+{
+    return e->normalX * (c[0] - e->x1) + e->normalY * (c[1] - e->y1);
+}
+
+float edgePosition(const BspNode* e, const float* c)
+{
+    return e->directionX * (c[0] - e->x1) + e->directionY * (c[1] - e->y1);
+}
+
+} // namespace
+
+bool CircleCollision::collisionTest(float* centre, float r)
+{
+    TRACE("CircleCollision::collisionTest");
+    contactCount = 0;
+    normalSumX = normalSumY = 0.0f;
+    frictionSum = 0.0f;
+    radius = r;
+    position = centre;
+    buildDynamicPointsAndNodesList();
+    buildPointsAndNodesListRecursive(LevelBspTree::root);
+    return runPasses();
+}
+
+bool CircleCollision::collisionTestStatic(float* centre, float r)
+{
+    TRACE("CircleCollision::collisionTestStatic");
+    contactCount = 0;
+    normalSumX = normalSumY = 0.0f;
+    frictionSum = 0.0f;
+    radius = r;
+    position = centre;
+    buildPointsAndNodesListRecursive(LevelBspTree::root);
+    return runPasses();
+}
+
+bool CircleCollision::runPasses()
+{
+    TRACE("CircleCollision::runPasses");
+    bool touched = false;
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        bool pointHit = resolvePointCollisions();
+        bool lineHit = resolveLineCollisions();
+        if (!pointHit && !lineHit)
+            break;
+        touched = true;
+    }
+    contactNormal = Vector2D(0.0f, 0.0f);
+    if (contactCount > 0)
+    {
+        float inv = 1.0f / (float)contactCount;
+        contactFriction = frictionSum * inv;
+        contactNormal = Vector2D(normalSumX * inv, normalSumY * inv);
+    }
+    else
+        contactFriction = 1.0f;
+    points.clear();
+    lines.clear();
+    return touched;
+}
+
+void CircleCollision::addEdge(const BspNode* e)
+{
+    TRACE("CircleCollision::addEdge");
+    float t = edgePosition(e, position);
+    if (t >= 0.0f && t <= e->length)
+    {
+        lines.push_back(const_cast<BspNode*>(e));
+        points.push_back({e->x1 + t * e->directionX, e->y1 + t * e->directionY, e->friction});
+    }
+    else if (t >= -radius && t < 0.0f)
+        points.push_back({e->x1, e->y1, e->friction});
+    else if (t > e->length && t <= e->length + radius)
+        points.push_back({e->x1 + e->length * e->directionX, e->y1 + e->length * e->directionY, e->friction});
+}
+
+void CircleCollision::buildDynamicPointsAndNodesList()
+{
+    TRACE("CircleCollision::buildDynamicPointsAndNodesList");
+#ifdef QUENMERE_HAVE_MOVERS
+    for (BspNode& e : MoverManager::collideableNodes)
+    {
+        float d = edgeDistance(&e, position);
+        if (d < -radius || d > radius)
+            continue;
+        addEdge(&e);
+    }
+#endif
+}
+
+void CircleCollision::buildPointsAndNodesListRecursive(BspNode* node)
+{
+    TRACE("CircleCollision::buildPointsAndNodesListRecursive");
+    std::vector<BspNode*> stack;
+    if (node)
+        stack.push_back(node);
+    while (!stack.empty())
+    {
+        BspNode* e = stack.back();
+        stack.pop_back();
+        float d = edgeDistance(e, position);
+        if (d >= radius)
+        {
+            if (e->front)
+                stack.push_back(e->front);
+        }
+        else if (d < -radius)
+        {
+            if (e->back)
+                stack.push_back(e->back);
+        }
+        else
+        {
+            if (e->collideable)
+                addEdge(e);
+            // Back subtree first, then front.
+            if (e->front)
+                stack.push_back(e->front);
+            if (e->back)
+                stack.push_back(e->back);
+        }
+    }
+}
+
+bool CircleCollision::resolvePointCollisions()
+{
+    TRACE("CircleCollision::resolvePointCollisions");
+    bool hit = false;
+    for (const ContactPoint& p : points)
+    {
+        Vector2D v(p.x - position[0], p.y - position[1]);
+        float len = length2D(&v);
+        if (radius > len && len > 0.0f)
+        {
+            Vector2D u(v.x / len, v.y / len);
+            float push = radius - len;
+            position[0] -= push * u.x;
+            position[1] -= push * u.y;
+            normalSumX += u.x;
+            normalSumY += u.y;
+            frictionSum += p.friction;
+            ++contactCount;
+            hit = true;
+        }
+    }
+    return hit;
+}
+
+bool CircleCollision::resolveLineCollisions()
+{
+    TRACE("CircleCollision::resolveLineCollisions");
+    bool hit = false;
+    for (BspNode* l : lines)
+    {
+        float d = edgeDistance(l, position);
+        if (d >= -radius)
+        {
+            float push = radius + d;
+            position[0] -= push * l->normalX;
+            position[1] -= push * l->normalY;
+            normalSumX += l->normalX;
+            normalSumY += l->normalY;
+            frictionSum += l->friction;
+            ++contactCount;
+            hit = true;
+        }
+    }
+    return hit;
+}
+
+void CircleCollision::buildDynamicPointsList()
+{
+    TRACE("CircleCollision::buildDynamicPointsList");
+#ifdef QUENMERE_HAVE_MOVERS
+    for (BspNode& e : MoverManager::collideableNodes)
+    {
+        float d = edgeDistance(&e, position);
+        float t = edgePosition(&e, position);
+        if (d < -radius || d > radius || t < -radius || t > e.length + radius)
+            continue;
+        float c = t < 0.0f ? 0.0f : (t > e.length ? e.length : t);
+        points.push_back({e.x1 + c * e.directionX, e.y1 + c * e.directionY, e.friction});
+    }
+#endif
+}
+
+void CircleCollision::buildDynamicNodesList()
+{
+    TRACE("CircleCollision::buildDynamicNodesList");
+#ifdef QUENMERE_HAVE_MOVERS
+    for (BspNode& e : MoverManager::collideableNodes)
+    {
+        float d = edgeDistance(&e, position);
+        float t = edgePosition(&e, position);
+        if (d < -radius || d > radius || t < 0.0f || t > e.length)
+            continue;
+        lines.push_back(&e);
+    }
+#endif
+}
+
+void CircleCollision::buildPointListRecursive(BspNode* node)
+{
+    TRACE("CircleCollision::buildPointListRecursive");
+    std::vector<BspNode*> stack;
+    if (node)
+        stack.push_back(node);
+    while (!stack.empty())
+    {
+        BspNode* e = stack.back();
+        stack.pop_back();
+        float d = edgeDistance(e, position);
+        if (d >= radius)
+        {
+            if (e->front)
+                stack.push_back(e->front);
+            continue;
+        }
+        if (d < -radius)
+        {
+            if (e->back)
+                stack.push_back(e->back);
+            continue;
+        }
+        float t = edgePosition(e, position);
+        if (e->collideable && t >= -radius && t <= e->length + radius)
+        {
+            float c = t < 0.0f ? 0.0f : (t > e->length ? e->length : t);
+            points.push_back({e->x1 + c * e->directionX, e->y1 + c * e->directionY, e->friction});
+        }
+        if (e->front)
+            stack.push_back(e->front);
+        if (e->back)
+            stack.push_back(e->back);
+    }
+}
+
+void CircleCollision::buildNodeListRecursive(BspNode* node)
+{
+    TRACE("CircleCollision::buildNodeListRecursive");
+    std::vector<BspNode*> stack;
+    if (node)
+        stack.push_back(node);
+    while (!stack.empty())
+    {
+        BspNode* e = stack.back();
+        stack.pop_back();
+        float d = edgeDistance(e, position);
+        if (d >= radius)
+        {
+            if (e->front)
+                stack.push_back(e->front);
+            continue;
+        }
+        if (d < -radius)
+        {
+            if (e->back)
+                stack.push_back(e->back);
+            continue;
+        }
+        float t = edgePosition(e, position);
+        if (e->collideable && t >= 0.0f && t <= e->length)
+            lines.push_back(e);
+        if (e->front)
+            stack.push_back(e->front);
+        if (e->back)
+            stack.push_back(e->back);
+    }
+}
