@@ -1,9 +1,53 @@
 #include "game/Game.h"
 
+#include <cstdio>
+
+#include "audio/MusicSystem.h"
 #include "engine/CallTrace.h"
+#include "engine/ConfigFile.h"
 #include "engine/GLConsole.h"
+#include "engine/GLFont.h"
+#include "engine/GLTexture.h"
 #include "engine/GLWindow.h"
+#include "engine/MathHelpers.h"
+#include "fluid/ForceManager.h"
+#include "fluid/FxParticleManager.h"
+#include "fluid/MoverManager.h"
+#include "fluid/ParticleGroupMover.h"
+#include "fluid/ParticleManager.h"
+#include "fluid/ParticleMover.h"
 #include "game/Camera.h"
+#include "game/CheckPointTimesManager.h"
+#include "game/GameRules.h"
+#include "game/GameSfx_Ice.h"
+#include "game/GameSfx_Steam.h"
+#include "game/GameSfx_Water.h"
+#include "game/SoundSourceManager.h"
+#include "game/TriggerFunctions.h"
+#include "game/TriggerManager.h"
+#include "level/Level.h"
+#include "level/LevelObjectsManager.h"
+#include "level/SurfaceTypeManager.h"
+#include "menus/GameMenus.h"
+#include "platform/PlatformClock.h"
+
+#include <GL/gl.h>
+
+// The loading screen and the renderers are built by others at the same time
+// as the game; until their headers land the game draws and loads without them.
+#if __has_include("engine/SplashScreen.h")
+#include "engine/SplashScreen.h"
+#define QUENMERE_HAVE_SPLASH 1
+#endif
+#if __has_include("fluid/ParticleRenderer.h")
+#include "fluid/ParticleRenderer.h"
+#define QUENMERE_HAVE_PARTICLE_RENDERER 1
+#endif
+#if __has_include("level/DynamicPolygonRenderer.h") && __has_include("level/LevelGeometryRenderer.h")
+#include "level/DynamicPolygonRenderer.h"
+#include "level/LevelGeometryRenderer.h"
+#define QUENMERE_HAVE_LEVEL_RENDERERS 1
+#endif
 
 uint8_t Game::running = 0;
 uint8_t Game::stopRequested = 0;
@@ -116,4 +160,622 @@ void Game::conCmdRestart()
 {
     TRACE("Game::conCmdRestart");
     restartRequested = 1;
+}
+
+namespace
+{
+
+// An update runs once at least this much frame time has gathered.
+const float updateInterval = 1.0f / 75.0f;
+// The longest simulation step; longer updates slow the simulated time.
+const float maxSimulationStep = 1.0f / 30.0f;
+const int frameSampleBlock = 16;
+const int tickSampleBlock = 32;
+const int fullWater = 128;
+
+const unsigned keyPause = 0x13;
+const unsigned keyEscape = 0x1B;
+const unsigned keyPageUp = 0x21;
+const unsigned keyPageDown = 0x22;
+const unsigned keyLeft = 0x25;
+const unsigned keyUp = 0x26;
+const unsigned keyRight = 0x27;
+const unsigned keyDown = 0x28;
+const unsigned keyConsole = 0xDF;
+
+uint32_t lowTicks()
+{
+    TRACE("lowTicks");
+    return uint32_t(platform::performanceCounter() & 0xFFFFFFFFu);
+}
+
+void unregisterCommands()
+{
+    TRACE("unregisterCommands");
+    GLConsole::removeCommand("ShowGameSpeeds");
+    GLConsole::removeCommand("ShowDrawSpeeds");
+    GLConsole::removeCommand("ShowSimSpeeds");
+    GLConsole::removeCommand("FreeCamera");
+    GLConsole::removeCommand("ZoomCamera");
+    GLConsole::removeCommand("ShakeCamera");
+    GLConsole::removeCommand("Restart");
+    GLConsole::removeCommand("Pause");
+}
+
+void drawLayer(int layer)
+{
+    TRACE("drawLayer");
+#ifdef QUENMERE_HAVE_LEVEL_RENDERERS
+    static void (*const drawGeometry[5])() = {LevelGeometryRenderer::drawLayer0, LevelGeometryRenderer::drawLayer1,
+                                              LevelGeometryRenderer::drawLayer2, LevelGeometryRenderer::drawLayer3,
+                                              LevelGeometryRenderer::drawLayer4};
+    DynamicPolygonRenderer::drawLayer(DynamicPolygonRenderer::layerQueues[layer]);
+    drawGeometry[layer]();
+#endif
+    LevelObjectsManager::drawLayer(LevelObjectsManager::layerQueues[layer]);
+}
+
+void drawFreeCameraOverlay()
+{
+    TRACE("drawFreeCameraOverlay");
+    float s = 1.0f / Game::freeCameraZoom;
+    float x = Game::freeCameraOffset[0];
+    float y = Game::freeCameraOffset[1];
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glBegin(GL_LINES);
+    glVertex2f(x, y - 4.0f * s);
+    glVertex2f(x, y + 4.0f * s);
+    glVertex2f(x - 4.0f * s, y);
+    glVertex2f(x + 4.0f * s, y);
+    glEnd();
+
+    float w = Game::getViewAreaX() * Camera::zoom;
+    float h = Game::getViewAreaY() * Camera::zoom;
+    Vector2D corners[4] = {Vector2D(-w / 2, -h / 2), Vector2D(w / 2, -h / 2), Vector2D(w / 2, h / 2),
+                           Vector2D(-w / 2, h / 2)};
+    for (Vector2D& corner : corners)
+    {
+        rotate2D(&corner, Camera::angle * 0.017453292f);
+        corner.x += Camera::position.x + Camera::shakeOffset.x;
+        corner.y += Camera::position.y + Camera::shakeOffset.y;
+    }
+    glColor4f(0.0f, 1.0f, 0.0f, 1.0f);
+    glBegin(GL_LINES);
+    for (int i = 0; i < 4; ++i)
+    {
+        glVertex2f(corners[i].x, corners[i].y);
+        glVertex2f(corners[(i + 1) % 4].x, corners[(i + 1) % 4].y);
+    }
+    glEnd();
+
+    GLFont consoleFont(GLConsole::getFontTexture());
+    char text[256];
+    std::snprintf(text, sizeof(text), "%1f , %2f", x, y);
+    consoleFont.drawString(text, x, y + 16.0f * s, 8.0f * s, 1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+void drawCursor()
+{
+    TRACE("drawCursor");
+    GLWindow::glBeginDraw2d();
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBindTexture(GL_TEXTURE_2D, Game::cursorTexture->texId);
+    float mx = float(GLWindow::mouseX);
+    float my = float(GLWindow::mouseY);
+    float w = float(Game::cursorTexture->width);
+    float h = float(Game::cursorTexture->height);
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        // A black copy two pixels down and right is the cursor's shadow.
+        float offset = pass == 0 ? 2.0f : 0.0f;
+        float c = pass == 0 ? 0.0f : 1.0f;
+        glColor4f(c, c, c, 1.0f);
+        glBegin(GL_QUADS);
+        glTexCoord2f(0.0f, 0.0f);
+        glVertex2f(mx + offset, my + offset);
+        glTexCoord2f(1.0f, 0.0f);
+        glVertex2f(mx + w + offset, my + offset);
+        glTexCoord2f(1.0f, 1.0f);
+        glVertex2f(mx + w + offset, my + h + offset);
+        glTexCoord2f(0.0f, 1.0f);
+        glVertex2f(mx + offset, my + h + offset);
+        glEnd();
+    }
+}
+
+} // namespace
+
+void Game::run(const std::string& levelFileName)
+{
+    TRACE("Game::run");
+    if (!GLWindow::exists() || running)
+        return;
+    SurfaceTypeManager::initialise();
+    initialise(std::string(levelFileName));
+
+    Game game;
+    GLWindowEventListener* previousListener = GLWindow::getEventListener();
+    GLWindow::setEventListener(&game);
+    frameTimer.reset();
+    while (GLWindow::exists() && running)
+    {
+        GLWindow::run();
+        gameLoop();
+        if (GLWindow::isMinimised())
+            platform::sleepMilliseconds(1);
+    }
+    GLWindow::setEventListener(previousListener);
+    shutdown();
+}
+
+void Game::initialise(const std::string& levelFileName)
+{
+    TRACE("Game::initialise");
+    running = 1;
+    stopRequested = 0;
+    mapRequested = 0;
+    restartRequested = 0;
+
+#ifdef QUENMERE_HAVE_SPLASH
+    SplashScreen::run();
+#endif
+    GameMenus::initialise();
+    GameMenus::setCurrentMenu(1);
+
+    if (Level::load(levelFileName))
+    {
+        mapName = levelFileName;
+        accumulatedTime = updateInterval;
+        freeCameraZoom = 1.0f;
+        freeCameraOffset[0] = 0.0f;
+        freeCameraOffset[1] = 0.0f;
+        showGameSpeeds = 0;
+        showDrawSpeeds = 0;
+        showSimSpeeds = 0;
+        freeCamera = 0;
+
+        GLConsole::addCommand("ShowGameSpeeds", conCmdShowGameSpeeds);
+        GLConsole::addCommand("ShowDrawSpeeds", conCmdShowDrawSpeeds);
+        GLConsole::addCommand("ShowSimSpeeds", conCmdShowSimSpeeds);
+        GLConsole::addCommand("FreeCamera", conCmdFreeCamera);
+        GLConsole::addCommand("ZoomCamera", conCmdZoomCamera);
+        GLConsole::addCommand("ShakeCamera", conCmdShakeCamera);
+        GLConsole::addCommand("Restart", conCmdRestart);
+        GLConsole::addCommand("Pause", conCmdPause);
+
+        GLConsole::printTitle("Game initialisation");
+        Triggers_HeatSources_LoadSettings();
+        ParticleManager::initialise();
+#ifdef QUENMERE_HAVE_PARTICLE_RENDERER
+        ParticleRenderer::initialise();
+#endif
+        Camera::initialise();
+
+        ParticleManager::createParticles(Level::waterStart.x, Level::waterStart.y, 10.0f, fullWater);
+        Camera::position = Level::cameraStart;
+        Camera::setState(0);
+
+        ConfigFile config("cfg\\game.cfg");
+        backgroundColour[0] = config.getVarAsFloat("background_r");
+        backgroundColour[1] = config.getVarAsFloat("background_g");
+        backgroundColour[2] = config.getVarAsFloat("background_b");
+        music = config.getVarAsString("music");
+        frameTimer.reset();
+        if (!cursorTexture)
+            cursorTexture = new GLTexture(config.getVarAsString("cursor"));
+        if (!font)
+            font = new GLFont(GLTexture(config.getVarAsString("font")));
+
+        GameSfx_Ice::initialise();
+        GameSfx_Water::initialise();
+        GameSfx_Steam::initialise();
+        GameRules::initialise();
+    }
+
+#ifdef QUENMERE_HAVE_SPLASH
+    SplashScreen::stop();
+#endif
+}
+
+void Game::updateFrameSpeed()
+{
+    TRACE("Game::updateFrameSpeed");
+    frameTimer.update();
+    frameTimeSum += frameTimer.elapsedSeconds;
+    ++frameSampleCount;
+    if (frameSampleCount >= frameSampleBlock)
+    {
+        frameTime = frameTimeSum * 0.0625f;
+        frameSampleCount = 0;
+        frameTimeSum = 0.0f;
+        if (showGameSpeeds && frameTime > 0.0f)
+        {
+            GLConsole::print("\nGame - fps: ");
+            GLConsole::print(1.0f / frameTime);
+        }
+    }
+}
+
+void Game::gameLoop()
+{
+    TRACE("Game::gameLoop");
+    updateFrameSpeed();
+    if (GLWindow::mouseInClientArea())
+        GLWindow::setCursor(0);
+
+    accumulatedTime += frameTime;
+    if (accumulatedTime >= updateInterval)
+    {
+        float dt = accumulatedTime;
+        bool menuShown = GameMenus::getCurrentMenu() != 0;
+        if (!menuShown && !Camera::movingTowardsWaypoint() && !GameRules::gameIsFinished() && !paused)
+            runSimulation(dt);
+        if (!GameRules::gameIsFinished())
+            soundUpdate(dt);
+        if (!menuShown)
+        {
+            if (freeCamera)
+            {
+                Camera::doMovements(false, dt);
+                checkFreeCameraInput();
+            }
+            else
+            {
+                Camera::doMovements(!consoleOpen, dt);
+            }
+        }
+        if (!GameRules::gameIsFinished() && !Camera::movingTowardsWaypoint() && GameMenus::getCurrentMenu() == 0 &&
+            !paused)
+            GameRules::update(dt);
+        else
+            GameRules::unpauseLevelTimer();
+        accumulatedTime = 0.0f;
+    }
+
+    if (!GLWindow::isMinimised())
+        draw();
+
+    if (stopRequested)
+        running = 0;
+    else if (mapRequested)
+        initialise(std::string(requestedMap));
+    else if (restartRequested)
+        resetLevel();
+}
+
+void Game::runSimulation(float dt)
+{
+    TRACE("Game::runSimulation");
+    uint32_t start = lowTicks();
+    if (!paused && GameMenus::getCurrentMenu() == 0)
+    {
+        float step = dt > maxSimulationStep ? maxSimulationStep : dt;
+        MoverManager::updateCollideableNodes();
+        MoverManager::runMovers(step);
+        FxParticleManager::run(step);
+        ParticleManager::runSimulation(step);
+        TriggerManager::runTriggers(step);
+        LevelObjectsManager::runAnimations(step);
+    }
+    uint32_t ticks = lowTicks() - start;
+    simTimeSum += double(ticks);
+    if (++simTimeSampleCount >= tickSampleBlock)
+    {
+        simTimeMean = simTimeSum * 0.03125;
+        simTimeSampleCount = 0;
+        simTimeSum = 0.0;
+        if (showSimSpeeds)
+        {
+            GLConsole::print("\nSimulation - clock tics: ");
+            GLConsole::print(unsigned(simTimeMean));
+        }
+    }
+}
+
+void Game::soundUpdate(float dt)
+{
+    TRACE("Game::soundUpdate");
+    SoundSourceManager::updateAllSounds();
+    GameSfx_Ice::update(dt);
+    GameSfx_Water::update(dt);
+    GameSfx_Steam::update(dt);
+}
+
+void Game::resetLevel()
+{
+    TRACE("Game::resetLevel");
+    running = 1;
+    stopRequested = 0;
+    freeCameraZoom = 1.0f;
+    freeCameraOffset[0] = 0.0f;
+    freeCameraOffset[1] = 0.0f;
+    mapRequested = 0;
+    restartRequested = 0;
+    showGameSpeeds = 0;
+    showDrawSpeeds = 0;
+    showSimSpeeds = 0;
+    freeCamera = 0;
+
+    ParticleManager::particles.clear();
+    ParticleGroupMover::particleGroups.clear();
+    ParticleMover::clearParticleGrid();
+    FxParticleManager::particles.clear();
+
+    Level::reset();
+
+    Camera::initialise();
+    ParticleManager::createParticles(Level::waterStart.x, Level::waterStart.y, 10.0f, fullWater);
+    Camera::position = Level::cameraStart;
+    Camera::setState(0);
+
+    GameSfx_Ice::initialise();
+    GameSfx_Water::initialise();
+    GameSfx_Steam::initialise();
+    GameRules::initialise();
+}
+
+void Game::shutdown()
+{
+    TRACE("Game::shutdown");
+    GLConsole::printTitle("Game shutdown");
+    unregisterCommands();
+    Level::clear();
+    ParticleManager::shutdown();
+#ifdef QUENMERE_HAVE_PARTICLE_RENDERER
+    ParticleRenderer::shutdown();
+#endif
+    GameSfx_Water::shutdown();
+    GameSfx_Ice::shutdown();
+    GameSfx_Steam::shutdown();
+    GameRules::shutdown();
+    GameMenus::shutdown();
+    running = 0;
+    delete cursorTexture;
+    cursorTexture = nullptr;
+    delete font;
+    font = nullptr;
+}
+
+bool Game::conCmdPause(bool value, bool set)
+{
+    TRACE("Game::conCmdPause");
+    if (set)
+    {
+        if (value && !paused)
+        {
+            paused = 1;
+            MusicSystem::pause();
+        }
+        else if (!value && paused)
+        {
+            paused = 0;
+            MusicSystem::resume();
+        }
+    }
+    return paused != 0;
+}
+
+void Game::draw()
+{
+    TRACE("Game::draw");
+    // Without a window there is no context to draw into.
+    if (!GLWindow::exists())
+        return;
+    uint32_t start = lowTicks();
+
+    GLWindow::glBeginDraw2d();
+    glClearColor(backgroundColour[0], backgroundColour[1], backgroundColour[2], 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_DEPTH_TEST);
+
+    if (freeCamera)
+    {
+        float w = getViewAreaX();
+        float h = getViewAreaY();
+        glScalef(float(GLWindow::getClientWidth()) / w, float(GLWindow::getClientHeight()) / h, 0.0f);
+        glTranslatef(w / 2.0f, h / 2.0f, 0.0f);
+        glScalef(freeCameraZoom, freeCameraZoom, 0.0f);
+        glTranslatef(-freeCameraOffset[0], -freeCameraOffset[1], 0.0f);
+    }
+    else
+    {
+        Camera::viewFrom();
+    }
+
+    bool over = GameRules::gameIsFinished();
+    if (!over)
+    {
+        glEnable(GL_BLEND);
+        glEnable(GL_TEXTURE_2D);
+        glDisable(GL_CULL_FACE);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+
+        LevelObjectsManager::prepareDraw();
+#ifdef QUENMERE_HAVE_LEVEL_RENDERERS
+        DynamicPolygonRenderer::prepareDraw();
+#endif
+        drawLayer(0);
+        drawLayer(1);
+#ifdef QUENMERE_HAVE_PARTICLE_RENDERER
+        ParticleRenderer::draw();
+#endif
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        drawLayer(2);
+        drawLayer(3);
+        drawLayer(4);
+        FxParticleManager::draw();
+
+        Level::debugDraw();
+        ForceManager::debugDraw();
+        ParticleGroupMover::debugDraw();
+        TriggerManager::debugDraw();
+        LevelObjectsManager::debugDraw();
+        SoundSourceManager::debugDraw();
+        MoverManager::debugDraw();
+        FxParticleManager::debugDraw();
+
+        if (freeCamera)
+            drawFreeCameraOverlay();
+    }
+
+    GameRules::draw();
+
+    if (paused && !freeCamera && font)
+    {
+        font->drawStringCentered("Paused", 2.0f, 2.0f, 800.0f, 600.0f, 32.0f, 0.0f, 0.0f, 0.0f, 1.0f);
+        font->drawStringCentered("Paused", 0.0f, 0.0f, 800.0f, 600.0f, 32.0f, 1.0f, 1.0f, 1.0f, 1.0f);
+    }
+
+    CheckPointTimesManager::draw();
+
+    if (GameMenus::getCurrentMenu() != 0)
+        GameMenus::sendMenuEvent_windowRedrawing();
+    if (cursorTexture && GameMenus::getCurrentMenu() != 0)
+        drawCursor();
+
+    uint32_t ticks = lowTicks() - start;
+    drawTimeSum += double(ticks);
+    if (++drawTimeSampleCount >= tickSampleBlock)
+    {
+        drawTimeMean = drawTimeSum * 0.03125;
+        drawTimeSampleCount = 0;
+        drawTimeSum = 0.0;
+        if (showDrawSpeeds)
+        {
+            GLConsole::print("\nDrawing - clock tics: ");
+            GLConsole::print(unsigned(drawTimeMean));
+        }
+    }
+
+    if (consoleOpen)
+        GLConsole::draw();
+    GLWindow::swapBuffers();
+}
+
+void Game::checkFreeCameraInput()
+{
+    TRACE("Game::checkFreeCameraInput");
+    if (consoleOpen)
+        return;
+    float step = 500.0f / freeCameraZoom * frameTime;
+    if (GLWindow::keyboardKeyPressed(keyUp))
+        freeCameraOffset[1] -= step;
+    if (GLWindow::keyboardKeyPressed(keyDown))
+        freeCameraOffset[1] += step;
+    if (GLWindow::keyboardKeyPressed(keyLeft))
+        freeCameraOffset[0] -= step;
+    if (GLWindow::keyboardKeyPressed(keyRight))
+        freeCameraOffset[0] += step;
+    if (GLWindow::keyboardKeyPressed(keyPageUp))
+    {
+        freeCameraZoom *= 1.0f + 5.0f * frameTime;
+        if (freeCameraZoom > 100.0f)
+            freeCameraZoom = 100.0f;
+    }
+    if (GLWindow::keyboardKeyPressed(keyPageDown))
+    {
+        freeCameraZoom /= 1.0f + 5.0f * frameTime;
+        if (freeCameraZoom < 0.01f)
+            freeCameraZoom = 0.01f;
+    }
+}
+
+void Game::mouseMoved(int x, int y)
+{
+    TRACE("Game::mouseMoved");
+    GameMenus::sendMenuEvent_mouseMoved(x, y);
+}
+
+void Game::mousePressed(int x, int y, int button)
+{
+    TRACE("Game::mousePressed");
+    if (GameMenus::getCurrentMenu() != 0)
+    {
+        GameMenus::sendMenuEvent_mousePressed(x, y, button);
+        return;
+    }
+    if (button == 2 && !GameRules::gameIsFinished())
+        GameMenus::setCurrentMenu(2);
+}
+
+void Game::mouseReleased(int x, int y, int button)
+{
+    TRACE("Game::mouseReleased");
+    GameMenus::sendMenuEvent_mouseReleased(x, y, button);
+}
+
+void Game::keyboardPressed(unsigned key)
+{
+    TRACE("Game::keyboardPressed");
+    if (consoleOpen)
+    {
+        if (key == keyConsole)
+            consoleOpen = 0;
+        else
+            GLConsole::keyPressed(int(key));
+        return;
+    }
+    if (key == keyConsole)
+    {
+        consoleOpen = 1;
+        return;
+    }
+    int menu = GameMenus::getCurrentMenu();
+    if (menu != 0)
+    {
+        if (key == keyEscape)
+        {
+            if (menu == 1)
+                GameMenus::setCurrentMenu(6);
+            else if (menu != 9)
+                GameMenus::setCurrentMenu(GameMenus::getLastMenu());
+        }
+        else
+        {
+            GameMenus::sendMenuEvent_keyboardPressed(key);
+        }
+        return;
+    }
+    if (key == keyEscape)
+    {
+        GameMenus::setCurrentMenu(2);
+        return;
+    }
+    char character = GLWindow::keyboardKeyToAscii(key);
+    if (key == keyPause || character == 'P' || character == 'p')
+    {
+        if (paused)
+            MusicSystem::resume();
+        else
+            MusicSystem::pause();
+        paused = paused ? 0 : 1;
+    }
+}
+
+void Game::keyboardReleased(unsigned key)
+{
+    TRACE("Game::keyboardReleased");
+    GameMenus::sendMenuEvent_keyboardReleased(key);
+}
+
+void Game::windowClosing()
+{
+    TRACE("Game::windowClosing");
+    GLWindow::close();
+}
+
+void Game::windowFocusLost()
+{
+    TRACE("Game::windowFocusLost");
+    if (paused || GameMenus::getCurrentMenu() != 0)
+        return;
+    paused = 1;
+    MusicSystem::pause();
 }
