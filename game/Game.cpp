@@ -525,6 +525,9 @@ void Game::shutdown()
     GLConsole::printTitle("Game shutdown");
     unregisterCommands();
     Level::clear();
+    // The emitters hold texture handles: they must go while the texture
+    // manager still runs, not with the program's static lists at exit.
+    FxParticleManager::shutdown();
     ParticleManager::shutdown();
 #ifdef QUENMERE_HAVE_PARTICLE_RENDERER
     ParticleRenderer::shutdown();

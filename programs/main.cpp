@@ -4,7 +4,92 @@
 #define QUENMERE_PRESET 0
 #endif
 
+#include "audio/MusicSystem.h"
+#include "audio/SoundManager.h"
+#include "audio/SoundSystem.h"
+#include "engine/CallTrace.h"
+#include "engine/ErrorHandler.h"
+#include "engine/GLConsole.h"
+#include "engine/GLTextureManager.h"
+#include "engine/GLWindow.h"
+#include "game/Game.h"
+#include "gui/IntroScreen.h"
+#include "menus/HighScores.h"
+
+namespace
+{
+
+void closeWindowForCrashReport()
+{
+    if (GLWindow::exists())
+        GLWindow::close();
+}
+
+void showCrashMessage(const char* caption, const char* text)
+{
+    GLWindow::showMessageBox(text, caption);
+}
+
+void applyPresetAfterTextureManager()
+{
+    TRACE("applyPresetAfterTextureManager");
+#if QUENMERE_PRESET == 1
+    GLTextureManager::setTextureDetailLevel(2);
+#endif
+}
+
+void applyPresetAfterSoundManager()
+{
+    TRACE("applyPresetAfterSoundManager");
+#if QUENMERE_PRESET == 2
+    if (!GLWindow::setAntiAliasingMode(8))
+        if (!GLWindow::setAntiAliasingMode(4))
+            GLWindow::setAntiAliasingMode(2);
+    GLTextureManager::reloadAllTextures();
+    GLTextureManager::setAnisotropicFilteringLevel(16);
+#endif
+}
+
+} // namespace
+
 int main()
 {
+    ErrorHandler::initialise();
+    ErrorHandler::closeWindowHook = closeWindowForCrashReport;
+    ErrorHandler::messageBoxHook = showCrashMessage;
+    TRACE("WinMain");
+
+    GLWindow::createWindow("Quenmere: Version 1.00", 800, 600);
+    GLWindow::center();
+    GLWindow::setCursor(0);
+    int screenHeight = GLWindow::getScreenHeight();
+    int screenWidth = GLWindow::getScreenWidth();
+    GLWindow::setFullscreen(true, screenWidth, screenHeight);
+    GLWindow::enableVsync(true);
+
+    GLTextureManager::initialise();
+    applyPresetAfterTextureManager();
+    GLConsole::initialise();
+    MusicSystem::initialise();
+    SoundSystem::initialise();
+    SoundManager::initialise();
+    applyPresetAfterSoundManager();
+
+    IntroScreen* intro = new IntroScreen();
+    intro->run();
+    delete intro;
+
+    HighScores::loadScores();
+    GLWindow::giveFocous();
+    if (GLWindow::exists())
+        Game::run("maps\\testLevel.brel");
+
+    HighScores::saveScores();
+    SoundManager::shutdown();
+    SoundSystem::shutdown();
+    MusicSystem::shutdown();
+    GLConsole::shutdown();
+    GLTextureManager::shutdown();
+    // The desktop repaints itself under X11; there is nothing to ask for.
     return 0;
 }
