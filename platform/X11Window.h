@@ -22,7 +22,7 @@ struct X11Event
 {
     enum Type
     {
-        None,
+        NoEvent,
         MouseMove,      // x, y
         ButtonDown,     // x, y, button (1 left, 2 right, 4 middle)
         ButtonUp,       // x, y, button
@@ -30,13 +30,13 @@ struct X11Event
         KeyUp,          // key
         Resized,        // width, height: the client size changed
         CloseRequest,   // the close button (WM_DELETE_WINDOW)
-        Expose,         // part of the client area needs repainting
-        FocusIn,        // keyboard focus arrived
-        FocusOut,       // keyboard focus left after it had arrived
+        Paint,          // part of the client area needs repainting
+        FocusGained,    // keyboard focus arrived
+        FocusLost,      // keyboard focus left after it had arrived
         Iconified,      // the window manager minimised the window
         Restored        // mapped again after being minimised
     };
-    Type type = None;
+    Type type = NoEvent;
     int x = 0;
     int y = 0;
     int button = 0;
@@ -124,8 +124,12 @@ public:
     bool isResizeable() const;
     bool windowManagerRunning();
 
-    // State
+    // State. Minimising is tracked here as well as by the window manager:
+    // under a bare X server nothing unmaps the window, so the flag is what
+    // says "minimised" until the window is restored or gets the focus back.
     void iconify();
+    void deiconify();
+    bool isIconified() const;
     void maximize(bool on);
     bool isMaximized();
     void raiseAndFocus();

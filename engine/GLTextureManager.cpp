@@ -1,0 +1,523 @@
+#include "engine/GLTextureManager.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <SDL/SDL.h>
+#include <SDL/SDL_image.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <climits>
+#include <new>
+#include <vector>
+
+#include "engine/CallTrace.h"
+#include "engine/GLTga32Loader.h"
+#include "engine/GLWindow.h"
+#include "engine/StringHelpers.h"
+#include "platform/PlatformFile.h"
+
+#ifndef GL_BGRA_EXT
+#define GL_BGRA_EXT 0x80E1
+#endif
+#ifndef GL_TEXTURE_MAX_ANISOTROPY_EXT
+#define GL_TEXTURE_MAX_ANISOTROPY_EXT 0x84FE
+#endif
+#ifndef GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT
+#define GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT 0x84FF
+#endif
+#ifndef GL_COMPRESSED_RGBA_ARB
+#define GL_COMPRESSED_RGBA_ARB 0x84EE
+#endif
+#ifndef GL_TEXTURE_COMPRESSION_HINT_ARB
+#define GL_TEXTURE_COMPRESSION_HINT_ARB 0x84EF
+#endif
+
+namespace
+{
+
+// Built on first use and never destroyed: texture handles held by static
+// objects are released after main() returns, possibly after this file's
+// statics would have been destroyed.
+std::map<std::string, GLTextureManager::GLTextureInternal*>& textureRegistry()
+{
+    static auto* registry = new std::map<std::string, GLTextureManager::GLTextureInternal*>();
+    return *registry;
+}
+
+std::atomic<bool> managerActive{false};
+std::atomic<bool> headlessMode{false};
+uint32_t nextHeadlessId = 1;
+
+GLTextureManager::Info textureSnapshot(const GLTextureManager::GLTextureInternal& record)
+{
+    TRACE("textureSnapshot");
+    GLTextureManager::Info info;
+    info.width = record.width;
+    info.height = record.height;
+    info.bytesPerPixel = record.bytesPerPixel;
+    info.texId = record.texId;
+    info.hasAlpha = record.hasAlpha;
+    info.loadedOk = record.loadedOk;
+    info.refCount = record.refCount;
+    info.name = record.name;
+    info.creatorThreadId = record.creatorThreadId;
+    return info;
+}
+
+uint32_t textureGenerateId()
+{
+    TRACE("textureGenerateId");
+    if (headlessMode)
+        return nextHeadlessId++;
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    return id;
+}
+
+void textureDeleteRecord(GLTextureManager::GLTextureInternal* record)
+{
+    TRACE("textureDeleteRecord");
+    if (record->texId != 0 && !headlessMode)
+    {
+        GLuint id = record->texId;
+        glDeleteTextures(1, &id);
+    }
+    delete record;
+}
+
+bool textureNameIsTga(const std::string& name)
+{
+    TRACE("textureNameIsTga");
+    return name.size() >= 4 && name.compare(name.size() - 4, 4, ".TGA") == 0;
+}
+
+uint32_t surfaceChannel(uint32_t pixel, uint32_t mask, uint8_t shift, uint8_t loss)
+{
+    return ((pixel & mask) >> shift) << loss;
+}
+
+// Converts an SDL surface into BGRA bytes, top row first. False for depths
+// that are not converted (the caller shows the checkerboard).
+bool surfaceToBgra(SDL_Surface* surface, std::vector<uint8_t>& out, int32_t& bytesPerPixel, bool& hasAlpha)
+{
+    TRACE("surfaceToBgra");
+    const SDL_PixelFormat* format = surface->format;
+    int depth = format->BitsPerPixel;
+    if (depth != 8 && depth != 16 && depth != 24 && depth != 32)
+        return false;
+    size_t width = static_cast<size_t>(surface->w);
+    size_t height = static_cast<size_t>(surface->h);
+    size_t sourceBpp = static_cast<size_t>(depth / 8);
+    size_t pitch = surface->pitch > 0 ? static_cast<size_t>(surface->pitch) : 0;
+    if (pitch < width * sourceBpp || !surface->pixels)
+        return false;
+    out.assign(width * height * 4, 0);
+
+    if (SDL_MUSTLOCK(surface))
+        SDL_LockSurface(surface);
+    const uint8_t* pixels = static_cast<const uint8_t*>(surface->pixels);
+    bool colourKeyed = (surface->flags & SDL_SRCCOLORKEY) != 0;
+    bool alphaMasked = format->Amask != 0;
+    const SDL_Palette* palette = format->palette;
+
+    bytesPerPixel = static_cast<int32_t>(sourceBpp);
+    if (depth == 8)
+        hasAlpha = colourKeyed;
+    else if (depth == 32)
+        hasAlpha = alphaMasked;
+    else
+        hasAlpha = false;
+
+    for (size_t y = 0; y < height; ++y)
+    {
+        const uint8_t* src = pixels + y * pitch;
+        uint8_t* dst = &out[y * width * 4];
+        for (size_t x = 0; x < width; ++x, src += sourceBpp, dst += 4)
+        {
+            if (depth == 8)
+            {
+                uint8_t index = src[0];
+                if (palette && index < palette->ncolors)
+                {
+                    dst[0] = palette->colors[index].b;
+                    dst[1] = palette->colors[index].g;
+                    dst[2] = palette->colors[index].r;
+                }
+                // An index outside the palette shows black.
+                dst[3] = (colourKeyed && index == format->colorkey) ? 0 : 255;
+                continue;
+            }
+            uint32_t p;
+            if (depth == 16)
+                p = static_cast<uint32_t>(src[0]) | (static_cast<uint32_t>(src[1]) << 8);
+            else if (depth == 24)
+                p = static_cast<uint32_t>(src[0]) | (static_cast<uint32_t>(src[1]) << 8) |
+                    (static_cast<uint32_t>(src[2]) << 16);
+            else
+                p = static_cast<uint32_t>(src[0]) | (static_cast<uint32_t>(src[1]) << 8) |
+                    (static_cast<uint32_t>(src[2]) << 16) | (static_cast<uint32_t>(src[3]) << 24);
+            dst[0] = static_cast<uint8_t>(surfaceChannel(p, format->Bmask, format->Bshift, format->Bloss));
+            dst[1] = static_cast<uint8_t>(surfaceChannel(p, format->Gmask, format->Gshift, format->Gloss));
+            dst[2] = static_cast<uint8_t>(surfaceChannel(p, format->Rmask, format->Rshift, format->Rloss));
+            // A surface without an alpha mask is opaque.
+            dst[3] = alphaMasked
+                         ? static_cast<uint8_t>(surfaceChannel(p, format->Amask, format->Ashift, format->Aloss))
+                         : 255;
+        }
+    }
+    if (SDL_MUSTLOCK(surface))
+        SDL_UnlockSurface(surface);
+    return true;
+}
+
+} // namespace
+
+std::map<std::string, GLTextureManager::GLTextureInternal*>& GLTextureManager::textures = textureRegistry();
+uint32_t GLTextureManager::textureDetailLevel = 0;
+bool GLTextureManager::compressionSupported = false;
+bool GLTextureManager::anisotropySupported = false;
+uint32_t GLTextureManager::anisotropyLevel = 1;
+uint32_t GLTextureManager::maxAnisotropy = 1;
+
+std::recursive_mutex& GLTextureManager::registryMutex()
+{
+    static auto* mutex = new std::recursive_mutex();
+    return *mutex;
+}
+
+uint32_t GLTextureManager::currentThreadId()
+{
+    TRACE("GLTextureManager::currentThreadId");
+    return static_cast<uint32_t>(syscall(SYS_gettid));
+}
+
+void GLTextureManager::setHeadless(bool on)
+{
+    TRACE("GLTextureManager::setHeadless");
+    std::lock_guard<std::recursive_mutex> lock(registryMutex());
+    headlessMode = on;
+}
+
+bool GLTextureManager::isHeadless()
+{
+    TRACE("GLTextureManager::isHeadless");
+    return headlessMode;
+}
+
+GLTextureManager::GLTextureInternal::GLTextureInternal()
+    : width(0), height(0), bytesPerPixel(0), texId(0), hasAlpha(false), loadedOk(false), refCount(0),
+      creatorThreadId(0)
+{
+    TRACE("GLTextureManager::GLTextureInternal::GLTextureInternal");
+}
+
+void GLTextureManager::GLTextureInternal::load()
+{
+    TRACE("GLTextureManager::GLTextureInternal::load");
+    width = 0;
+    height = 0;
+    bytesPerPixel = 0;
+    hasAlpha = false;
+    loadedOk = true;
+
+    if (textureNameIsTga(name))
+    {
+        if (GLTga32Loader::load(name, texId, &width, &height))
+        {
+            bytesPerPixel = 4;
+            hasAlpha = true;
+            loadedOk = true;
+            return;
+        }
+        width = 0;
+        height = 0;
+    }
+
+    std::string path = platform::resolvePath(name);
+    SDL_Surface* surface = path.empty() ? nullptr : IMG_Load(path.c_str());
+    if (surface)
+    {
+        uint32_t maxSize = GLTga32Loader::maxDimension();
+        bool sizeOk = surface->w > 0 && surface->h > 0 && static_cast<uint32_t>(surface->w) <= maxSize &&
+                      static_cast<uint32_t>(surface->h) <= maxSize;
+        std::vector<uint8_t> pixels;
+        int32_t depthBytes = 0;
+        bool alpha = false;
+        bool converted = false;
+        if (sizeOk)
+        {
+            try
+            {
+                converted = surfaceToBgra(surface, pixels, depthBytes, alpha);
+            }
+            catch (const std::bad_alloc&)
+            {
+                converted = false;
+            }
+        }
+        if (converted)
+        {
+            width = surface->w;
+            height = surface->h;
+            bytesPerPixel = depthBytes;
+            hasAlpha = alpha;
+            GLTextureManager::loadGLTexture32(texId, pixels.data(), static_cast<uint32_t>(width),
+                                              static_cast<uint32_t>(height));
+            SDL_FreeSurface(surface);
+            return;
+        }
+        SDL_FreeSurface(surface);
+    }
+
+    defaultImage();
+}
+
+void GLTextureManager::GLTextureInternal::defaultImage()
+{
+    TRACE("GLTextureManager::GLTextureInternal::defaultImage");
+    loadedOk = false;
+    uint8_t pixels[16 * 16 * 4];
+    for (int y = 0; y < 16; ++y)
+    {
+        for (int x = 0; x < 16; ++x)
+        {
+            uint8_t* p = &pixels[(y * 16 + x) * 4];
+            uint8_t value = ((x + y) % 2 == 0) ? 255 : 0;
+            p[0] = value;
+            p[1] = value;
+            p[2] = value;
+            p[3] = 255;
+        }
+    }
+    GLTextureManager::loadGLTexture32(texId, pixels, 16, 16);
+    width = 16;
+    height = 16;
+    bytesPerPixel = 4;
+}
+
+void GLTextureManager::GLTextureInternal::reload()
+{
+    TRACE("GLTextureManager::GLTextureInternal::reload");
+    std::lock_guard<std::recursive_mutex> lock(registryMutex());
+    if (creatorThreadId == GLTextureManager::currentThreadId())
+        load();
+}
+
+void GLTextureManager::initialise()
+{
+    TRACE("GLTextureManager::initialise");
+    std::lock_guard<std::recursive_mutex> lock(registryMutex());
+    for (auto& entry : textureRegistry())
+        textureDeleteRecord(entry.second);
+    textureRegistry().clear();
+    anisotropyLevel = 1;
+    textureDetailLevel = 0;
+    if (headlessMode)
+    {
+        anisotropySupported = false;
+        compressionSupported = false;
+        maxAnisotropy = 1;
+        nextHeadlessId = 1;
+    }
+    else
+    {
+        std::string anisotropyName = "GL_EXT_texture_filter_anisotropic";
+        anisotropySupported = GLWindow::extensionSupported(anisotropyName);
+        std::string compressionName = "GL_ARB_texture_compression";
+        compressionSupported = GLWindow::extensionSupported(compressionName);
+        if (compressionSupported)
+            glHint(GL_TEXTURE_COMPRESSION_HINT_ARB, GL_NICEST);
+        maxAnisotropy = 1;
+        if (anisotropySupported)
+        {
+            GLint value = 1;
+            glGetIntegerv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &value);
+            maxAnisotropy = value > 0 ? static_cast<uint32_t>(value) : 1;
+        }
+    }
+    managerActive = true;
+}
+
+void GLTextureManager::shutdown()
+{
+    TRACE("GLTextureManager::shutdown");
+    std::lock_guard<std::recursive_mutex> lock(registryMutex());
+    for (auto& entry : textureRegistry())
+        textureDeleteRecord(entry.second);
+    textureRegistry().clear();
+    anisotropyLevel = 1;
+    managerActive = false;
+}
+
+GLTextureManager::Info GLTextureManager::loadTexture(const std::string& name)
+{
+    TRACE("GLTextureManager::loadTexture");
+    std::string upper = name;
+    slStringUpper(upper);
+    std::lock_guard<std::recursive_mutex> lock(registryMutex());
+    if (!managerActive)
+    {
+        Info info;
+        info.name = upper;
+        return info;
+    }
+    uint32_t thread = currentThreadId();
+    auto& registry = textureRegistry();
+    auto found = registry.find(upper);
+    if (found != registry.end())
+    {
+        if (found->second->creatorThreadId == thread)
+            ++found->second->refCount;
+        return textureSnapshot(*found->second);
+    }
+    GLTextureInternal* record = new GLTextureInternal();
+    record->name = upper;
+    record->creatorThreadId = thread;
+    record->texId = textureGenerateId();
+    record->load();
+    registry[upper] = record;
+    record->refCount = 1;
+    return textureSnapshot(*record);
+}
+
+void GLTextureManager::freeTexture(const std::string& name)
+{
+    TRACE("GLTextureManager::freeTexture");
+    std::string upper = name;
+    slStringUpper(upper);
+    std::lock_guard<std::recursive_mutex> lock(registryMutex());
+    auto& registry = textureRegistry();
+    auto found = registry.find(upper);
+    if (found == registry.end())
+        return;
+    GLTextureInternal* record = found->second;
+    if (record->creatorThreadId == currentThreadId())
+        --record->refCount;
+    if (record->refCount <= 0)
+    {
+        registry.erase(found);
+        textureDeleteRecord(record);
+    }
+}
+
+void GLTextureManager::reloadAllTextures()
+{
+    TRACE("GLTextureManager::reloadAllTextures");
+    std::lock_guard<std::recursive_mutex> lock(registryMutex());
+    uint32_t thread = currentThreadId();
+    for (auto& entry : textureRegistry())
+    {
+        if (entry.second->creatorThreadId == thread)
+            entry.second->load();
+    }
+}
+
+void GLTextureManager::setTextureDetailLevel(uint32_t level)
+{
+    TRACE("GLTextureManager::setTextureDetailLevel");
+    std::lock_guard<std::recursive_mutex> lock(registryMutex());
+    if (level == textureDetailLevel || level > 2)
+        return;
+    textureDetailLevel = level;
+    if (compressionSupported && !headlessMode)
+        glHint(GL_TEXTURE_COMPRESSION_HINT_ARB, level == 2 ? GL_FASTEST : GL_NICEST);
+    reloadAllTextures();
+}
+
+void GLTextureManager::setAnisotropicFilteringLevel(uint32_t level)
+{
+    TRACE("GLTextureManager::setAnisotropicFilteringLevel");
+    std::lock_guard<std::recursive_mutex> lock(registryMutex());
+    if (!anisotropySupported || headlessMode)
+        return;
+    anisotropyLevel = level < maxAnisotropy ? level : maxAnisotropy;
+    if (anisotropyLevel == 0)
+        anisotropyLevel = 1;
+    for (auto& entry : textureRegistry())
+    {
+        glBindTexture(GL_TEXTURE_2D, entry.second->texId);
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, static_cast<GLfloat>(anisotropyLevel));
+    }
+}
+
+int32_t GLTextureManager::getTextureBytesUsed()
+{
+    TRACE("GLTextureManager::getTextureBytesUsed");
+    std::lock_guard<std::recursive_mutex> lock(registryMutex());
+    int64_t total = 0;
+    for (auto& entry : textureRegistry())
+        total += static_cast<int64_t>(entry.second->width) * entry.second->height * 4;
+    return total > INT32_MAX ? INT32_MAX : static_cast<int32_t>(total);
+}
+
+void GLTextureManager::getTextureList(std::list<std::string>& list)
+{
+    TRACE("GLTextureManager::getTextureList");
+    std::lock_guard<std::recursive_mutex> lock(registryMutex());
+    for (auto& entry : textureRegistry())
+    {
+        std::string line = entry.second->name;
+        if (!entry.second->loadedOk)
+            line += " (loading failed) ";
+        line += " : " + std::to_string(entry.second->bytesPerPixel * 8) + " BIT";
+        list.push_back(line);
+    }
+}
+
+bool GLTextureManager::getTextureInfo(const std::string& name, Info& info)
+{
+    TRACE("GLTextureManager::getTextureInfo");
+    std::string upper = name;
+    slStringUpper(upper);
+    std::lock_guard<std::recursive_mutex> lock(registryMutex());
+    auto found = textureRegistry().find(upper);
+    if (found == textureRegistry().end())
+        return false;
+    info = textureSnapshot(*found->second);
+    return true;
+}
+
+void GLTextureManager::loadGLTexture32(uint32_t texId, const void* pixels, uint32_t width, uint32_t height)
+{
+    TRACE("GLTextureManager::loadGLTexture32");
+    if (width == 0 || height == 0 || !pixels || headlessMode)
+        return;
+    glBindTexture(GL_TEXTURE_2D, texId);
+    if (anisotropySupported)
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, static_cast<GLfloat>(anisotropyLevel));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    GLint reduced = compressionSupported ? GL_COMPRESSED_RGBA_ARB : GL_RGBA4;
+    if (textureDetailLevel == 0)
+    {
+        gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA, static_cast<GLint>(width), static_cast<GLint>(height),
+                          GL_BGRA_EXT, GL_UNSIGNED_BYTE, pixels);
+    }
+    else if (textureDetailLevel == 1)
+    {
+        gluBuild2DMipmaps(GL_TEXTURE_2D, reduced, static_cast<GLint>(width), static_cast<GLint>(height),
+                          GL_BGRA_EXT, GL_UNSIGNED_BYTE, pixels);
+    }
+    else
+    {
+        uint32_t halfWidth = width / 2 > 0 ? width / 2 : 1;
+        uint32_t halfHeight = height / 2 > 0 ? height / 2 : 1;
+        std::vector<uint8_t> half;
+        try
+        {
+            half.resize(static_cast<size_t>(halfWidth) * halfHeight * 4);
+        }
+        catch (const std::bad_alloc&)
+        {
+            return;
+        }
+        gluScaleImage(GL_BGRA_EXT, static_cast<GLint>(width), static_cast<GLint>(height), GL_UNSIGNED_BYTE,
+                      pixels, static_cast<GLint>(halfWidth), static_cast<GLint>(halfHeight), GL_UNSIGNED_BYTE,
+                      half.data());
+        gluBuild2DMipmaps(GL_TEXTURE_2D, reduced, static_cast<GLint>(halfWidth), static_cast<GLint>(halfHeight),
+                          GL_BGRA_EXT, GL_UNSIGNED_BYTE, half.data());
+    }
+}
