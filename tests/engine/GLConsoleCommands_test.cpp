@@ -9,10 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 namespace
@@ -155,6 +157,111 @@ TEST_F(GLConsoleCommands, MapReportsRequestsOrRuns)
     run("Map maps\\other.brel");
     EXPECT_EQ(Game::mapRequested, 0);
     Game::running = savedRunning;
+}
+
+// Settings are read from "cfg//console.cfg" below the working directory.
+class GLConsoleSettings : public GLConsoleCommands
+{
+protected:
+    std::string previousDirectory;
+    std::string folder;
+
+    void SetUp() override
+    {
+        GLConsoleCommands::SetUp();
+        char cwd[4096];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        previousDirectory = cwd;
+        folder = ::testing::TempDir() + "quenmere_console_cfg_" + std::to_string(getpid());
+        mkdir(folder.c_str(), 0755);
+        mkdir((folder + "/cfg").c_str(), 0755);
+        ASSERT_EQ(chdir(folder.c_str()), 0);
+    }
+    void TearDown() override
+    {
+        GLConsole::shutdown();
+        std::remove("cfg/console.cfg");
+        std::remove("ConsoleLog.txt");
+        rmdir("cfg");
+        if (chdir(previousDirectory.c_str()) != 0)
+            std::perror("chdir");
+        rmdir(folder.c_str());
+        GLConsoleCommands::TearDown();
+    }
+};
+
+TEST_F(GLConsoleSettings, FontTextureDefaultsBeforeInitialise)
+{
+    delete GLConsole::fontTexture;
+    GLConsole::fontTexture = nullptr;
+    EXPECT_EQ(GLConsole::getFontTexture().fileName, "GFX\\DEFAULT.TGA");
+    GLConsole::setFontTexture(GLTexture("gfx\\font.tga"));
+    EXPECT_EQ(GLConsole::getFontTexture().fileName, "GFX\\FONT.TGA");
+    GLConsole::setFontTexture(GLTexture("gfx\\other.tga"));
+    EXPECT_EQ(GLConsole::getFontTexture().fileName, "GFX\\OTHER.TGA");
+}
+
+TEST_F(GLConsoleSettings, InitialiseReadsEveryKey)
+{
+    {
+        std::ofstream cfg("cfg/console.cfg");
+        cfg << "fontTextureName = gfx\\consoleFont.tga\n"
+               "FONTSIZE = 12\n"
+               "output_background_r = 0.1 output_background_g = 0.2 output_background_b = 0.3\n"
+               "output_background_a = 0.4\n"
+               "output_text_r = 0.5 output_text_g = 0.6 output_text_b = 0.7\n"
+               "input_background_r = 0.8 input_background_g = 0.9 input_background_b = 1\n"
+               "input_border_r = -1 input_border_g = 0.25 input_border_b = 0.75\n"
+               "input_text_r = 1 input_text_g = 0 input_text_b = 0.5\n"
+               "enableLogging = true\n";
+    }
+    GLConsole::print("dropped by initialise");
+    GLConsole::addCommand("Extra", &GLConsole::conCmdClear);
+    GLConsole::initialise();
+
+    EXPECT_EQ(GLConsole::commands.count("EXTRA"), 0u);
+    EXPECT_EQ(GLConsole::commands.size(), 18u);
+    EXPECT_EQ(GLConsole::getFontTexture().fileName, "GFX\\CONSOLEFONT.TGA");
+    EXPECT_EQ(GLConsole::fontSize, 12);
+    const float expected[] = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f,
+                              1.0f, -1.0f, 0.25f, 0.75f, 1.0f, 0.0f, 0.5f};
+    const float actual[] = {
+        GLConsole::outputBackgroundColor[0], GLConsole::outputBackgroundColor[1],
+        GLConsole::outputBackgroundColor[2], GLConsole::outputBackgroundColor[3],
+        GLConsole::outputTextColor[0], GLConsole::outputTextColor[1], GLConsole::outputTextColor[2],
+        GLConsole::inputBackgroundColor[0], GLConsole::inputBackgroundColor[1],
+        GLConsole::inputBackgroundColor[2], GLConsole::inputBorderColor[0], GLConsole::inputBorderColor[1],
+        GLConsole::inputBorderColor[2], GLConsole::inputTextColor[0], GLConsole::inputTextColor[1],
+        GLConsole::inputTextColor[2]};
+    for (size_t i = 0; i < sizeof expected / sizeof expected[0]; ++i)
+        EXPECT_FLOAT_EQ(actual[i], expected[i]) << i;
+    EXPECT_TRUE(GLConsole::logging);
+    EXPECT_EQ(GLConsole::getOutputText().find("dropped"), std::string::npos);
+    EXPECT_NE(GLConsole::getOutputText().find("\nCommencing console log to ConsoleLog.txt"), std::string::npos);
+
+    // Shut-down empties the registry and history and stops the log.
+    GLConsole::history[0] = "x";
+    GLConsole::historyIndex = 0;
+    GLConsole::completionPrefix = "X";
+    GLConsole::shutdown();
+    EXPECT_TRUE(GLConsole::commands.empty());
+    EXPECT_TRUE(GLConsole::history[0].empty());
+    EXPECT_EQ(GLConsole::historyIndex, -1);
+    EXPECT_TRUE(GLConsole::completionPrefix.empty());
+    EXPECT_FALSE(GLConsole::logging);
+    EXPECT_EQ(GLConsole::fontTexture, nullptr);
+}
+
+TEST_F(GLConsoleSettings, MissingFileGivesOnePixelCellsAndBlack)
+{
+    GLConsole::fontSize = 8;
+    GLConsole::initialise();
+    EXPECT_EQ(GLConsole::fontSize, 1);
+    EXPECT_FLOAT_EQ(GLConsole::outputBackgroundColor[3], 0.0f);
+    EXPECT_FLOAT_EQ(GLConsole::inputTextColor[0], 0.0f);
+    EXPECT_FALSE(GLConsole::logging);
+    ASSERT_NE(GLConsole::fontTexture, nullptr);
+    EXPECT_NE(GLConsole::getOutputText().find("console.cfg"), std::string::npos) << GLConsole::getOutputText();
 }
 
 } // namespace

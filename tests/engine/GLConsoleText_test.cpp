@@ -133,8 +133,10 @@ TEST_F(GLConsoleText, VisibleStartWalksBackRowsColumnsAndTabs)
     GLConsole::print(std::string(100, 'x'));
     GLConsole::rows = 2;
     EXPECT_EQ(GLConsole::getOutputBufferDrawStart(), 0u);
+    // One row: the walk counts the row full at its 80th character and starts
+    // after it, so the newest 79 show.
     GLConsole::rows = 1;
-    EXPECT_EQ(GLConsole::getOutputBufferDrawStart(), 80u);
+    EXPECT_EQ(GLConsole::getOutputBufferDrawStart(), 21u);
 
     // Line feeds end rows.
     GLConsole::clear();

@@ -1,0 +1,219 @@
+// The console drawn over a real window: its areas, glyph cells and caret
+// land in the framebuffer in the configured colours; and the built-in
+// commands that need an OpenGL context.
+
+#include "engine/GLConsole.h"
+#include "engine/GLTexture.h"
+#include "engine/GLTextureManager.h"
+#include "engine/GLWindow.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <list>
+#include <string>
+#include <vector>
+
+namespace
+{
+// A 256 by 256 32-bit TGA, every pixel opaque white, so each glyph cell is
+// drawn solid in the text colour.
+void writeWhiteFont(const std::string& path)
+{
+    unsigned char header[18] = {0};
+    header[2] = 2;
+    header[12] = 0;
+    header[13] = 1; // width 256
+    header[14] = 0;
+    header[15] = 1; // height 256
+    header[16] = 32;
+    header[17] = 8 | 0x20;
+    std::vector<unsigned char> pixels(256 * 256 * 4, 255);
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(header, 1, sizeof header, file);
+    std::fwrite(pixels.data(), 1, pixels.size(), file);
+    std::fclose(file);
+}
+
+struct Rgb
+{
+    int r, g, b;
+};
+
+// Pixel at (x, y) with y counted from the window's top.
+Rgb pixelAt(int x, int y)
+{
+    unsigned char p[4] = {0, 0, 0, 0};
+    glReadBuffer(GL_BACK);
+    glReadPixels(x, GLWindow::getClientHeight() - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    return {p[0], p[1], p[2]};
+}
+
+::testing::AssertionResult near(Rgb actual, Rgb expected)
+{
+    if (std::abs(actual.r - expected.r) <= 2 && std::abs(actual.g - expected.g) <= 2 &&
+        std::abs(actual.b - expected.b) <= 2)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got (" << actual.r << ", " << actual.g << ", " << actual.b
+                                         << ") expected (" << expected.r << ", " << expected.g << ", "
+                                         << expected.b << ")";
+}
+
+std::string run(const char* line)
+{
+    GLConsole::clear();
+    std::strncpy(GLConsole::inputLine, line, GLConsole::inputLineSize - 1);
+    GLConsole::runCommand();
+    return GLConsole::getOutputText();
+}
+
+class GLConsoleGl : public ::testing::Test
+{
+protected:
+    static std::string previousDirectory;
+    static std::string folder;
+
+    static void SetUpTestSuite()
+    {
+        char cwd[4096];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        previousDirectory = cwd;
+        folder = ::testing::TempDir() + "quenmere_console_gl_" + std::to_string(getpid());
+        mkdir(folder.c_str(), 0755);
+        mkdir((folder + "/gfx").c_str(), 0755);
+        writeWhiteFont(folder + "/gfx/white.tga");
+        ASSERT_EQ(chdir(folder.c_str()), 0);
+
+        GLWindow::createWindow("Console test", 800, 600);
+        ASSERT_TRUE(GLWindow::exists());
+        GLTextureManager::initialise();
+    }
+
+    static void TearDownTestSuite()
+    {
+        GLConsole::shutdown();
+        GLTextureManager::shutdown();
+        GLWindow::close();
+        std::remove((folder + "/gfx/white.tga").c_str());
+        rmdir((folder + "/gfx").c_str());
+        rmdir(folder.c_str());
+        if (chdir(previousDirectory.c_str()) != 0)
+            std::perror("chdir");
+    }
+
+    void SetUp() override
+    {
+        GLConsole::clearCommands();
+        GLConsole::clear();
+    }
+};
+std::string GLConsoleGl::previousDirectory;
+std::string GLConsoleGl::folder;
+
+TEST_F(GLConsoleGl, DrawsAreasGlyphsAndCaretInTheirColours)
+{
+    ASSERT_EQ(GLWindow::getClientWidth(), 800);
+    ASSERT_EQ(GLWindow::getClientHeight(), 600);
+    GLConsole::setFontTexture(GLTexture("gfx\\white.tga"));
+    GLConsole::fontSize = 8;
+    const float outputBackground[4] = {1.0f, 0.0f, 0.0f, 0.5f};
+    const float outputText[3] = {1.0f, 1.0f, 0.0f};
+    const float inputBackground[3] = {0.0f, 1.0f, 0.0f};
+    const float inputBorder[3] = {1.0f, 0.0f, 1.0f};
+    const float inputText[3] = {0.0f, 1.0f, 1.0f};
+    std::memcpy(GLConsole::outputBackgroundColor, outputBackground, sizeof outputBackground);
+    std::memcpy(GLConsole::outputTextColor, outputText, sizeof outputText);
+    std::memcpy(GLConsole::inputBackgroundColor, inputBackground, sizeof inputBackground);
+    std::memcpy(GLConsole::inputBorderColor, inputBorder, sizeof inputBorder);
+    std::memcpy(GLConsole::inputTextColor, inputText, sizeof inputText);
+
+    GLConsole::print("A\tB");
+    std::strcpy(GLConsole::inputLine, "xyz");
+    GLConsole::cursorPosition = 1;
+
+    GLWindow::clearScreen(0.0f, 0.0f, 1.0f);
+    GLConsole::draw();
+    glFinish();
+
+    // 800 by 600 with 8-pixel cells: 100 columns, 71 output rows.
+    EXPECT_EQ(GLConsole::columns, 100);
+    EXPECT_EQ(GLConsole::rows, 71);
+
+    // Output area: half-transparent red over the blue clear colour.
+    EXPECT_TRUE(near(pixelAt(400, 100), {128, 0, 127}));
+    // The text sits on the bottom output row (y 560 to 568): 'A' in column 0,
+    // the tab leaves columns 1 to 7 empty, 'B' in column 8.
+    EXPECT_TRUE(near(pixelAt(4, 564), {255, 255, 0}));
+    EXPECT_TRUE(near(pixelAt(20, 564), {128, 0, 127}));
+    EXPECT_TRUE(near(pixelAt(68, 564), {255, 255, 0}));
+    EXPECT_TRUE(near(pixelAt(84, 564), {128, 0, 127}));
+    // Border strips and input box.
+    EXPECT_TRUE(near(pixelAt(400, 569), {255, 0, 255}));
+    EXPECT_TRUE(near(pixelAt(400, 585), {0, 255, 0}));
+    EXPECT_TRUE(near(pixelAt(400, 599), {255, 0, 255}));
+    // Input text from y 580: three cells.
+    EXPECT_TRUE(near(pixelAt(4, 584), {0, 255, 255}));
+    EXPECT_TRUE(near(pixelAt(20, 584), {0, 255, 255}));
+    EXPECT_TRUE(near(pixelAt(28, 584), {0, 255, 0}));
+    // The caret under column 1 starts at y 591, white.
+    EXPECT_TRUE(near(pixelAt(12, 591), {255, 255, 255}));
+    EXPECT_TRUE(near(pixelAt(28, 591), {0, 255, 0}));
+
+    GLWindow::swapBuffers();
+}
+
+TEST_F(GLConsoleGl, WithoutGlyphTextureOnlyTheAreasAreDrawn)
+{
+    delete GLConsole::fontTexture;
+    GLConsole::fontTexture = nullptr;
+    GLConsole::fontSize = 8;
+    const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    std::memcpy(GLConsole::outputBackgroundColor, black, sizeof black);
+    const float white[3] = {1.0f, 1.0f, 1.0f};
+    std::memcpy(GLConsole::outputTextColor, white, sizeof white);
+    GLConsole::print("AAAA");
+    GLWindow::clearScreen(0.0f, 0.0f, 1.0f);
+    GLConsole::draw();
+    glFinish();
+    EXPECT_TRUE(near(pixelAt(4, 564), {0, 0, 0}));
+    GLWindow::swapBuffers();
+}
+
+TEST_F(GLConsoleGl, ContextCommandsReportTheDevice)
+{
+    std::string renderer = run("Renderer");
+    const std::string rule = "\n\n" + std::string(64, '*') + "\n\n";
+    const std::string head = rule + "Graphics renderer" + rule;
+    ASSERT_EQ(renderer.compare(0, head.size(), head), 0);
+    EXPECT_GT(renderer.size(), head.size());
+
+    std::list<std::string> extensions;
+    GLWindow::getExtensionList(extensions);
+    ASSERT_FALSE(extensions.empty());
+    std::string listed = run("Extensions");
+    EXPECT_NE(listed.find(extensions.front() + "\n"), std::string::npos);
+    std::string typed = "IsExtension " + extensions.front();
+    EXPECT_EQ(run(typed.c_str()), "\nExtension detected.");
+    EXPECT_EQ(run("IsExtension GL_NOT_AN_EXTENSION"), "\nExtension not found.");
+
+    std::string count = std::to_string(GLWindow::getAntiAliasingMode());
+    EXPECT_EQ(run("AntiAliasingSamples"), "\nAntiAliasingSamples is " + count);
+    EXPECT_EQ(run("AntiAliasingSamples 0"), "\nAntiAliasingSamples is now " + count);
+
+    EXPECT_EQ(run("Fullscreen false"), "\nFullscreen is now false");
+    EXPECT_FALSE(GLWindow::isResizeable());
+    EXPECT_EQ(GLWindow::getClientWidth(), 800);
+    EXPECT_EQ(GLWindow::getClientHeight(), 600);
+
+    bool vsync = GLWindow::vsyncEnabled();
+    EXPECT_EQ(run("VsyncEnable"), std::string("\nVsyncEnable is ") + (vsync ? "true" : "false"));
+}
+
+} // namespace
