@@ -37,18 +37,18 @@ struct AudioFormat
 class AudioBuffer
 {
 public:
-    static const long volumeMin = -10000;
-    static const long volumeMax = 0;
-    static const long panLeft = -10000;
-    static const long panRight = 10000;
-    static const uint32_t frequencyMin = 100;
-    static const uint32_t frequencyMax = 200000;
-    static const uint32_t sizeMin = 4;
-    static const uint32_t sizeMax = 0x10000000;
+    static constexpr long volumeMin = -10000;
+    static constexpr long volumeMax = 0;
+    static constexpr long panLeft = -10000;
+    static constexpr long panRight = 10000;
+    static constexpr uint32_t frequencyMin = 100;
+    static constexpr uint32_t frequencyMax = 200000;
+    static constexpr uint32_t sizeMin = 4;
+    static constexpr uint32_t sizeMax = 0x10000000;
 
     // Bits of getStatus().
-    static const uint32_t statusPlaying = 1;
-    static const uint32_t statusLooping = 4;
+    static constexpr uint32_t statusPlaying = 1;
+    static constexpr uint32_t statusLooping = 4;
 
     // Whether a buffer of this format and size would be accepted.
     static bool isFormatSupported(const AudioFormat& format, uint32_t bytes);

@@ -48,7 +48,7 @@ enum class AudioBackend
 class AudioDevice
 {
 public:
-    static const uint32_t outputRate = 44100;
+    static constexpr uint32_t outputRate = 44100;
 
     // Places where the manual backend can be told to fail (bit set).
     enum ManualFailure : unsigned
