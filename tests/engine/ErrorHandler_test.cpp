@@ -1,0 +1,167 @@
+#include "engine/CallTrace.h"
+#include "engine/ErrorHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+
+namespace
+{
+// Leaves the calling thread's stack as it was found.
+class ErrorHandlerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        stack = callTraceStack();
+        savedDepth = stack->depth;
+    }
+    void TearDown() override { stack->depth = savedDepth; }
+
+    void push(const char* name) { stack->names[stack->depth++] = name; }
+
+    CallTraceStack* stack = nullptr;
+    uint16_t savedDepth = 0;
+};
+
+const std::string heading = "\nBacktrace of locations visited by program: \n";
+
+TEST_F(ErrorHandlerTest, EmptyStackGivesTheHeadingAlone)
+{
+    stack->depth = 0;
+    std::string report = "start";
+    ErrorHandler::appendBacktrace(report);
+    EXPECT_EQ(report, "start" + heading);
+}
+
+TEST_F(ErrorHandlerTest, ListsNewestFirstAndNullEntriesAsUnknown)
+{
+    stack->depth = 0;
+    push("WinMain");
+    push(nullptr);
+    push("Game::run");
+    push("GLWindow::run");
+    std::string report;
+    ErrorHandler::appendBacktrace(report);
+    EXPECT_EQ(report, heading + "\n1 - GLWindow::run\n2 - Game::run\n3 - Unknown location.\n4 - WinMain");
+}
+
+TEST_F(ErrorHandlerTest, OnlyTheNewestSixteenEntries)
+{
+    static const char* names[20] = {"f0",  "f1",  "f2",  "f3",  "f4",  "f5",  "f6",  "f7",  "f8",  "f9",
+                                    "f10", "f11", "f12", "f13", "f14", "f15", "f16", "f17", "f18", "f19"};
+    stack->depth = 0;
+    for (const char* name : names)
+        push(name);
+    std::string report;
+    ErrorHandler::appendBacktrace(report);
+    std::string expected = heading;
+    for (int i = 1; i <= 16; ++i)
+        expected += "\n" + std::to_string(i) + " - f" + std::to_string(20 - i);
+    EXPECT_EQ(report, expected);
+}
+
+TEST_F(ErrorHandlerTest, ReportHasTheApologyAndTheErrorType)
+{
+    stack->depth = 0;
+    const std::string report = ErrorHandler::buildReport(SIGFPE);
+    // Eleven lines of 103 characters each, then the error type.
+    size_t position = 0;
+    for (int line = 0; line < 11; ++line)
+    {
+        const size_t end = report.find('\n', position);
+        ASSERT_NE(end, std::string::npos);
+        EXPECT_EQ(end - position, 103u) << "line " << line + 1;
+        position = end + 1;
+    }
+    EXPECT_EQ(report.compare(0, 22, "We are very sorry but "), 0);
+    EXPECT_EQ(report.substr(9 * 104, 103), std::string(103, '*'));
+    EXPECT_EQ(report.substr(position),
+              "\nError type: Arithmetic error. Divide by zero or invalid arithmetic operation.\n" + heading);
+}
+
+// The death tests run the handler for real in a child process: the report
+// must reach stderr and the exit code must be 1.
+void crashWithEntries(int signalNumber, int entries)
+{
+    unsetenv("DISPLAY");  // never open a message box from a test
+    ErrorHandler::initialise();
+    static const char* names[] = {"WinMain", "Game::run", "Game::gameLoop", "Level::load"};
+    CallTraceStack* stack = callTraceStack();
+    for (int i = 0; i < entries; ++i)
+        stack->names[stack->depth++] = names[i % 4];
+    std::raise(signalNumber);
+}
+
+TEST(ErrorHandlerDeathTest, SegmentationFaultReportsTheNewestSixteenAndExitsWithOne)
+{
+    // 18 entries: the list ends at 16, the two oldest are left out.
+    EXPECT_EXIT(crashWithEntries(SIGSEGV, 18), ::testing::ExitedWithCode(1),
+                "A fatal program error has occured\\.(.|\n)*"
+                "Error type: Read or write to memory not owned by program\\.(.|\n)*"
+                "Backtrace of locations visited by program: \n\n"
+                "1 - Game::run\n2 - WinMain\n3 - Level::load\n4 - Game::gameLoop\n(.|\n)*"
+                "15 - Level::load\n16 - Game::gameLoop\n$");
+}
+
+TEST(ErrorHandlerDeathTest, EverySignalHasItsErrorType)
+{
+    struct Case
+    {
+        int signalNumber;
+        const char* type;
+    };
+    const Case cases[] = {
+        {SIGABRT, "Abnormal program termination by program\\."},
+        {SIGFPE, "Arithmetic error\\. Divide by zero or invalid arithmetic operation\\."},
+        {SIGILL, "Attempted execution of unknown processor instruction\\."},
+        {SIGINT, "Abnormal interuption of program by user\\."},
+        {SIGTERM, "Program requested to terminate abnormally\\."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EXIT(crashWithEntries(c.signalNumber, 1), ::testing::ExitedWithCode(1),
+                    std::string("Error type: ") + c.type + "\n(.|\n)*1 - WinMain\n$")
+            << c.signalNumber;
+}
+
+void closeWindowStub()
+{
+    static const char text[] = "window closed\n";
+    (void)!write(2, text, sizeof(text) - 1);
+}
+
+TEST(ErrorHandlerDeathTest, ClosesTheWindowThroughItsHookAfterTheReport)
+{
+    EXPECT_EXIT(
+        {
+            ErrorHandler::closeWindowHook = &closeWindowStub;
+            crashWithEntries(SIGABRT, 1);
+        },
+        ::testing::ExitedWithCode(1), "1 - WinMain\nwindow closed\n$");
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+int recurseForever(int depth)
+{
+    TRACE("recurseForever");
+    volatile char frame[1024];
+    frame[0] = static_cast<char>(depth);
+    if (depth == -1)  // never true, but the compiler cannot know
+        return 0;
+    return recurseForever(depth + 1) + frame[0];
+}
+
+TEST(ErrorHandlerDeathTest, StackOverflowIsReportedFromTheAlternateStack)
+{
+    EXPECT_EXIT(
+        {
+            unsetenv("DISPLAY");
+            ErrorHandler::initialise();
+            recurseForever(0);
+        },
+        ::testing::ExitedWithCode(1), "memory not owned by program(.|\n)*16 - recurseForever\n$");
+}
+#endif
+}

@@ -1,0 +1,344 @@
+#include "engine/MathHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace
+{
+const float pi = 3.14159265f;
+
+TEST(MathHelpers, NormaliseMakesUnitVectorsAndZeroBecomesXAxis)
+{
+    struct Case
+    {
+        Vector2D in;
+        Vector2D out;
+    };
+    const Case cases[] = {
+        {{0.0f, 0.0f}, {1.0f, 0.0f}},  {{-0.0f, 0.0f}, {1.0f, 0.0f}}, {{0.0f, -0.0f}, {1.0f, 0.0f}},
+        {{0.0f, 3.0f}, {0.0f, 1.0f}},  {{1e-30f, 0.0f}, {1.0f, 0.0f}}, {{3.0f, -4.0f}, {0.6f, -0.8f}},
+        {{-1e-30f, 1e-30f}, {-0.70710678f, 0.70710678f}},
+    };
+    for (const Case& c : cases)
+    {
+        Vector2D v = c.in;
+        normalise2D(&v);
+        EXPECT_FLOAT_EQ(v.x, c.out.x) << c.in.x << "," << c.in.y;
+        EXPECT_FLOAT_EQ(v.y, c.out.y) << c.in.x << "," << c.in.y;
+    }
+}
+
+TEST(MathHelpers, LengthsDistancesAndRotation)
+{
+    const Vector2D a(3.0f, 4.0f);
+    const Vector2D b(-1.0f, 1.0f);
+    EXPECT_FLOAT_EQ(length2D(&a), 5.0f);
+    EXPECT_FLOAT_EQ(lengthSquared2D(&a), 25.0f);
+    EXPECT_FLOAT_EQ(dotProduct2D(&a, &b), 1.0f);
+    EXPECT_FLOAT_EQ(distance2D(&a, &b), 5.0f);
+    // Large coordinates must not overflow a float square on the way.
+    const Vector2D far1(3e20f, 0.0f);
+    const Vector2D far2(0.0f, 4e20f);
+    EXPECT_FLOAT_EQ(distance2D(&far1, &far2), 5e20f);
+
+    Vector2D r(1.0f, 0.0f);
+    rotate2D(&r, pi / 2.0f);
+    EXPECT_NEAR(r.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(r.y, 1.0f, 1e-6f);
+    rotateBack2D(&r, pi / 2.0f);
+    EXPECT_NEAR(r.x, 1.0f, 1e-6f);
+    EXPECT_NEAR(r.y, 0.0f, 1e-6f);
+
+    Vector2D s(2.0f, -3.0f);
+    Vector2D t(5.0f, 7.0f);
+    swap2D(&s, &t);
+    EXPECT_EQ(s, Vector2D(5.0f, 7.0f));
+    EXPECT_EQ(t, Vector2D(2.0f, -3.0f));
+    EXPECT_EQ(*scale2D(&t, 2.0f), Vector2D(4.0f, -6.0f));
+    add2D(&t, &s);
+    EXPECT_EQ(t, Vector2D(9.0f, 1.0f));
+}
+
+TEST(MathHelpers, AngleCoversTheFullCircle)
+{
+    struct Case
+    {
+        Vector2D v;
+        float angle;
+    };
+    const Case cases[] = {
+        {{0.0f, 0.0f}, 0.0f},       {{1.0f, 0.0f}, 0.0f},        {{0.0f, 1.0f}, pi / 2.0f},
+        {{-1.0f, 0.0f}, pi},        {{0.0f, -2.0f}, 1.5f * pi},  {{1.0f, -1.0f}, 1.75f * pi},
+        {{-1.0f, -1.0f}, 1.25f * pi},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(angle2D(&c.v), c.angle, 1e-5f) << c.v.x << "," << c.v.y;
+}
+
+double signedArea(const Vector2D* p)
+{
+    return (static_cast<double>(p[1].x) - p[0].x) * (static_cast<double>(p[2].y) - p[0].y) -
+           (static_cast<double>(p[1].y) - p[0].y) * (static_cast<double>(p[2].x) - p[0].x);
+}
+
+TEST(MathHelpers, TrianglesAreMadeCounterClockwise)
+{
+    Vector2D clockwise[3] = {{0.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 0.0f}};
+    ASSERT_LT(signedArea(clockwise), 0.0);
+    makeTriangleCounterClockwise(clockwise);
+    EXPECT_GT(signedArea(clockwise), 0.0);
+    EXPECT_EQ(clockwise[0], Vector2D(0.0f, 0.0f));
+    EXPECT_EQ(clockwise[1], Vector2D(1.0f, 0.0f));
+
+    Vector2D counter[3] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}};
+    makeTriangleCounterClockwise(counter);
+    EXPECT_EQ(counter[1], Vector2D(1.0f, 0.0f));
+    EXPECT_EQ(counter[2], Vector2D(0.0f, 1.0f));
+
+    Vector2D flat[3] = {{0.0f, 0.0f}, {2.0f, 0.0f}, {1.0f, 0.0f}};
+    makeTriangleCounterClockwise(flat);
+    EXPECT_EQ(flat[1], Vector2D(2.0f, 0.0f));
+}
+
+TEST(MathHelpers, SegmentIntersectionRules)
+{
+    struct Case
+    {
+        Vector2D a0, a1, b0, b1;
+        bool intersect;
+        const char* what;
+    };
+    const Case cases[] = {
+        {{0, 0}, {2, 2}, {0, 2}, {2, 0}, true, "crossing"},
+        {{0, 0}, {2, 0}, {2, 0}, {3, 5}, false, "shared end point"},
+        {{0, 0}, {2, 0}, {1, 0}, {1, 1}, true, "T-shaped touch"},
+        {{0, 0}, {2, 0}, {1, 0}, {3, 0}, false, "collinear overlap"},
+        {{0, 0}, {2, 0}, {0, 1}, {2, 1}, false, "parallel"},
+        {{0, 0}, {1, 1}, {2, 0}, {3, -5}, false, "lines cross outside the segments"},
+        {{0, 0}, {0, 0}, {-1, 0}, {1, 0}, false, "zero-length segment"},
+        {{0, -1}, {0, 1}, {-1, 0}, {1, 0}, true, "vertical against horizontal"},
+        {{0, 0}, {1, 10}, {-1, 5}, {1, 5}, true, "steep segment measured on y"},
+        {{0, 0}, {1, 10}, {-1, 11}, {1, 11}, false, "steep segment, beyond its end"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(segmentsIntersect2D(&c.a0, &c.a1, &c.b0, &c.b1), c.intersect) << c.what;
+        EXPECT_EQ(segmentsIntersect2D(&c.b0, &c.b1, &c.a0, &c.a1), c.intersect) << c.what << " (swapped)";
+    }
+}
+
+TEST(MathHelpers, LineIntersectionOfInfiniteLines)
+{
+    const Vector2D a0(0, 0), a1(1, 1), b0(4, 0), b1(3, 1);
+    Vector2D out(-9, -9);
+    lineIntersection2D(&a0, &a1, &b0, &b1, &out);
+    EXPECT_FLOAT_EQ(out.x, 2.0f);
+    EXPECT_FLOAT_EQ(out.y, 2.0f);
+
+    const Vector2D p0(0, 1), p1(1, 2);
+    Vector2D untouched(-9, -9);
+    lineIntersection2D(&a0, &a1, &p0, &p1, &untouched);
+    EXPECT_EQ(untouched, Vector2D(-9, -9));
+}
+
+TEST(MathHelpers, PointInConvexPolygon)
+{
+    const Vector2D square[4] = {{0, 0}, {2, 0}, {2, 2}, {0, 2}};
+    EXPECT_TRUE(pointInConvexPolygon2D(1, 1, square, 4));
+    EXPECT_TRUE(pointInConvexPolygon2D(2, 1, square, 4));  // on an edge
+    EXPECT_TRUE(pointInConvexPolygon2D(0, 0, square, 4));  // a corner
+    EXPECT_FALSE(pointInConvexPolygon2D(3, 1, square, 4));
+    EXPECT_FALSE(pointInConvexPolygon2D(1, -0.001f, square, 4));
+    EXPECT_TRUE(pointInConvexPolygon2D(123, 456, nullptr, 0));
+    const Vector2D one[1] = {{5, 5}};
+    EXPECT_TRUE(pointInConvexPolygon2D(-100, 7, one, 1));
+}
+
+TEST(MathHelpers, PushCircleOutOfSegment)
+{
+    const Vector2D p0(0, 0), p1(10, 0);
+    Vector2D centre(5, 1);
+    EXPECT_TRUE(pushCircleOutOfSegment2D(&centre, 2.0f, &p0, &p1));
+    EXPECT_FLOAT_EQ(centre.x, 5.0f);
+    EXPECT_FLOAT_EQ(centre.y, 2.0f);
+
+    Vector2D beyond(12, 1);  // closest point is the end (10, 0)
+    EXPECT_TRUE(pushCircleOutOfSegment2D(&beyond, 5.0f, &p0, &p1));
+    const Vector2D offset = beyond - p1;
+    EXPECT_NEAR(length2D(&offset), 5.0f, 1e-5f);
+
+    Vector2D clear(5, 3);
+    EXPECT_FALSE(pushCircleOutOfSegment2D(&clear, 2.0f, &p0, &p1));
+    Vector2D onLine(5, 0);
+    EXPECT_FALSE(pushCircleOutOfSegment2D(&onLine, 2.0f, &p0, &p1));
+    Vector2D degenerate(0, 1);
+    EXPECT_FALSE(pushCircleOutOfSegment2D(&degenerate, 2.0f, &p0, &p0));
+    EXPECT_EQ(degenerate, Vector2D(0, 1));
+}
+
+// The same formula in plain double precision; the generator forms its
+// products with a 64-bit significand and so departs from this at the 38th
+// draw from state 0.
+uint32_t drawInDouble(uint32_t s)
+{
+    const double first = static_cast<double>(s) * 32452843.11 + 275604541.11;
+    const uint32_t s1 = static_cast<uint32_t>(static_cast<int64_t>(first));
+    const double x = s1 * 32452843.11 + 275604541.11 + s1 * static_cast<double>(0.31830987f);
+    const float f = static_cast<float>(x);
+    uint32_t bits = 0;
+    std::memcpy(&bits, &f, 4);
+    return bits;
+}
+
+TEST(MathHelpers, RandomGeneratorReproducesTheKnownSequence)
+{
+    setRandomState(0);
+    EXPECT_NEAR(randomFloat(), 0.99300f, 0.000005f);
+    EXPECT_NEAR(randomFloat(), 0.21898f, 0.000005f);
+
+    setRandomState(0);
+    const float expected = static_cast<float>(275604541.0L * 32452843.11 + 275604541.11 +
+                                              275604541.0L * static_cast<long double>(0.31830987f));
+    uint32_t expectedBits = 0;
+    std::memcpy(&expectedBits, &expected, 4);
+    EXPECT_EQ(static_cast<uint32_t>(randomInt()), expectedBits);
+    EXPECT_EQ(randomState, expectedBits);
+
+    setRandomState(0);
+    uint32_t doubleState = 0;
+    for (int draw = 1; draw <= 37; ++draw)
+    {
+        doubleState = drawInDouble(doubleState);
+        ASSERT_EQ(static_cast<uint32_t>(randomInt()), doubleState) << "draw " << draw;
+    }
+    EXPECT_NE(static_cast<uint32_t>(randomInt()), drawInDouble(doubleState));
+}
+
+TEST(MathHelpers, RandomDrawsStayInRangeAndAreRepeatable)
+{
+    setRandomState(12345);
+    float first[100];
+    for (float& f : first)
+    {
+        f = randomFloat();
+        ASSERT_GE(f, 0.0f);
+        ASSERT_LE(f, 1.0f);
+    }
+    setRandomState(12345);
+    for (float f : first)
+        ASSERT_EQ(randomFloat(), f);
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_GT(randomInt(), 0);  // the bit pattern of a positive float
+    for (int i = 0; i < 1000; ++i)
+    {
+        const float f = randomFloatBetween(-2.0f, 3.0f);
+        ASSERT_GE(f, -2.0f);
+        ASSERT_LE(f, 3.0f);
+    }
+    setRandomState(0);
+}
+
+TEST(MathHelpers, RoundFloatRoundsHalvesAwayFromZero)
+{
+    const float cases[][2] = {{2.5f, 3.0f}, {-2.5f, -3.0f}, {2.49f, 2.0f}, {-0.4f, 0.0f}, {0.5f, 1.0f},
+                              {-0.5f, -1.0f}, {0.0f, 0.0f}, {7.0f, 7.0f}, {-7.0f, -7.0f}, {1e10f, 1e10f}};
+    for (const auto& c : cases)
+        EXPECT_EQ(roundFloat(c[0]), c[1]) << c[0];
+    EXPECT_TRUE(std::isnan(roundFloat(std::numeric_limits<float>::quiet_NaN())));
+    EXPECT_FLOAT_EQ(roundFloatToPlaces(1.23456f, 2), 1.23f);
+    EXPECT_FLOAT_EQ(roundFloatToPlaces(-1.235f, 1), -1.2f);
+}
+
+TEST(MathHelpers, PowersOfTwo)
+{
+    const uint32_t next[][2] = {{0, 0}, {1, 1}, {2, 2}, {3, 4}, {4, 4}, {5, 8}, {640, 1024},
+                                {0x80000000u, 0x80000000u}, {0x80000001u, 0}, {0xFFFFFFFFu, 0}};
+    for (const auto& c : next)
+        EXPECT_EQ(nextPowerOfTwo(c[0]), c[1]) << c[0];
+    const uint32_t previous[][2] = {{0, 0}, {1, 1}, {3, 2}, {640, 512}, {1024, 1024}, {0xFFFFFFFFu, 0x80000000u}};
+    for (const auto& c : previous)
+        EXPECT_EQ(previousPowerOfTwo(c[0]), c[1]) << c[0];
+}
+
+TEST(MathHelpers, ClampTakesLowThenHigh)
+{
+    const float cases[][4] = {{1.5f, 0.0f, 1.0f, 1.0f}, {-2.0f, 0.0f, 1.0f, 0.0f}, {0.3f, 0.0f, 1.0f, 0.3f},
+                              {5.0f, 1.0f, 0.0f, 0.0f}, {-5.0f, 1.0f, 0.0f, 0.0f}, {0.5f, 1.0f, 0.0f, 0.0f}};
+    for (const auto& c : cases)
+    {
+        float byPointer = c[0];
+        clamp(&byPointer, c[1], c[2]);
+        EXPECT_EQ(byPointer, c[3]) << c[0] << " in [" << c[1] << ", " << c[2] << "]";
+        float byReference = c[0];
+        clamp(byReference, c[1], c[2]);
+        EXPECT_EQ(byReference, c[3]);
+    }
+    float nan = std::numeric_limits<float>::quiet_NaN();
+    clamp(&nan, 0.0f, 1.0f);
+    EXPECT_TRUE(std::isnan(nan));
+}
+
+TEST(MathHelpers, VectorsAndMatricesIn3D)
+{
+    const Vector3D x{1, 0, 0}, y{0, 1, 0};
+    Vector3D z{};
+    crossProduct3D(&x, &y, &z);
+    EXPECT_FLOAT_EQ(z.z, 1.0f);
+    EXPECT_FLOAT_EQ(dotProduct3D(&x, &y), 0.0f);
+    Vector3D v{0, 0, 0};
+    normalise3D(&v);
+    EXPECT_FLOAT_EQ(v.x, 1.0f);
+    Vector3D w{2, 3, 6};
+    EXPECT_FLOAT_EQ(length3D(&w), 7.0f);
+    EXPECT_FLOAT_EQ(distance3D(&w, &x), std::sqrt(46.0f));
+
+    Vector3D r{0, 1, 0};
+    rotateAroundX3D(&r, pi / 2.0f);
+    EXPECT_NEAR(r.y, 0.0f, 1e-6f);
+    EXPECT_NEAR(r.z, 1.0f, 1e-6f);
+
+    Vector3D incoming{1, -1, 0};
+    const Vector3D up{0, 5, 0};
+    reflect3D(&incoming, &up);
+    EXPECT_FLOAT_EQ(incoming.x, -1.0f);
+    EXPECT_FLOAT_EQ(incoming.y, -1.0f);
+
+    const float a[9] = {1, 2, 0, 0, 1, 0, 0, 0, 1};
+    float b[9] = {1, 0, 0, 3, 1, 0, 0, 0, 2};
+    multiplyMatrix3x3(a, b);  // b = a * b
+    const float product[9] = {7, 2, 0, 3, 1, 0, 0, 0, 2};
+    for (int i = 0; i < 9; ++i)
+        EXPECT_FLOAT_EQ(b[i], product[i]) << i;
+    transposeMatrix3x3(b);
+    EXPECT_FLOAT_EQ(b[1], 3.0f);
+    EXPECT_FLOAT_EQ(b[3], 2.0f);
+
+    Vector3D row{1, 1, 1};
+    transformVector3x3(&row, a);  // row vector times matrix
+    EXPECT_FLOAT_EQ(row.x, 1.0f);
+    EXPECT_FLOAT_EQ(row.y, 3.0f);
+    EXPECT_FLOAT_EQ(row.z, 1.0f);
+
+    const Vector3D p{0, 5, 0}, q{0, 0, 0}, d{1, 0, 0}, zero{0, 0, 0};
+    EXPECT_FLOAT_EQ(distancePointLine3D(&p, &q, &d), 5.0f);
+    EXPECT_FLOAT_EQ(distanceSquaredPointLine3D(&p, &q, &zero), 25.0f);
+    EXPECT_FLOAT_EQ(distancePointPlane3D(&p, &y, &q), 5.0f);
+    EXPECT_TRUE(pointInFrontOfPlane3D(&q, &y, &q));
+    EXPECT_TRUE(sphereInFrontOfPlane3D(&p, 1.0f, &y, &q));
+    EXPECT_FALSE(pointInSphere3D(&p, &q, 5.0f));
+    EXPECT_TRUE(pointInSphere3D(&p, &q, 5.01f));
+
+    Vector3D hit{};
+    const Vector3D down{0, -1, 0};
+    linePlaneIntersection3D(&p, &down, &y, &q, &hit);
+    EXPECT_FLOAT_EQ(hit.y, 0.0f);
+
+    Vector3D centre{5, 0.5f, 0};
+    const Vector3D s0{0, 0, 0}, s1{10, 0, 0};
+    EXPECT_TRUE(pushSphereOutOfSegment3D(&s0, &s1, &centre, 2.0f));
+    EXPECT_FLOAT_EQ(centre.y, 2.0f);
+}
+}
