@@ -1,0 +1,100 @@
+// Renders the game's bitmap fonts: 256 glyphs in a 16 by 16 grid of square
+// cells, white, shaped by alpha. Character codes follow Windows-1252, the
+// 8-bit text the game's configuration and menu files are written in.
+//
+// Usage: genfont <data folder>
+
+#include "gen/TextRender.h"
+
+#include <cstdio>
+#include <string>
+
+namespace
+{
+
+// Windows-1252 code points for the bytes 0x80 to 0x9F (0 where the code page
+// leaves the byte undefined).
+const uint32_t kCp1252High[32] = {
+    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
+    0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178,
+};
+
+uint32_t codepointOf(int byte)
+{
+    if (byte < 32 || byte == 127)
+        return 0;
+    if (byte >= 0x80 && byte < 0xA0)
+        return kCp1252High[byte - 0x80];
+    return uint32_t(byte);
+}
+
+struct FontJob
+{
+    const char* output;   // file below the data folder
+    const char* face;     // font file of the font package
+    int cell;             // cell size in pixels; the texture is 16 cells wide
+    float fill;           // share of the cell height taken by ascender + descender
+};
+
+bool renderFont(const std::string& dataDir, const FontJob& job)
+{
+    gen::FontFace face(job.face);
+    const int cell = job.cell;
+    // Find the pixel size whose line height fills the wanted share of a cell.
+    int px = cell;
+    for (; px > 4; --px)
+    {
+        face.setPixelSize(px);
+        if (face.ascender() - face.descender() <= float(cell) * job.fill)
+            break;
+    }
+    face.setPixelSize(px);
+    float lineHeight = face.ascender() - face.descender();
+    int baseline = int(std::lround((float(cell) - lineHeight) * 0.5f + face.ascender()));
+
+    gen::Image atlas(cell * 16, cell * 16, gen::rgba(1, 1, 1, 0));
+    for (int code = 0; code < 256; ++code)
+    {
+        uint32_t cp = codepointOf(code);
+        if (cp == 0 || cp == ' ' || !face.hasGlyph(cp))
+            continue;
+        gen::Mask g = face.glyph(cp);
+        if (g.w == 0 || g.h == 0)
+            continue;
+        int cellX = (code & 15) * cell, cellY = (code >> 4) * cell;
+        // Centre the glyph's ink horizontally; keep one clear pixel at the
+        // cell's edges so mipmaps do not bleed neighbours in.
+        int ox = cellX + (cell - g.w) / 2;
+        int oy = cellY + baseline - g.top;
+        for (int y = 0; y < g.h; ++y)
+            for (int x = 0; x < g.w; ++x)
+            {
+                int tx = ox + x, ty = oy + y;
+                if (tx < cellX + 1 || ty < cellY + 1 || tx >= cellX + cell - 1 || ty >= cellY + cell - 1)
+                    continue;
+                atlas.at(tx, ty).a = std::max(atlas.at(tx, ty).a, g.at(x, y));
+            }
+    }
+    return atlas.writeTga(dataDir + "/" + job.output);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: genfont <data folder>\n");
+        return 2;
+    }
+    std::string dataDir = argv[1];
+    const FontJob jobs[] = {
+        {"gfx/fonts/console.tga", "DejaVuSansMono.ttf", 16, 0.98f},
+        {"gfx/fonts/game.tga", "DejaVuSansMono-Bold.ttf", 32, 0.96f},
+        {"gfx/fonts/title.tga", "DejaVuSerif-Bold.ttf", 64, 0.95f},
+    };
+    bool ok = true;
+    for (const FontJob& job : jobs)
+        ok = renderFont(dataDir, job) && ok;
+    return ok ? 0 : 1;
+}

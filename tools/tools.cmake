@@ -1,0 +1,21 @@
+# Extra libraries of the data generators. Their shared helpers are headers
+# in tools/gen/.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(GEN_FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+pkg_check_modules(GEN_VORBISENC REQUIRED IMPORTED_TARGET vorbisenc)
+
+foreach(tool IN ITEMS genfont gentextures genvideo)
+  if(TARGET ${tool})
+    target_link_libraries(${tool} PRIVATE PkgConfig::GEN_FREETYPE)
+  endif()
+endforeach()
+foreach(tool IN ITEMS genmusic)
+  if(TARGET ${tool})
+    target_link_libraries(${tool} PRIVATE PkgConfig::GEN_VORBISENC)
+  endif()
+endforeach()
+foreach(tool IN ITEMS genfont gentextures gensounds genmusic genvideo)
+  if(TARGET ${tool})
+    target_include_directories(${tool} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+endforeach()
