@@ -9,6 +9,9 @@
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
+// After gtest: Xlib's macros (None, Bool, Status) would clash with its names.
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -214,6 +217,120 @@ TEST_F(GLConsoleGl, ContextCommandsReportTheDevice)
 
     bool vsync = GLWindow::vsyncEnabled();
     EXPECT_EQ(run("VsyncEnable"), std::string("\nVsyncEnable is ") + (vsync ? "true" : "false"));
+}
+
+// Presses and releases Insert on the window through the X server, so the
+// window's Insert toggle flips the way a real key press flips it.
+void pressInsert()
+{
+    Display* display = static_cast<Display*>(GLWindow::instanceHandle);
+    ASSERT_NE(display, nullptr);
+    bool before = GLWindow::keyboardKeyToggled(45);
+    for (int type : {KeyPress, KeyRelease})
+    {
+        XEvent event;
+        std::memset(&event, 0, sizeof event);
+        event.xkey.type = type;
+        event.xkey.display = display;
+        event.xkey.window = GLWindow::windowHandle;
+        event.xkey.root = DefaultRootWindow(display);
+        event.xkey.keycode = XKeysymToKeycode(display, XK_Insert);
+        event.xkey.same_screen = True;
+        XSendEvent(display, GLWindow::windowHandle, True, type == KeyPress ? KeyPressMask : KeyReleaseMask,
+                   &event);
+    }
+    XSync(display, False);
+    for (int i = 0; i < 50 && GLWindow::keyboardKeyToggled(45) == before; ++i)
+    {
+        GLWindow::run();
+        usleep(2000);
+    }
+    ASSERT_NE(GLWindow::keyboardKeyToggled(45), before);
+}
+
+void setInsertMode(bool on)
+{
+    if (GLWindow::keyboardKeyToggled(45) != on)
+        pressInsert();
+}
+
+struct TypeCase
+{
+    bool insert;
+    std::string line;
+    int cursor;
+    std::string after;
+    int cursorAfter;
+};
+
+TEST_F(GLConsoleGl, TypingFollowsTheInsertToggle)
+{
+    ASSERT_EQ(GLWindow::keyboardKeyToAscii('X'), 'x');
+    ASSERT_EQ(GLWindow::keyboardKeyToAscii(0x70), 0); // F1 gives no character
+    const std::string full(255, 'a');
+    const TypeCase cases[] = {
+        {false, "abc", 1, "axc", 2},
+        {true, "abc", 1, "axbc", 2},
+        {false, "abc", 3, "abcx", 4},
+        {true, "", 0, "x", 1},
+        {true, full, 10, full, 10},                              // full: refused
+        {false, full, 255, full, 255},                           // full, at the end: refused
+        {false, full, 0, "x" + full.substr(1), 1},               // full, replacing: fine
+        {true, std::string(254, 'b'), 0, "x" + std::string(254, 'b'), 1},
+    };
+    for (const TypeCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.insert ? "insert " : "overwrite ") + c.line.substr(0, 8) + " at " +
+                     std::to_string(c.cursor));
+        setInsertMode(c.insert);
+        std::memset(GLConsole::inputLine, 0, sizeof GLConsole::inputLine);
+        std::memcpy(GLConsole::inputLine, c.line.data(), c.line.size());
+        GLConsole::cursorPosition = c.cursor;
+        GLConsole::historyIndex = 3;
+        GLConsole::completionPrefix = "TEX";
+        GLConsole::keyPressed('X');
+        EXPECT_EQ(std::string(GLConsole::inputLine), c.after);
+        EXPECT_EQ(GLConsole::cursorPosition, c.cursorAfter);
+        EXPECT_EQ(GLConsole::inputLine[255], '\0');
+        if (c.after != c.line)
+        {
+            EXPECT_EQ(GLConsole::historyIndex, -1);
+            EXPECT_TRUE(GLConsole::completionPrefix.empty());
+        }
+    }
+    // A key without a character changes nothing.
+    std::strcpy(GLConsole::inputLine, "abc");
+    GLConsole::cursorPosition = 1;
+    GLConsole::keyPressed(0x70);
+    EXPECT_STREQ(GLConsole::inputLine, "abc");
+    EXPECT_EQ(GLConsole::cursorPosition, 1);
+}
+
+TEST_F(GLConsoleGl, CaretShowsTheInsertMode)
+{
+    GLConsole::setFontTexture(GLTexture("gfx\\white.tga"));
+    GLConsole::fontSize = 8;
+    std::strcpy(GLConsole::inputLine, "xyz");
+    GLConsole::cursorPosition = 0;
+    const float black[3] = {0.0f, 0.0f, 0.0f};
+    std::memcpy(GLConsole::inputBackgroundColor, black, sizeof black);
+
+    setInsertMode(true);
+    GLWindow::clearScreen(0.0f, 0.0f, 1.0f);
+    GLConsole::draw();
+    glFinish();
+    EXPECT_TRUE(near(pixelAt(4, 591), {255, 255, 255}));
+    EXPECT_TRUE(near(pixelAt(4, 593), {0, 0, 0}));
+    GLWindow::swapBuffers();
+
+    setInsertMode(false);
+    GLWindow::clearScreen(0.0f, 0.0f, 1.0f);
+    GLConsole::draw();
+    glFinish();
+    EXPECT_TRUE(near(pixelAt(4, 591), {255, 255, 255}));
+    EXPECT_TRUE(near(pixelAt(4, 595), {255, 255, 255}));
+    EXPECT_TRUE(near(pixelAt(4, 597), {0, 0, 0}));
+    GLWindow::swapBuffers();
 }
 
 } // namespace
