@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "fluid/ParticleGroupMover.h"
+#include "fluid/ParticleManager.h"
+#include "game/Camera.h"
+#include "game/Game.h"
+#include "game/GameRules.h"
+#include "game/TriggerManager.h"
+#include "tests/game/GameTestHelpers.h"
+
+namespace
+{
+
+// Runs the loop without a window and without a level: the camera stays on
+// its tour (no simulation step, no rules update), so only the frame timing
+// and the requests are at work.
+class GameLoopTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ParticleManager::particles.clear();
+        ParticleGroupMover::particleGroups.clear();
+        Camera::state = 0;
+        Camera::waypointInterpolateDistance = -1.0f; // the tour never ends
+        Camera::waypointInterpolateSpeed = 0.5f;
+        Game::frameSampleCount = 0;
+        Game::frameTimeSum = 0.0f;
+        Game::frameTime = 0.0f;
+        Game::accumulatedTime = 0.0f;
+        Game::paused = 0;
+        Game::freeCamera = 0;
+        Game::consoleOpen = 0;
+        Game::running = 1;
+        Game::stopRequested = 0;
+        Game::mapRequested = 0;
+        Game::restartRequested = 0;
+        Game::frameTimer.reset();
+    }
+    void TearDown() override { Game::running = 0; }
+
+    // Runs frames of the given lengths; returns the dt of every update that ran
+    // (0 for frames without one).
+    std::vector<float> runFrames(const std::vector<uint32_t>& frameMilliseconds)
+    {
+        std::vector<float> updates;
+        for (uint32_t ms : frameMilliseconds)
+        {
+            clock.advance(ms);
+            float before = Game::accumulatedTime;
+            Game::gameLoop();
+            bool updated = Game::accumulatedTime == 0.0f;
+            updates.push_back(updated ? before + Game::frameTime : 0.0f);
+        }
+        return updates;
+    }
+    gametest::ManualClock clock;
+};
+
+TEST_F(GameLoopTest, FrameTimeIsTheMeanOfBlocksOfSixteen)
+{
+    std::vector<uint32_t> frames(15, 10);
+    runFrames(frames);
+    EXPECT_FLOAT_EQ(Game::frameTime, 0.0f); // no block has ended yet
+    runFrames({90});
+    EXPECT_FLOAT_EQ(Game::frameTime, (15 * 0.01f + 0.09f) * 0.0625f);
+    runFrames(std::vector<uint32_t>(15, 50));
+    EXPECT_FLOAT_EQ(Game::frameTime, (15 * 0.01f + 0.09f) * 0.0625f); // held in between
+}
+
+TEST_F(GameLoopTest, FirstFrameAfterALoadRunsOneUpdate)
+{
+    Game::accumulatedTime = 1.0f / 75.0f; // as a level load leaves it
+    std::vector<float> updates = runFrames(std::vector<uint32_t>(16, 16));
+    EXPECT_FLOAT_EQ(updates[0], 1.0f / 75.0f);
+    for (int i = 1; i < 15; ++i)
+        EXPECT_EQ(updates[i], 0.0f) << "frame " << i;
+}
+
+TEST_F(GameLoopTest, UpdateRateFollowsTheAveragedFrameTime)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<uint32_t> pattern; // repeated to fill the frames
+        int framesPerUpdate;
+        float dt;
+    };
+    const Case cases[] = {
+        {"60 fps", {17, 17, 16}, 1, 1.0f / 60.0f},
+        {"100 fps", {10}, 2, 0.02f},
+        {"20 fps", {50}, 1, 0.05f},
+    };
+    for (const Case& c : cases)
+    {
+        SetUp();
+        std::vector<uint32_t> frames;
+        for (int i = 0; frames.size() < 48 * 3; ++i)
+            frames.push_back(c.pattern[i % c.pattern.size()]);
+        runFrames(frames); // settles the averaged frame time
+        std::vector<float> updates = runFrames(std::vector<uint32_t>(frames.begin(), frames.begin() + 30));
+        int count = 0;
+        for (float dt : updates)
+        {
+            if (dt == 0.0f)
+                continue;
+            ++count;
+            EXPECT_NEAR(dt, c.dt, 0.0005f) << c.name;
+        }
+        EXPECT_EQ(count, 30 / c.framesPerUpdate) << c.name;
+    }
+}
+
+TEST_F(GameLoopTest, SimulationStepIsCappedAtOneThirtieth)
+{
+    // A queued trigger event counts down by exactly the simulation step.
+    TriggerManager::initialise();
+    Trigger* none = nullptr;
+    TriggerManager::delayedEvents.push_back({[](Trigger*, void*, int, float) {}, none, 0.0f, 100.0f});
+    Game::runSimulation(0.05f);
+    EXPECT_FLOAT_EQ(TriggerManager::delayedEvents.front().remainingDelay, 100.0f - 1.0f / 30.0f);
+    Game::runSimulation(0.02f);
+    EXPECT_FLOAT_EQ(TriggerManager::delayedEvents.front().remainingDelay, 100.0f - 1.0f / 30.0f - 0.02f);
+    Game::paused = 1;
+    Game::runSimulation(0.02f);
+    EXPECT_FLOAT_EQ(TriggerManager::delayedEvents.front().remainingDelay, 100.0f - 1.0f / 30.0f - 0.02f);
+    TriggerManager::shutdown();
+}
+
+TEST_F(GameLoopTest, OneRequestPerFrameStopFirst)
+{
+    Game::stop();
+    Game::map("maps\\other.brel");
+    Game::restartRequested = 1;
+    runFrames({10});
+    EXPECT_FALSE(Game::running);
+    EXPECT_TRUE(Game::stopRequested);
+    EXPECT_TRUE(Game::mapRequested); // left for a later initialise
+    EXPECT_EQ(Game::requestedMap, "maps\\other.brel");
+    EXPECT_TRUE(Game::restartRequested);
+}
+
+TEST_F(GameLoopTest, PauseCommandTogglesOnlyOnChange)
+{
+    EXPECT_FALSE(Game::conCmdPause(false, false));
+    EXPECT_TRUE(Game::conCmdPause(true, true));
+    EXPECT_TRUE(Game::conCmdPause(true, true));
+    EXPECT_FALSE(Game::conCmdPause(false, true));
+    Game::conCmdRestart();
+    EXPECT_TRUE(Game::restartRequested);
+}
+
+} // namespace
