@@ -36,8 +36,18 @@ bool positionIsFinite(const Vector2D& p)
 void ParticleManager::getSimulationWindow(Vector2D corners[4], Vector2D normals[4])
 {
     TRACE("ParticleManager::getSimulationWindow");
-    const float hx = Game::getViewAreaX() * Camera::zoom * 0.5f;
-    const float hy = Game::getViewAreaY() * Camera::zoom * 0.5f;
+    float areaX = Game::getViewAreaX();
+    float areaY = Game::getViewAreaY();
+    // Without a window (or with an empty client area) the view area is not a
+    // number, and a window of NaN sides would never cull anything: take the
+    // virtual screen instead.
+    if (!(areaX > 0.0f && areaY > 0.0f && std::isfinite(areaX) && std::isfinite(areaY)))
+    {
+        areaX = 800.0f;
+        areaY = 600.0f;
+    }
+    const float hx = areaX * Camera::zoom * 0.5f;
+    const float hy = areaY * Camera::zoom * 0.5f;
     corners[0] = Vector2D(-hx, -hy);
     normals[0] = Vector2D(0.0f, 1.0f);
     corners[1] = Vector2D(hx, -hy);
