@@ -859,6 +859,21 @@ void GLConsole::draw()
 // ---------------------------------------------------------------------------
 // Font, settings, log and life cycle
 
+// Lock order: the texture manager may print while it holds its own lock, so
+// the console never creates, copies or frees a texture while it holds the
+// console lock; it only swaps the pointer under it.
+void GLConsole::replaceFontTexture(GLTexture* texture)
+{
+    TRACE("GLConsole::replaceFontTexture");
+    GLTexture* old = nullptr;
+    {
+        std::lock_guard<std::recursive_mutex> guard(consoleMutex());
+        old = fontTexture;
+        fontTexture = texture;
+    }
+    delete old;
+}
+
 GLTexture GLConsole::getFontTexture()
 {
     TRACE("GLConsole::getFontTexture");
@@ -870,9 +885,8 @@ GLTexture GLConsole::getFontTexture()
 void GLConsole::setFontTexture(const GLTexture& texture)
 {
     TRACE("GLConsole::setFontTexture");
-    std::lock_guard<std::recursive_mutex> guard(consoleMutex());
     if (fontTexture == nullptr)
-        fontTexture = new GLTexture(texture);
+        replaceFontTexture(new GLTexture(texture));
     else
         *fontTexture = texture;
 }
@@ -881,11 +895,11 @@ void GLConsole::loadConfiguration()
 {
     TRACE("GLConsole::loadConfiguration");
     ConfigFile config("cfg//console.cfg");
+    replaceFontTexture(nullptr);
+    GLTexture* texture = new GLTexture(config.getVarAsString("fontTextureName"));
+    replaceFontTexture(texture);
     {
         std::lock_guard<std::recursive_mutex> guard(consoleMutex());
-        delete fontTexture;
-        fontTexture = nullptr;
-        fontTexture = new GLTexture(config.getVarAsString("fontTextureName"));
         fontSize = config.getVarAsInt("fontSize");
         if (fontSize <= 0)
             fontSize = 1;
@@ -950,22 +964,14 @@ void GLConsole::initialise()
     TRACE("GLConsole::initialise");
     clear();
     clearCommands();
-    {
-        std::lock_guard<std::recursive_mutex> guard(consoleMutex());
-        delete fontTexture;
-        fontTexture = nullptr;
-    }
+    replaceFontTexture(nullptr);
     loadConfiguration();
 }
 
 void GLConsole::shutdown()
 {
     TRACE("GLConsole::shutdown");
-    {
-        std::lock_guard<std::recursive_mutex> guard(consoleMutex());
-        delete fontTexture;
-        fontTexture = nullptr;
-    }
+    replaceFontTexture(nullptr);
     commands.clear();
     for (std::string& entry : history)
         entry.clear();

@@ -165,6 +165,7 @@ private:
     static void writeToLog(const char* text, size_t length);
     static void replaceInputLine(const std::string& text);
     static void endEdit();
+    static void replaceFontTexture(GLTexture* texture);
     static unsigned long long printedCount;   // characters printed since clear()
     // Shared by printing, the log and drawing; recursive because a failed log
     // write prints its own message.
