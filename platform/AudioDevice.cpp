@@ -346,7 +346,7 @@ bool AudioDevice::render(int16_t* out, uint32_t frames)
         {
             MusicStream* stream = s.streams[i];
             s.streamCondition.wait_until(guard, deadline, [stream, n] {
-                return !stream->playing || stream->framesReady() >= n || stream->isDrained();
+                return !stream->playing || stream->framesReady() >= n || stream->decoderEnded;
             });
         }
         mix(out, n);

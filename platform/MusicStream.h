@@ -72,9 +72,8 @@ private:
     // Lock held, no allocation: adds up to `frames` frames to the mix and
     // answers how many there were.
     uint32_t mixInto(int32_t* mix, uint32_t frames, int32_t gain);
-    // Lock held: frames ready to be mixed, and whether nothing more will come.
+    // Lock held: frames ready to be mixed.
     uint32_t framesReady() const { return ringCount; }
-    bool isDrained() const { return ringCount == 0 && decoderEnded; }
     void requestSeek(uint64_t frame);   // lock held
 
     std::unique_ptr<MusicDecoder> decoder;

@@ -1,0 +1,229 @@
+// Music streams through the manual backend: WAV and Ogg Vorbis files decoded
+// by the stream's own thread, looping, one-shot ends, pause and resume.
+
+#include "support/AudioFixtures.h"
+
+#include "platform/AudioDevice.h"
+#include "platform/MusicStream.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using platform::AudioBackend;
+using platform::AudioDevice;
+using platform::MusicStream;
+
+namespace
+{
+
+class MusicStreamTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(folder.path().empty());
+        ASSERT_TRUE(AudioDevice::selectBackend(AudioBackend::Manual));
+        device = AudioDevice::open();
+        ASSERT_NE(device, nullptr);
+        rampData = audiotest::rampSamples(3000, 0, 1);
+        ASSERT_TRUE(audiotest::writeFile(folder.file("ramp.wav"), audiotest::simpleWav(rampData, 1, 44100)));
+    }
+
+    void TearDown() override
+    {
+        if (stream)
+        {
+            AudioDevice::setManualFailures(AudioDevice::FailNone);
+            EXPECT_TRUE(stream->close());
+        }
+        device->release();
+    }
+
+    std::vector<int16_t> render(uint32_t frames)
+    {
+        std::vector<int16_t> out(frames * 2);
+        EXPECT_TRUE(AudioDevice::render(out.data(), frames));
+        return out;
+    }
+
+    audiotest::TemporaryFolder folder;
+    AudioDevice* device = nullptr;
+    MusicStream* stream = nullptr;
+    std::vector<int16_t> rampData;
+};
+
+TEST_F(MusicStreamTest, OneShotPlaysEveryFrameOnceThenFallsSilent)
+{
+    stream = MusicStream::open(folder.file("ramp.wav"));
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(stream->getLength(), 3000u);
+    EXPECT_EQ(stream->getSampleRate(), 44100u);
+    EXPECT_FALSE(stream->isPlaying());
+    stream->play();
+    const std::vector<int16_t> out = render(4000);
+    for (uint32_t i = 0; i < 3000; ++i)
+    {
+        ASSERT_EQ(out[i * 2], rampData[i]) << "frame " << i;
+        ASSERT_EQ(out[i * 2 + 1], rampData[i]) << "frame " << i;   // mono on both sides
+    }
+    for (uint32_t i = 3000; i < 4000; ++i)
+        ASSERT_EQ(out[i * 2], 0) << "frame " << i;
+    EXPECT_FALSE(stream->isPlaying());
+    EXPECT_EQ(stream->getPosition(), 3000u);
+
+    // Played again after its end, it starts from the beginning.
+    stream->play();
+    const std::vector<int16_t> again = render(10);
+    EXPECT_EQ(again[0], rampData[0]);
+    EXPECT_EQ(again[18], rampData[9]);
+}
+
+TEST_F(MusicStreamTest, LoopGoesFromTheLastFrameStraightToTheFirst)
+{
+    stream = MusicStream::open(folder.file("ramp.wav"));
+    ASSERT_NE(stream, nullptr);
+    stream->setLooping(true);
+    stream->play();
+    const std::vector<int16_t> out = render(7500);
+    for (uint32_t i = 0; i < 7500; ++i)
+        ASSERT_EQ(out[i * 2], rampData[i % 3000]) << "frame " << i;
+    EXPECT_TRUE(stream->isPlaying());
+    EXPECT_EQ(stream->getPosition(), 1500u);
+}
+
+TEST_F(MusicStreamTest, StopAndPlayAtTheRememberedPositionContinueAtTheSameFrame)
+{
+    stream = MusicStream::open(folder.file("ramp.wav"));
+    ASSERT_NE(stream, nullptr);
+    stream->play();
+    render(1234);
+    const uint32_t position = stream->getPosition();
+    EXPECT_EQ(position, 1234u);
+    stream->stop();
+    for (int16_t s : render(500))
+        ASSERT_EQ(s, 0);
+    EXPECT_EQ(stream->getPosition(), position);
+    stream->play();
+    ASSERT_TRUE(stream->setPosition(position));
+    std::vector<int16_t> out = render(100);
+    for (uint32_t i = 0; i < 100; ++i)
+        ASSERT_EQ(out[i * 2], rampData[1234 + i]) << "frame " << i;
+
+    // Moving elsewhere drops what was decoded ahead.
+    ASSERT_TRUE(stream->setPosition(10));
+    out = render(5);
+    EXPECT_EQ(out[0], rampData[10]);
+    EXPECT_EQ(out[8], rampData[14]);
+    EXPECT_FALSE(stream->setPosition(3001));
+}
+
+TEST_F(MusicStreamTest, StreamVolumeScalesEveryStreamAndStaysAcrossPlays)
+{
+    ASSERT_TRUE(audiotest::writeFile(folder.file("loud.wav"),
+                                     audiotest::simpleWav(audiotest::constantSamples(20000, 2000, 2), 2, 44100)));
+    stream = MusicStream::open(folder.file("loud.wav"));
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(device->getStreamVolume(), 255);
+    stream->play();
+    EXPECT_EQ(render(1)[0], 20000);
+    device->setStreamVolume(0);
+    for (int16_t s : render(100))
+        ASSERT_EQ(s, 0);
+    stream->stop();
+    stream->play();
+    for (int16_t s : render(100))
+        ASSERT_EQ(s, 0);
+    device->setStreamVolume(128);
+    EXPECT_NEAR(render(1)[0], 20000 * 128 / 255, 1);
+    device->setStreamVolume(300);
+    EXPECT_EQ(device->getStreamVolume(), 255);
+}
+
+TEST_F(MusicStreamTest, OtherRatesAreBroughtToTheOutputRate)
+{
+    // A ramp at half the output rate lasts twice as long, every second frame
+    // halfway between its neighbours.
+    ASSERT_TRUE(audiotest::writeFile(folder.file("half.wav"),
+                                     audiotest::simpleWav(audiotest::rampSamples(1000, 0, 30), 1, 22050)));
+    stream = MusicStream::open(folder.file("half.wav"));
+    ASSERT_NE(stream, nullptr);
+    stream->play();
+    const std::vector<int16_t> out = render(2100);
+    for (uint32_t i = 0; i < 1998; ++i)
+        ASSERT_EQ(out[i * 2], static_cast<int16_t>(i * 15)) << "frame " << i;
+    uint32_t sounding = 0;
+    for (uint32_t i = 0; i < 2100; ++i)
+        if (out[i * 2] != 0)
+            sounding = i + 1;
+    EXPECT_EQ(sounding, 2000u);
+    EXPECT_EQ(stream->getPosition(), 1000u);
+}
+
+TEST_F(MusicStreamTest, OggVorbisDecodesToTheEncodedSignal)
+{
+    // One second of a 441 Hz sine: 100 frames per period at the output rate.
+    std::vector<int16_t> sine(44100 * 2);
+    for (uint32_t i = 0; i < 44100; ++i)
+        sine[i * 2] = sine[i * 2 + 1] = static_cast<int16_t>(std::lround(12000.0 * std::sin(2.0 * M_PI * i / 100.0)));
+    ASSERT_TRUE(audiotest::writeOgg(folder.file("Music.OGG"), sine, 2, 44100));
+    // Game-style name: upper case and backslashes.
+    folder.enter();
+    stream = MusicStream::open("MUSIC.ogg");
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(stream->getLength(), 44100u);
+    stream->setLooping(true);
+    stream->play();
+    const std::vector<int16_t> out = render(44100 + 22050);
+    double error = 0.0, energy = 0.0;
+    for (uint32_t i = 0; i < 44100 + 22050; ++i)
+    {
+        const double expected = sine[(i % 44100) * 2];
+        error += (out[i * 2] - expected) * (out[i * 2] - expected);
+        energy += expected * expected;
+    }
+    // A lossy codec: the decoded signal is close, not equal.
+    EXPECT_LT(error / energy, 0.01);
+    EXPECT_EQ(stream->getPosition(), 22050u);
+}
+
+TEST_F(MusicStreamTest, RefusesWhatItCannotPlay)
+{
+    EXPECT_EQ(MusicStream::open(folder.file("missing.ogg")), nullptr);
+    ASSERT_TRUE(audiotest::writeFile(folder.file("text.ogg"), {'h', 'e', 'l', 'l', 'o'}));
+    EXPECT_EQ(MusicStream::open(folder.file("text.ogg")), nullptr);
+    ASSERT_TRUE(audiotest::writeFile(folder.file("fake.ogg"), {'O', 'g', 'g', 'S', 0, 0, 0, 0}));
+    EXPECT_EQ(MusicStream::open(folder.file("fake.ogg")), nullptr);
+
+    audiotest::WavLayout liar;
+    liar.data = audiotest::pcm16(audiotest::constantSamples(1, 40));
+    liar.declaredDataSize = 0x7FFFFFFF;
+    ASSERT_TRUE(audiotest::writeFile(folder.file("liar.wav"), audiotest::buildWav(liar)));
+    EXPECT_EQ(MusicStream::open(folder.file("liar.wav")), nullptr);
+
+    audiotest::WavLayout floats;
+    floats.formatTag = 3;
+    floats.bitsPerSample = 32;
+    floats.data = std::vector<uint8_t>(64, 0);
+    ASSERT_TRUE(audiotest::writeFile(folder.file("float.wav"), audiotest::buildWav(floats)));
+    EXPECT_EQ(MusicStream::open(folder.file("float.wav")), nullptr);
+
+    // No stream without an open device.
+    device->release();
+    EXPECT_EQ(MusicStream::open(folder.file("ramp.wav")), nullptr);
+    device = AudioDevice::open();
+}
+
+TEST_F(MusicStreamTest, CloseCanBeToldToFail)
+{
+    stream = MusicStream::open(folder.file("ramp.wav"));
+    ASSERT_NE(stream, nullptr);
+    stream->play();
+    AudioDevice::setManualFailures(AudioDevice::FailStreamClose);
+    EXPECT_FALSE(stream->close());
+    // Still a working stream.
+    EXPECT_EQ(render(3)[4], rampData[2]);
+}
+
+} // namespace
