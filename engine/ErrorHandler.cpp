@@ -2,6 +2,7 @@
 
 #include "engine/CallTrace.h"
 
+#include <pthread.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -162,14 +163,33 @@ void writeAll(int fd, const char* text, size_t length)
     }
 }
 
+// Set on the thread that is writing the report.
+thread_local bool reportingOnThisThread = false;
+
+void unblockFatalSignals()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signalNumber : {SIGABRT, SIGFPE, SIGILL, SIGINT, SIGSEGV, SIGTERM})
+        sigaddset(&set, signalNumber);
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
+
 [[noreturn]] void reportAndExit(int signalNumber)
 {
+    if (reportingOnThisThread)
+    {
+        // The report itself failed (say, closing the window faulted): the
+        // report is already on stderr, so end as promised.
+        _exit(1);
+    }
     if (reportInProgress.exchange(true))
     {
         // Another thread is already reporting and will end the process.
         for (;;)
             pause();
     }
+    reportingOnThisThread = true;
 
     ReportBuffer out{handlerReport, sizeof(handlerReport), 0};
     handlerReport[0] = '\0';
@@ -178,6 +198,10 @@ void writeAll(int fd, const char* text, size_t length)
     writeAll(STDERR_FILENO, "\n", 1);
     writeAll(STDERR_FILENO, out.text, out.length);
     writeAll(STDERR_FILENO, "\n", 1);
+
+    // A fault in the hooks below must come back here rather than kill the
+    // process with another exit code.
+    unblockFatalSignals();
 
     // Gives the display back its desktop mode before anything is shown.
     if (ErrorHandler::closeWindowHook != nullptr)

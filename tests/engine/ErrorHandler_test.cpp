@@ -142,6 +142,24 @@ TEST(ErrorHandlerDeathTest, ClosesTheWindowThroughItsHookAfterTheReport)
         ::testing::ExitedWithCode(1), "1 - WinMain\nwindow closed\n$");
 }
 
+// A real fault, not raise(): a synchronous fault while its signal is blocked
+// kills the process outright.
+int* volatile nowhere = nullptr;
+void faultingCloseWindow()
+{
+    *nowhere = 1;
+}
+
+TEST(ErrorHandlerDeathTest, AFaultWhileClosingTheWindowStillExitsWithOne)
+{
+    EXPECT_EXIT(
+        {
+            ErrorHandler::closeWindowHook = &faultingCloseWindow;
+            crashWithEntries(SIGTERM, 2);
+        },
+        ::testing::ExitedWithCode(1), "terminate abnormally\\.\n(.|\n)*1 - Game::run\n2 - WinMain\n$");
+}
+
 #if !defined(__SANITIZE_ADDRESS__)
 int recurseForever(int depth)
 {
