@@ -181,6 +181,15 @@ bool GLTextureManager::anisotropySupported = false;
 uint32_t GLTextureManager::anisotropyLevel = 1;
 uint32_t GLTextureManager::maxAnisotropy = 1;
 
+bool GLTextureManager::convertSurface(void* surface, std::vector<uint8_t>& pixels, int32_t& bytesPerPixel,
+                                      bool& hasAlpha)
+{
+    TRACE("GLTextureManager::convertSurface");
+    if (!surface)
+        return false;
+    return surfaceToBgra(static_cast<SDL_Surface*>(surface), pixels, bytesPerPixel, hasAlpha);
+}
+
 std::recursive_mutex& GLTextureManager::registryMutex()
 {
     static auto* mutex = new std::recursive_mutex();
@@ -250,7 +259,7 @@ void GLTextureManager::GLTextureInternal::load()
         {
             try
             {
-                converted = surfaceToBgra(surface, pixels, depthBytes, alpha);
+                converted = convertSurface(surface, pixels, depthBytes, alpha);
             }
             catch (const std::bad_alloc&)
             {

@@ -23,6 +23,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 class GLTextureManager
 {
@@ -89,6 +90,12 @@ public:
     // The upload: applies detail level, mipmaps and filtering. Does nothing in
     // headless mode or for an empty image. Pixels are BGRA bytes, top row first.
     static void loadGLTexture32(uint32_t texId, const void* pixels, uint32_t width, uint32_t height);
+
+    // The conversion of an SDL_image surface (an SDL_Surface*, passed untyped
+    // so that this header needs no SDL) into BGRA bytes, top row first. False
+    // for pixel depths other than 8, 16, 24 and 32 bits.
+    static bool convertSurface(void* surface, std::vector<uint8_t>& pixels, int32_t& bytesPerPixel,
+                               bool& hasAlpha);
 
     // Headless switch (see above) and queries for tests and tools.
     static void setHeadless(bool on);

@@ -1,0 +1,207 @@
+#include "GlTestWindow.h"
+
+#include <GL/gl.h>
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "engine/GLTextureManager.h"
+#include "engine/GLWindow.h"
+#include "platform/MessageBox.h"
+
+#ifndef GL_BGRA_EXT
+#define GL_BGRA_EXT 0x80E1
+#endif
+
+namespace gltest
+{
+
+namespace
+{
+
+Display* display()
+{
+    return static_cast<Display*>(GLWindow::instanceHandle);
+}
+
+} // namespace
+
+void openWindow(int width, int height)
+{
+    platform::setDialogsEnabled(false);
+    GLTextureManager::setHeadless(false);
+    GLWindow::createWindow("Test window", width, height);
+    GLTextureManager::initialise();
+    pumpFor(50);
+}
+
+void closeWindow()
+{
+    GLTextureManager::shutdown();
+    GLWindow::close();
+}
+
+bool pumpUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (true)
+    {
+        GLWindow::run();
+        if (condition())
+            return true;
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+void pumpFor(int milliseconds)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < end)
+    {
+        GLWindow::run();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+void sendKeysym(unsigned long keysym, bool press)
+{
+    Display* d = display();
+    if (!d)
+        return;
+    KeyCode code = XKeysymToKeycode(d, keysym);
+    XTestFakeKeyEvent(d, code, press ? True : False, CurrentTime);
+    XSync(d, False);
+}
+
+void sendKeyByPosition(const char* xkbName, bool press)
+{
+    Display* d = display();
+    if (!d)
+        return;
+    XkbDescPtr xkb = XkbGetMap(d, 0, XkbUseCoreKbd);
+    if (!xkb)
+        return;
+    int found = 0;
+    if (XkbGetNames(d, XkbKeyNamesMask, xkb) == Success && xkb->names && xkb->names->keys)
+    {
+        for (int code = xkb->min_key_code; code <= xkb->max_key_code; ++code)
+            if (std::strncmp(xkb->names->keys[code].name, xkbName, XkbKeyNameLength) == 0)
+                found = code;
+    }
+    XkbFreeKeyboard(xkb, 0, True);
+    if (found)
+    {
+        XTestFakeKeyEvent(d, static_cast<unsigned>(found), press ? True : False, CurrentTime);
+        XSync(d, False);
+    }
+}
+
+void sendButton(unsigned xButton, bool press)
+{
+    Display* d = display();
+    if (!d)
+        return;
+    XTestFakeButtonEvent(d, xButton, press ? True : False, CurrentTime);
+    XSync(d, False);
+}
+
+void movePointerTo(int screenX, int screenY)
+{
+    Display* d = display();
+    if (!d)
+        return;
+    XTestFakeMotionEvent(d, DefaultScreen(d), screenX, screenY, CurrentTime);
+    XSync(d, False);
+}
+
+void sendCloseRequest()
+{
+    Display* d = display();
+    if (!d)
+        return;
+    XEvent event;
+    std::memset(&event, 0, sizeof event);
+    event.xclient.type = ClientMessage;
+    event.xclient.window = GLWindow::windowHandle;
+    event.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, GLWindow::windowHandle, False, NoEventMask, &event);
+    XSync(d, False);
+}
+
+unsigned long focusSecondWindow()
+{
+    Display* d = display();
+    if (!d)
+        return 0;
+    Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 10, 10, 100, 100, 0, 0, 0);
+    XMapRaised(d, w);
+    for (int i = 0; i < 1000; ++i)
+    {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable)
+            break;
+        usleep(1000);
+    }
+    XSetInputFocus(d, w, RevertToPointerRoot, CurrentTime);
+    XSync(d, False);
+    return w;
+}
+
+void destroySecondWindow(unsigned long id)
+{
+    Display* d = display();
+    if (!d || !id)
+        return;
+    XDestroyWindow(d, id);
+    XSync(d, False);
+}
+
+void flushX()
+{
+    if (display())
+        XSync(display(), False);
+}
+
+std::vector<uint8_t> readBackBuffer(int x, int y, int width, int height)
+{
+    std::vector<uint8_t> bytes(static_cast<size_t>(width) * height * 4);
+    int windowHeight = GLWindow::getClientHeight();
+    glFinish();
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    std::vector<uint8_t> raw(bytes.size());
+    glReadPixels(x, windowHeight - y - height, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    // GL rows run from the bottom; hand them out from the top.
+    size_t row = static_cast<size_t>(width) * 4;
+    for (int r = 0; r < height; ++r)
+        std::memcpy(&bytes[r * row], &raw[(height - 1 - r) * row], row);
+    return bytes;
+}
+
+std::vector<uint8_t> readTexture(uint32_t texId, int level, int& width, int& height)
+{
+    glBindTexture(GL_TEXTURE_2D, texId);
+    width = 0;
+    height = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &height);
+    std::vector<uint8_t> bytes(static_cast<size_t>(width > 0 ? width : 0) * (height > 0 ? height : 0) * 4);
+    if (!bytes.empty())
+    {
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, level, GL_BGRA_EXT, GL_UNSIGNED_BYTE, bytes.data());
+    }
+    return bytes;
+}
+
+} // namespace gltest
