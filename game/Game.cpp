@@ -79,11 +79,30 @@ GLFont* Game::font = nullptr;
 float Game::freeCameraZoom = 1.0f;
 float Game::freeCameraOffset[2] = {0.0f, 0.0f};
 
+namespace
+{
+
+// Without a client area (no window yet, or none any more) the view is that of
+// an 800 by 600 window rather than a division by zero.
+void clientSize(float& w, float& h)
+{
+    TRACE("clientSize");
+    w = float(GLWindow::getClientWidth());
+    h = float(GLWindow::getClientHeight());
+    if (w < 1.0f || h < 1.0f)
+    {
+        w = 800.0f;
+        h = 600.0f;
+    }
+}
+
+} // namespace
+
 float Game::getViewAreaX()
 {
     TRACE("Game::getViewAreaX");
-    float w = float(GLWindow::getClientWidth());
-    float h = float(GLWindow::getClientHeight());
+    float w, h;
+    clientSize(w, h);
     if (h < w)
         return (600.0f / h) * w;
     return 800.0f;
@@ -92,8 +111,8 @@ float Game::getViewAreaX()
 float Game::getViewAreaY()
 {
     TRACE("Game::getViewAreaY");
-    float w = float(GLWindow::getClientWidth());
-    float h = float(GLWindow::getClientHeight());
+    float w, h;
+    clientSize(w, h);
     if (h < w)
         return 600.0f;
     return (800.0f / w) * h;
