@@ -2,6 +2,7 @@
 
 #include "engine/CallTrace.h"
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -214,6 +215,11 @@ void unblockFatalSignals()
         const pid_t child = fork();
         if (child == 0)
         {
+            // The report is on stderr already; a box that also writes its
+            // text there would print it twice.
+            const int devNull = open("/dev/null", O_WRONLY);
+            if (devNull >= 0)
+                dup2(devNull, STDERR_FILENO);
             ErrorHandler::messageBoxHook(reportCaption, handlerReport);
             _exit(0);
         }

@@ -1,9 +1,13 @@
 #include "engine/CallTrace.h"
 #include "engine/ErrorHandler.h"
+#include "platform/PlatformClock.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -158,6 +162,48 @@ TEST(ErrorHandlerDeathTest, AFaultWhileClosingTheWindowStillExitsWithOne)
             crashWithEntries(SIGTERM, 2);
         },
         ::testing::ExitedWithCode(1), "terminate abnormally\\.\n(.|\n)*1 - Game::run\n2 - WinMain\n$");
+}
+
+std::string boxRecord;
+
+void recordingMessageBox(const char* caption, const char* text)
+{
+    // Runs in the forked child; the death test's parent reads the file later.
+    platform::sleepMilliseconds(50);  // the crashed process must wait for the box
+    std::FILE* file = std::fopen(boxRecord.c_str(), "w");
+    if (file == nullptr)
+        return;
+    std::fprintf(file, "%s|%s", caption, text);
+    std::fclose(file);
+    std::fprintf(stderr, "box text on stderr\n");
+}
+
+TEST(ErrorHandlerDeathTest, ShowsTheReportInABoxFromAChildProcessWhenADisplayExists)
+{
+    char pattern[] = "/tmp/quenmere_box_XXXXXX";
+    const int fd = mkstemp(pattern);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    boxRecord = pattern;
+    EXPECT_EXIT(
+        {
+            setenv("DISPLAY", ":99", 1);
+            ErrorHandler::initialise();
+            ErrorHandler::messageBoxHook = &recordingMessageBox;
+            callTraceStack()->names[callTraceStack()->depth++] = "WinMain";
+            std::raise(SIGABRT);
+        },
+        ::testing::ExitedWithCode(1), "1 - WinMain\n$");
+    std::FILE* file = std::fopen(pattern, "r");
+    ASSERT_NE(file, nullptr);
+    char buffer[8192] = {};
+    const size_t length = std::fread(buffer, 1, sizeof(buffer) - 1, file);
+    std::fclose(file);
+    std::remove(pattern);
+    const std::string recorded(buffer, length);
+    EXPECT_EQ(recorded.rfind("A fatal program error has occured.|We are very sorry", 0), 0u) << recorded;
+    EXPECT_NE(recorded.find("Error type: Abnormal program termination by program.\n"), std::string::npos);
+    EXPECT_EQ(recorded.substr(recorded.size() - 12), "\n1 - WinMain");
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
