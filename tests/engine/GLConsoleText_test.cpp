@@ -12,6 +12,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <atomic>
 
 namespace
 {
@@ -338,6 +340,43 @@ TEST_F(GLConsoleText, LogOnAFullDeviceStopsWithAMessageAndTheConsoleGoesOn)
     EXPECT_EQ(out.substr(at + message.size()), chunk);
     GLConsole::print("still running");
     EXPECT_EQ(GLConsole::getOutputText().substr(at + message.size() + chunk.size()), "still running");
+}
+
+TEST_F(GLConsoleText, PrintsFromTwoThreadsStayWhole)
+{
+    // The loading screen's thread prints while the main thread does; every
+    // print must land in the ring in one piece.
+    const std::string a = std::string(40, 'a') + "\n";
+    const std::string b = std::string(40, 'b') + "\n";
+    const int count = 20000;
+    std::atomic<int> ready(0);
+    std::thread other([&] {
+        ++ready;
+        while (ready.load() < 2)
+        {
+        }
+        for (int i = 0; i < count; ++i)
+            GLConsole::print(b);
+    });
+    ++ready;
+    while (ready.load() < 2)
+    {
+    }
+    for (int i = 0; i < count; ++i)
+        GLConsole::print(a.c_str());
+    other.join();
+
+    // The ring holds the newest 65535 characters; check its whole lines.
+    std::string out = GLConsole::getOutputText();
+    ASSERT_EQ(out.size(), 65535u);
+    size_t at = out.find('\n') + 1;
+    int lines = 0;
+    for (; at + a.size() <= out.size(); at += a.size(), ++lines)
+    {
+        std::string line = out.substr(at, a.size());
+        ASSERT_TRUE(line == a || line == b) << "torn line at " << at << ": " << line;
+    }
+    EXPECT_EQ(lines, 65535 / 41 - 1);
 }
 
 } // namespace
