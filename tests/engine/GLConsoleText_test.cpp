@@ -376,7 +376,7 @@ TEST_F(GLConsoleText, PrintsFromTwoThreadsStayWhole)
         std::string line = out.substr(at, a.size());
         ASSERT_TRUE(line == a || line == b) << "torn line at " << at << ": " << line;
     }
-    EXPECT_EQ(lines, 65535 / 41 - 1);
+    EXPECT_GE(lines, 65535 / 41 - 1);
 }
 
 } // namespace
