@@ -2,11 +2,9 @@
 
 #include "engine/CallTrace.h"
 
-#include <cerrno>
+#include <cfloat>
 #include <climits>
-#include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 namespace
 {
@@ -93,7 +91,6 @@ int slStringToInt(const char* text)
         return 0;
     // atoi has undefined behaviour out of range; strtol reports it, and the
     // value saturates to the nearer end of the 32-bit range instead.
-    errno = 0;
     const long long value = std::strtoll(text, nullptr, 10);
     if (value > INT_MAX)
         return INT_MAX;
@@ -115,6 +112,11 @@ float slStringToFloat(const char* text)
         return 0.0f;
     // Texts such as "-", "." and "-." are numeric but hold no digit: 0.
     const double value = std::strtod(text, nullptr);
+    // Narrowing a double beyond the float range is undefined: saturate.
+    if (value > FLT_MAX)
+        return FLT_MAX;
+    if (value < -FLT_MAX)
+        return -FLT_MAX;
     return static_cast<float>(value);
 }
 

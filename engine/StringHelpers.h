@@ -21,7 +21,8 @@ bool slStringIsBoolean(const std::string& text);
 int slStringToInt(const char* text);
 int slStringToInt(const std::string& text);
 
-// 0.0 unless the text is numeric; values beyond the float range become +-inf.
+// 0.0 unless the text is numeric; values beyond the float range saturate to
+// the largest float of that sign.
 float slStringToFloat(const char* text);
 float slStringToFloat(const std::string& text);
 

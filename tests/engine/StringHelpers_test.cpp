@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <string>
@@ -67,8 +68,10 @@ TEST(StringHelpers, OutOfRangeNumbersSaturate)
     EXPECT_EQ(slStringToInt("99999999999999999999999999"), INT_MAX);
     EXPECT_EQ(slStringToInt("-99999999999999999999999999"), INT_MIN);
     EXPECT_EQ(slStringToInt(std::string("00000000000000000000000042")), 42);
-    EXPECT_TRUE(std::isinf(slStringToFloat(std::string(400, '9'))));
-    EXPECT_GT(slStringToFloat(std::string(400, '9')), 0.0f);
+    EXPECT_EQ(slStringToFloat("1" + std::string(40, '0')), FLT_MAX);
+    EXPECT_EQ(slStringToFloat("-1" + std::string(40, '0')), -FLT_MAX);
+    EXPECT_EQ(slStringToFloat(std::string(400, '9')), FLT_MAX);  // beyond double too
+    EXPECT_EQ(slStringToFloat("340282346638528859811704183484516925440"), FLT_MAX);
     EXPECT_EQ(slStringToFloat("0." + std::string(400, '0') + "1"), 0.0f);
 }
 
