@@ -257,7 +257,7 @@ TEST_F(GLConsoleText, EditingKeys)
 TEST_F(GLConsoleText, EditsTurnTheHistoryIndexOffAndMovesDoNot)
 {
     enter("alpha");
-    const int edits[] = {8, 46, 27};
+    const int edits[] = {8, 9, 46, 27};
     for (int key : edits)
     {
         GLConsole::historyIndex = -1;

@@ -172,6 +172,50 @@ TEST_F(GLConsoleGl, DrawsAreasGlyphsAndCaretInTheirColours)
     GLWindow::swapBuffers();
 }
 
+TEST_F(GLConsoleGl, GridSizeAndInputLineScrolling)
+{
+    GLConsole::setFontTexture(GLTexture("gfx\\white.tga"));
+    const float black[3] = {0.0f, 0.0f, 0.0f};
+    const float white[3] = {1.0f, 1.0f, 1.0f};
+    std::memcpy(GLConsole::inputBackgroundColor, black, sizeof black);
+    std::memcpy(GLConsole::inputTextColor, white, sizeof white);
+
+    // 12-pixel cells: 800 / 12 is 66 columns, raised to 80; 600 / 12 - 4 rows.
+    GLConsole::fontSize = 12;
+    GLWindow::clearScreen(0.0f, 0.0f, 1.0f);
+    GLConsole::draw();
+    EXPECT_EQ(GLConsole::columns, 80);
+    EXPECT_EQ(GLConsole::rows, 46);
+    GLWindow::swapBuffers();
+
+    // A line longer than the 100 columns of 8-pixel cells, cursor at its
+    // end: the text scrolls so the cursor stands in the last column, which
+    // is left free for it.
+    GLConsole::fontSize = 8;
+    std::memset(GLConsole::inputLine, 0, sizeof GLConsole::inputLine);
+    std::memset(GLConsole::inputLine, 'w', 150);
+    GLConsole::cursorPosition = 150;
+    GLWindow::clearScreen(0.0f, 0.0f, 1.0f);
+    GLConsole::draw();
+    glFinish();
+    EXPECT_TRUE(near(pixelAt(98 * 8 + 4, 584), {255, 255, 255}));
+    EXPECT_TRUE(near(pixelAt(99 * 8 + 4, 584), {0, 0, 0}));
+    EXPECT_TRUE(near(pixelAt(99 * 8 + 4, 591), {255, 255, 255}));
+    EXPECT_TRUE(near(pixelAt(98 * 8 + 4, 591), {0, 0, 0}));
+    GLWindow::swapBuffers();
+
+    // Cursor at the start of that line: no scrolling, all 100 columns drawn.
+    GLConsole::cursorPosition = 0;
+    GLWindow::clearScreen(0.0f, 0.0f, 1.0f);
+    GLConsole::draw();
+    glFinish();
+    EXPECT_TRUE(near(pixelAt(99 * 8 + 4, 584), {255, 255, 255}));
+    EXPECT_TRUE(near(pixelAt(4, 591), {255, 255, 255}));
+    GLWindow::swapBuffers();
+    std::memset(GLConsole::inputLine, 0, sizeof GLConsole::inputLine);
+    GLConsole::cursorPosition = 0;
+}
+
 TEST_F(GLConsoleGl, WithoutGlyphTextureOnlyTheAreasAreDrawn)
 {
     delete GLConsole::fontTexture;
