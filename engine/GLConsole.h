@@ -4,9 +4,12 @@
 // and the drawing over the game. Everything is static; there are no instances.
 //
 // The console works without a window, OpenGL context or texture manager:
-// printing, registering and running commands touch none of them. Only
-// initialise (glyph texture), draw, and typing printable characters through
-// keyPressed (key-to-character mapping, Insert toggle) need the window layer.
+// printing, registering and running commands touch none of them (only the
+// built-in commands about the window and textures call those, and they cope
+// with their absence). initialise (glyph texture), draw, and typing
+// printable characters through keyPressed (key-to-character mapping, Insert
+// toggle) need the window layer. Before initialise the registry is empty;
+// clearCommands() registers the built-in commands.
 //
 // Using it from a unit test:
 //
