@@ -138,17 +138,33 @@ std::string findNoCase(const std::string& folder, const std::string& name)
 
     std::lock_guard<std::mutex> lock(cacheMutex);
     auto it = listingCache.find(key);
+    bool fresh = false;
     if (it == listingCache.end() || !sameTime(it->second.modified, info.st_mtim))
     {
         Listing listing;
         listing.modified = info.st_mtim;
         listing.names = readFolderNames(folder);
         it = listingCache.insert_or_assign(key, std::move(listing)).first;
+        fresh = true;
     }
-    for (const std::string& candidate : it->second.names)
+    for (int attempt = 0; attempt < 2; ++attempt)
     {
-        if (equalNoCase(candidate, name))
-            return candidate;
+        for (const std::string& candidate : it->second.names)
+        {
+            if (!equalNoCase(candidate, name))
+                continue;
+            struct stat entry{};
+            if (fresh || lstat(joinPath(folder, candidate).c_str(), &entry) == 0)
+                return candidate;
+            break;
+        }
+        if (fresh)
+            break;
+        // Folder timestamps are coarse: a file made or renamed in the same
+        // tick as the cached listing leaves the time unchanged. A miss, or a
+        // hit that is gone, reads the folder again.
+        it->second.names = readFolderNames(folder);
+        fresh = true;
     }
     return std::string();
 }

@@ -6,11 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -103,12 +105,18 @@ TEST_F(PlatformFileTest, SeesFilesCreatedAfterTheFolderWasListed)
     ASSERT_EQ(mkdir("maps", 0777), 0);
     makeFile("maps/one.brel", "1");
     EXPECT_EQ(platform::resolvePath("MAPS\\ONE.BREL"), "maps/one.brel");
-    // Old folder timestamps are often equal within one tick; push the clock
-    // of the folder forward so the change is visible whatever the file system.
+    // Put the folder's time back to what the cached listing saw: a file made
+    // within the same timestamp tick must still be found.
+    struct stat before{};
+    ASSERT_EQ(stat("maps", &before), 0);
     makeFile("maps/Two.brel", "2");
-    struct timespec times[2] = {{0, UTIME_OMIT}, {2000000000, 0}};
+    struct timespec times[2] = {{0, UTIME_OMIT}, before.st_mtim};
     ASSERT_EQ(utimensat(AT_FDCWD, "maps", times, 0), 0);
     EXPECT_EQ(platform::resolvePath("MAPS\\TWO.BREL"), "maps/Two.brel");
+    // A rename within the same tick: the cached spelling is gone.
+    ASSERT_EQ(rename("maps/one.brel", "maps/ONE.brel"), 0);
+    ASSERT_EQ(utimensat(AT_FDCWD, "maps", times, 0), 0);
+    EXPECT_EQ(platform::resolvePath("maps\\one.BREL"), "maps/ONE.brel");
 }
 
 TEST_F(PlatformFileTest, OpensRegularFilesForReadingAndWriting)
@@ -191,6 +199,35 @@ TEST_F(PlatformFileTest, SearchWithoutFolderUsesTheWorkingDirectoryAndSkipsDots)
     makeFile("c.txt", "x");
     EXPECT_EQ(names(platform::searchDirectory("*.BREL")), "A.brel,b.brel,");
     EXPECT_EQ(names(platform::searchDirectory("*")), "A.brel,b.brel,c.txt,");
+}
+
+TEST_F(PlatformFileTest, ResolvesFromSeveralThreadsWhileTheFolderChanges)
+{
+    // The loading screen's thread loads textures while the main thread loads
+    // a level: both resolve names through the same listing cache.
+    ASSERT_EQ(mkdir("Gfx", 0777), 0);
+    makeFile("Gfx/Water.tga", "x");
+    std::atomic<bool> stop(false);
+    std::atomic<int> wrong(0);
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 3; ++t)
+    {
+        readers.emplace_back([&] {
+            while (!stop)
+            {
+                if (platform::resolvePath("GFX\\WATER.TGA") != "Gfx/Water.tga")
+                    ++wrong;
+            }
+        });
+    }
+    for (int i = 0; i < 200; ++i)
+        makeFile("Gfx/New" + std::to_string(i) + ".tga", "x");
+    stop = true;
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(platform::resolvePath("gfx\\new199.TGA"), "Gfx/New199.tga");
+    EXPECT_EQ(platform::searchDirectory("gfx\\*.tga").size(), 201u);
 }
 
 TEST(PlatformWildcard, MatchesWholeNamesIgnoringCase)
