@@ -5,7 +5,7 @@
 
 #include "engine/GLWindowEventListener.h"
 
-class IntroScreen : public GLWindowEventListener
+class IntroScreen final : public GLWindowEventListener
 {
 public:
     IntroScreen();

@@ -1,0 +1,240 @@
+// Starts the real programs in the built data folder, as a player would, and
+// watches them through the X server: the window appears full screen, the
+// level is drawn, and the close button ends the process with exit code 0.
+
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+
+const char* const windowTitle = "Quenmere: Version 1.00";
+
+// The high-quality program re-creates its window for anti-aliasing, so a
+// window found a moment ago may be gone: such errors are expected here.
+int ignoreXErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+std::string dataFolder()
+{
+    return std::string(QUENMERE_BINARY_DIR) + "/data";
+}
+
+bool fileExists(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+Window findWindow(Display* display, Window root)
+{
+    Window rootReturn, parent;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, root, &rootReturn, &parent, &children, &count))
+        return 0;
+    Window found = 0;
+    for (unsigned int i = 0; i < count && !found; ++i)
+    {
+        char* name = nullptr;
+        if (XFetchName(display, children[i], &name) && name)
+        {
+            if (std::strcmp(name, windowTitle) == 0)
+                found = children[i];
+            XFree(name);
+        }
+        if (!found)
+            found = findWindow(display, children[i]);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+// Runs one program until its window is up, inspects it and closes it.
+class RunningProgram
+{
+public:
+    explicit RunningProgram(const std::string& program)
+    {
+        display = XOpenDisplay(nullptr);
+        XSetErrorHandler(ignoreXErrors);
+        pid = fork();
+        if (pid == 0)
+        {
+            if (chdir(dataFolder().c_str()) != 0)
+                _exit(97);
+            // No sound device: the game must run on silently.
+            setenv("SDL_AUDIODRIVER", "no-such-audio-driver", 1);
+            std::string path = std::string(QUENMERE_BINARY_DIR) + "/" + program;
+            execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+            _exit(98);
+        }
+    }
+    ~RunningProgram()
+    {
+        if (pid > 0 && !exited)
+        {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        if (display)
+            XCloseDisplay(display);
+    }
+
+    bool waitForWindow(int timeoutMs)
+    {
+        for (int waited = 0; waited < timeoutMs; waited += 50)
+        {
+            window = findWindow(display, DefaultRootWindow(display));
+            if (window)
+                return true;
+            if (processEnded(0))
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+    // Share of the window's pixels that differ from the given colour by more
+    // than a small tolerance, and whether the colour itself was seen.
+    double shareNotOfColour(int r, int g, int b, bool& colourSeen)
+    {
+        XWindowAttributes attributes;
+        XGetWindowAttributes(display, window, &attributes);
+        XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+        colourSeen = false;
+        if (!image)
+            return 0.0;
+        long differing = 0, total = 0;
+        for (int y = 0; y < attributes.height; y += 4)
+        {
+            for (int x = 0; x < attributes.width; x += 4)
+            {
+                unsigned long pixel = XGetPixel(image, x, y);
+                int pr = int((pixel >> 16) & 0xFF), pg = int((pixel >> 8) & 0xFF), pb = int(pixel & 0xFF);
+                bool same = std::abs(pr - r) <= 3 && std::abs(pg - g) <= 3 && std::abs(pb - b) <= 3;
+                colourSeen = colourSeen || same;
+                differing += same ? 0 : 1;
+                ++total;
+            }
+        }
+        width = attributes.width;
+        height = attributes.height;
+        XDestroyImage(image);
+        return total ? double(differing) / double(total) : 0.0;
+    }
+
+    // What the window manager's close button sends.
+    void pressCloseButton()
+    {
+        Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+        Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+        XEvent event;
+        std::memset(&event, 0, sizeof(event));
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = protocols;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = long(deleteWindow);
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, window, False, NoEventMask, &event);
+        XFlush(display);
+    }
+
+    bool processEnded(int timeoutMs)
+    {
+        for (int waited = 0;; waited += 20)
+        {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid)
+            {
+                exited = true;
+                exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                return true;
+            }
+            if (waited >= timeoutMs)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
+    Display* display = nullptr;
+    pid_t pid = -1;
+    Window window = 0;
+    bool exited = false;
+    int exitCode = -1;
+    int width = 0;
+    int height = 0;
+};
+
+class ProgramsTest : public ::testing::TestWithParam<const char*>
+{
+protected:
+    void SetUp() override
+    {
+        if (!fileExists(dataFolder() + "/maps/testLevel.brel"))
+            GTEST_SKIP() << "the data folder is not built (target game_data)";
+        if (!fileExists(std::string(QUENMERE_BINARY_DIR) + "/" + GetParam()))
+            GTEST_SKIP() << GetParam() << " is not built";
+    }
+};
+
+TEST_P(ProgramsTest, DrawsTheLevelAndClosesWithExitCodeZero)
+{
+    RunningProgram program(GetParam());
+    ASSERT_NE(program.display, nullptr);
+    ASSERT_TRUE(program.waitForWindow(30000)) << "exit code " << program.exitCode;
+
+    // Give the intro, the loading and the camera's tour time to pass; the
+    // window may have been re-created meanwhile.
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    ASSERT_FALSE(program.processEnded(0)) << "exit code " << program.exitCode;
+    ASSERT_TRUE(program.waitForWindow(5000));
+
+    // The frame is cleared to the background colour of "cfg\game.cfg"
+    // (0.07, 0.055, 0.08) and the level covers part of it.
+    bool backgroundSeen = false;
+    double drawn = program.shareNotOfColour(18, 14, 20, backgroundSeen);
+    EXPECT_TRUE(backgroundSeen);
+#if __has_include("level/LevelGeometryRenderer.h") || __has_include("fluid/ParticleRenderer.h")
+    EXPECT_GT(drawn, 0.02);
+#else
+    // Until the level and particle renderers are built only the background
+    // can be drawn.
+    EXPECT_EQ(drawn, 0.0);
+#endif
+    EXPECT_EQ(program.width, DisplayWidth(program.display, DefaultScreen(program.display)));
+    EXPECT_EQ(program.height, DisplayHeight(program.display, DefaultScreen(program.display)));
+
+    program.pressCloseButton();
+    ASSERT_TRUE(program.processEnded(20000));
+    EXPECT_EQ(program.exitCode, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllThree, ProgramsTest,
+                         ::testing::Values("quenmere", "quenmere-lowdetail", "quenmere-highquality"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             for (char& c : name)
+                                 if (c == '-')
+                                     c = '_';
+                             return name;
+                         });
+
+} // namespace
