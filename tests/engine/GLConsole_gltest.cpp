@@ -137,7 +137,7 @@ TEST_F(GLConsoleGl, DrawsAreasGlyphsAndCaretInTheirColours)
     std::memcpy(GLConsole::inputBorderColor, inputBorder, sizeof inputBorder);
     std::memcpy(GLConsole::inputTextColor, inputText, sizeof inputText);
 
-    GLConsole::print("A\tB");
+    GLConsole::print("A\tB\nC\rD\x1b" "E");
     std::strcpy(GLConsole::inputLine, "xyz");
     GLConsole::cursorPosition = 1;
 
@@ -150,13 +150,22 @@ TEST_F(GLConsoleGl, DrawsAreasGlyphsAndCaretInTheirColours)
     EXPECT_EQ(GLConsole::rows, 71);
 
     // Output area: half-transparent red over the blue clear colour.
-    EXPECT_TRUE(near(pixelAt(400, 100), {128, 0, 127}));
-    // The text sits on the bottom output row (y 560 to 568): 'A' in column 0,
-    // the tab leaves columns 1 to 7 empty, 'B' in column 8.
-    EXPECT_TRUE(near(pixelAt(4, 564), {255, 255, 0}));
-    EXPECT_TRUE(near(pixelAt(20, 564), {128, 0, 127}));
-    EXPECT_TRUE(near(pixelAt(68, 564), {255, 255, 0}));
-    EXPECT_TRUE(near(pixelAt(84, 564), {128, 0, 127}));
+    const Rgb background = {128, 0, 127};
+    const Rgb text = {255, 255, 0};
+    EXPECT_TRUE(near(pixelAt(400, 100), background));
+    // The last two output rows (y 552 to 560 and 560 to 568): 'A' in column
+    // 0, the tab leaves columns 1 to 7 empty, 'B' in column 8; then 'C', the
+    // carriage return's empty cell, 'D', the escape's empty cell, 'E'.
+    const struct
+    {
+        int column, y;
+        bool glyph;
+    } cells[] = {{0, 556, true}, {1, 556, false}, {7, 556, false}, {8, 556, true}, {9, 556, false},
+                 {0, 564, true}, {1, 564, false}, {2, 564, true}, {3, 564, false}, {4, 564, true},
+                 {5, 564, false}};
+    for (const auto& cell : cells)
+        EXPECT_TRUE(near(pixelAt(cell.column * 8 + 4, cell.y), cell.glyph ? text : background))
+            << "column " << cell.column << " y " << cell.y;
     // Border strips and input box.
     EXPECT_TRUE(near(pixelAt(400, 569), {255, 0, 255}));
     EXPECT_TRUE(near(pixelAt(400, 585), {0, 255, 0}));
@@ -169,6 +178,37 @@ TEST_F(GLConsoleGl, DrawsAreasGlyphsAndCaretInTheirColours)
     EXPECT_TRUE(near(pixelAt(12, 591), {255, 255, 255}));
     EXPECT_TRUE(near(pixelAt(28, 591), {0, 255, 0}));
 
+    GLWindow::swapBuffers();
+}
+
+TEST_F(GLConsoleGl, TabsAndLongLinesWrapAtTheRightEdge)
+{
+    GLConsole::setFontTexture(GLTexture("gfx\\white.tga"));
+    GLConsole::fontSize = 10; // 80 columns, 56 rows
+    const float opaqueBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    const float white[3] = {1.0f, 1.0f, 1.0f};
+    std::memcpy(GLConsole::outputBackgroundColor, opaqueBlack, sizeof opaqueBlack);
+    std::memcpy(GLConsole::outputTextColor, white, sizeof white);
+    GLConsole::print("\n" + std::string(71, 's') + "\tW\n" + std::string(75, 't') + "\tU\n" + std::string(100, 'v'));
+    GLWindow::clearScreen(0.0f, 0.0f, 1.0f);
+    GLConsole::draw();
+    glFinish();
+    ASSERT_EQ(GLConsole::columns, 80);
+    ASSERT_EQ(GLConsole::rows, 56);
+    const Rgb on = {255, 255, 255}, off = {0, 0, 0};
+    // Row 51: a tab at column 71 moves on to column 72.
+    EXPECT_TRUE(near(pixelAt(705, 515), on));
+    EXPECT_TRUE(near(pixelAt(715, 515), off));
+    EXPECT_TRUE(near(pixelAt(725, 515), on));
+    // Rows 52 and 53: a tab at column 75 moves the text to the next row.
+    EXPECT_TRUE(near(pixelAt(745, 525), on));
+    EXPECT_TRUE(near(pixelAt(755, 525), off));
+    EXPECT_TRUE(near(pixelAt(5, 535), on));
+    EXPECT_TRUE(near(pixelAt(15, 535), off));
+    // Rows 54 and 55: 100 characters show as 80 and 20.
+    EXPECT_TRUE(near(pixelAt(795, 545), on));
+    EXPECT_TRUE(near(pixelAt(195, 555), on));
+    EXPECT_TRUE(near(pixelAt(205, 555), off));
     GLWindow::swapBuffers();
 }
 
