@@ -1,5 +1,6 @@
 #include "engine/CallTrace.h"
 #include "engine/ErrorHandler.h"
+#include "engine/Thread.h"
 #include "platform/PlatformClock.h"
 
 #include <gtest/gtest.h>
@@ -206,6 +207,28 @@ TEST(ErrorHandlerDeathTest, ShowsTheReportInABoxFromAChildProcessWhenADisplayExi
     EXPECT_EQ(recorded.substr(recorded.size() - 12), "\n1 - WinMain");
 }
 
+unsigned int crashingWorker(void*)
+{
+    TRACE("SplashScreen::threadProc");
+    TRACE("SplashScreen::draw");
+    std::raise(SIGSEGV);
+    return 0;
+}
+
+TEST(ErrorHandlerDeathTest, AWorkerThreadReportsItsOwnEntries)
+{
+    EXPECT_EXIT(
+        {
+            unsetenv("DISPLAY");
+            ErrorHandler::initialise();
+            TRACE("WinMain");
+            TRACE("Level::load");
+            Thread worker(&crashingWorker);
+            worker.resume();
+        },
+        ::testing::ExitedWithCode(1), "\n1 - SplashScreen::draw\n2 - SplashScreen::threadProc\n$");
+}
+
 #if !defined(__SANITIZE_ADDRESS__)
 int recurseForever(int depth)
 {
@@ -215,6 +238,24 @@ int recurseForever(int depth)
     if (depth == -1)  // never true, but the compiler cannot know
         return 0;
     return recurseForever(depth + 1) + frame[0];
+}
+
+unsigned int overflowingWorker(void*)
+{
+    recurseForever(0);
+    return 0;
+}
+
+TEST(ErrorHandlerDeathTest, StackOverflowInAWorkerThreadIsReportedToo)
+{
+    EXPECT_EXIT(
+        {
+            unsetenv("DISPLAY");
+            ErrorHandler::initialise();
+            Thread worker(&overflowingWorker);
+            worker.resume();
+        },
+        ::testing::ExitedWithCode(1), "memory not owned by program(.|\n)*16 - recurseForever\n$");
 }
 
 TEST(ErrorHandlerDeathTest, StackOverflowIsReportedFromTheAlternateStack)
