@@ -1,0 +1,80 @@
+// The real output path: SDL's disk audio driver writes what the mixer gives
+// it into a file, so a played sound must show up there.
+
+#include "AudioTestHelpers.h"
+
+#include "audio/Sound.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+using namespace audiotest;
+
+namespace
+{
+
+class SoundDiskOutputTest : public AudioTest
+{
+protected:
+    void SetUp() override
+    {
+        AudioTest::SetUp();
+        outputFile = folder.file("output.raw");
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", outputFile.c_str(), 1);
+        setenv("SDL_DISKAUDIODELAY", "1", 1);
+        ASSERT_TRUE(platform::AudioDevice::selectBackend(platform::AudioBackend::Sdl));
+    }
+
+    void TearDown() override
+    {
+        AudioTest::TearDown();
+        unsetenv("SDL_AUDIODRIVER");
+        unsetenv("SDL_DISKAUDIOFILE");
+        unsetenv("SDL_DISKAUDIODELAY");
+    }
+
+    // Counts the stereo frames of the output file whose two samples both equal `value`.
+    size_t framesOf(int16_t value)
+    {
+        std::FILE* file = std::fopen(outputFile.c_str(), "rb");
+        if (!file)
+            return 0;
+        size_t count = 0;
+        int16_t frame[2];
+        while (std::fread(frame, sizeof frame, 1, file) == 1)
+            if (frame[0] == value && frame[1] == value)
+                ++count;
+        std::fclose(file);
+        return count;
+    }
+
+    std::string outputFile;
+};
+
+TEST_F(SoundDiskOutputTest, APlayedSoundReachesTheOutput)
+{
+    const int16_t value = 0x2345;
+    writeSound("snd/tone.wav", simpleWav(constantSamples(value, 4410), 1, 44100));
+    startSound();
+    ASSERT_NE(SoundSystem::device, nullptr) << "SDL's disk audio driver did not open";
+    Sound tone(std::string("snd\\tone.wav"));
+    ASSERT_NE(tone.buffer, nullptr);
+    tone.play();
+
+    // The driver writes a block about every millisecond; the whole sound is
+    // 4410 frames, so give it a few seconds at most.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (tone.isPlaying() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(tone.isPlaying());
+    SoundManager::shutdown();
+    SoundSystem::shutdown();
+
+    // Every frame of the one-shot went out exactly once, at full volume.
+    EXPECT_EQ(framesOf(value), 4410u);
+}
+
+} // namespace
