@@ -30,7 +30,7 @@ public:
     void createBurst();
     void run(float dt);
 
-    static const uint32_t maxBurstSize = 4096;
+    static constexpr uint32_t maxBurstSize = 4096;
 
     uint32_t id;
     Vector2D position;

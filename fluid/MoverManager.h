@@ -43,7 +43,7 @@ public:
 
     // The most collision-tested pieces a polygon's move in one step is cut
     // into; a longer move is cut into this many longer pieces.
-    static const int maxPushSubSteps = 256;
+    static constexpr int maxPushSubSteps = 256;
 
     static std::list<Mover> movers;
     static std::map<Mover*, std::list<Polygon2D*>> moverPolygons;

@@ -29,7 +29,7 @@ public:
 
     // The most collision-tested pieces one body's move is cut into in a step;
     // anything beyond is dropped, so an absurd velocity cannot stall the game.
-    static const int maxMoveSubSteps = 256;
+    static constexpr int maxMoveSubSteps = 256;
 
     static std::list<ParticleGroup> particleGroups;
     static float particleGroupInterpolation;

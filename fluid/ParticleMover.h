@@ -12,7 +12,7 @@
 class ParticleMover
 {
 public:
-    static const unsigned int gridSize = 1024;
+    static constexpr unsigned int gridSize = 1024;
 
     static void initialise();
     static void shutdown();
