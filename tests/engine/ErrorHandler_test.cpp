@@ -150,7 +150,7 @@ TEST(ErrorHandlerDeathTest, ClosesTheWindowThroughItsHookAfterTheReport)
 // A real fault, not raise(): a synchronous fault while its signal is blocked
 // kills the process outright.
 int* volatile nowhere = nullptr;
-void faultingCloseWindow()
+__attribute__((no_sanitize_undefined)) void faultingCloseWindow()
 {
     *nowhere = 1;
 }
