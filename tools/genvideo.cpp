@@ -232,6 +232,7 @@ bool encode(const std::string& path, const Scene& scene)
         int srcStride[1] = {W * 3};
         sws_scale(sws, src, srcStride, 0, H, frame->data, frame->linesize);
         frame->pts = f;
+        frame->quality = cc->global_quality;
         ok = avcodec_send_frame(cc, frame) >= 0 && drain();
     }
     ok = ok && avcodec_send_frame(cc, nullptr) >= 0 && drain();
