@@ -15,9 +15,16 @@ uint64_t monotonicNanoseconds()
     return static_cast<uint64_t>(ts.tv_sec) * 1000000000ull + static_cast<uint64_t>(ts.tv_nsec);
 }
 
-// Taken at static initialisation, so the millisecond count starts near 0
-// when the process starts, as the old tick counter did.
-const uint64_t processStart = monotonicNanoseconds();
+// Taken at the first use, not as a global initialiser: timers that are
+// themselves globals may read the clock before this file's globals exist.
+uint64_t processStart()
+{
+    static const uint64_t start = monotonicNanoseconds();
+    return start;
+}
+
+// Starts the count at static initialisation when nothing asked earlier.
+const uint64_t startedEarly = processStart();
 
 uint32_t (*clockSource)() = nullptr;
 }
@@ -26,7 +33,8 @@ uint32_t clockMilliseconds()
 {
     if (clockSource != nullptr)
         return clockSource();
-    return static_cast<uint32_t>((monotonicNanoseconds() - processStart) / 1000000ull);
+    const uint64_t start = processStart();
+    return static_cast<uint32_t>((monotonicNanoseconds() - start) / 1000000ull);
 }
 
 uint64_t performanceCounter()
