@@ -103,7 +103,13 @@ struct Listing
 };
 
 std::mutex cacheMutex;
-std::map<std::pair<dev_t, ino_t>, Listing> listingCache;
+
+// Built on first use, so that lookups from other globals' constructors work.
+std::map<std::pair<dev_t, ino_t>, Listing>& listings()
+{
+    static std::map<std::pair<dev_t, ino_t>, Listing> cache;
+    return cache;
+}
 
 bool sameTime(const timespec& a, const timespec& b)
 {
@@ -137,6 +143,7 @@ std::string findNoCase(const std::string& folder, const std::string& name)
     const std::pair<dev_t, ino_t> key(info.st_dev, info.st_ino);
 
     std::lock_guard<std::mutex> lock(cacheMutex);
+    auto& listingCache = listings();
     auto it = listingCache.find(key);
     bool fresh = false;
     if (it == listingCache.end() || !sameTime(it->second.modified, info.st_mtim))
@@ -345,7 +352,7 @@ std::vector<DirectoryEntry> searchDirectory(const std::string& pattern)
 void clearPathCache()
 {
     std::lock_guard<std::mutex> lock(cacheMutex);
-    listingCache.clear();
+    listings().clear();
 }
 
 } // namespace platform
