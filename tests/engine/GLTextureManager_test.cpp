@@ -1,0 +1,384 @@
+#include <SDL/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <list>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/GLTexture.h"
+#include "engine/GLTextureManager.h"
+#include "support/AudioFixtures.h"
+#include "support/TgaFixtures.h"
+
+namespace
+{
+
+// The manager without GL: real files, no uploads.
+class TextureManagerHeadless : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GLTextureManager::setHeadless(true);
+        GLTextureManager::initialise();
+        folder.enter();
+        folder.makeFolder("gfx");
+        ASSERT_TRUE(tgatest::writeBytes("gfx/rock.tga", tgatest::uncompressedTga(32, 16, false)));
+        ASSERT_TRUE(tgatest::writeBytes("gfx/default.tga", tgatest::uncompressedTga(8, 8, true)));
+    }
+    void TearDown() override
+    {
+        GLTextureManager::shutdown();
+        GLTextureManager::setHeadless(false);
+    }
+
+    static GLTextureManager::Info info(const std::string& name)
+    {
+        GLTextureManager::Info i;
+        i.refCount = -99;
+        GLTextureManager::getTextureInfo(name, i);
+        return i;
+    }
+    static bool registered(const std::string& name)
+    {
+        GLTextureManager::Info i;
+        return GLTextureManager::getTextureInfo(name, i);
+    }
+    static std::list<std::string> list()
+    {
+        std::list<std::string> lines;
+        GLTextureManager::getTextureList(lines);
+        return lines;
+    }
+
+    audiotest::TemporaryFolder folder;
+};
+
+TEST_F(TextureManagerHeadless, LetterCaseVariantsShareOneCountedRecord)
+{
+    {
+        GLTexture a(std::string("gfx\\rock.tga"));
+        GLTexture b(std::string("GFX\\ROCK.TGA"));
+        EXPECT_EQ(a.texId, b.texId);
+        EXPECT_NE(0u, a.texId);
+        EXPECT_EQ("GFX\\ROCK.TGA", a.fileName);
+        EXPECT_EQ(32, a.width);
+        EXPECT_EQ(16, a.height);
+        EXPECT_TRUE(a.hasAlpha);
+        GLTextureManager::Info record = info("gfx\\ROCK.tga");
+        EXPECT_EQ(2, record.refCount);
+        EXPECT_EQ(4, record.bytesPerPixel);
+        EXPECT_TRUE(record.loadedOk);
+        EXPECT_EQ(GLTextureManager::currentThreadId(), record.creatorThreadId);
+
+        // A different separator is a different name.
+        GLTexture c(std::string("gfx/rock.tga"));
+        EXPECT_NE(a.texId, c.texId);
+
+        GLTexture copy(a);
+        EXPECT_EQ(3, info("GFX\\ROCK.TGA").refCount);
+    }
+    EXPECT_FALSE(registered("GFX\\ROCK.TGA"));
+    EXPECT_TRUE(list().empty());
+}
+
+TEST_F(TextureManagerHeadless, DefaultHandleSharesWithTheNamedDefault)
+{
+    std::string name = "gfx\\default.tga";
+    GLTexture byDefault;
+    GLTexture byName(name);
+    EXPECT_EQ("gfx\\default.tga", name);
+    EXPECT_EQ("GFX\\DEFAULT.TGA", byDefault.fileName);
+    EXPECT_EQ(byDefault.texId, byName.texId);
+    EXPECT_EQ(2, info(name).refCount);
+    EXPECT_EQ(8, byDefault.width);
+}
+
+TEST_F(TextureManagerHeadless, MissingFileBecomesTheCheckerboard)
+{
+    GLTexture missing(std::string("gfx\\missing.png"));
+    EXPECT_EQ(16, missing.width);
+    EXPECT_EQ(16, missing.height);
+    EXPECT_FALSE(missing.hasAlpha);
+    GLTextureManager::Info record = info("GFX\\MISSING.PNG");
+    EXPECT_FALSE(record.loadedOk);
+    EXPECT_EQ(4, record.bytesPerPixel);
+    GLTexture rock(std::string("gfx\\rock.tga"));
+    EXPECT_EQ((std::list<std::string>{"GFX\\MISSING.PNG (loading failed)  : 32 BIT", "GFX\\ROCK.TGA : 32 BIT"}),
+              list());
+}
+
+TEST_F(TextureManagerHeadless, RefusedTgaFilesAreOfferedToSdlImage)
+{
+    // A 24-bit TGA: the game's reader refuses it, SDL_image reads it.
+    tgatest::TgaHeaderFields f;
+    f.width = 6;
+    f.height = 4;
+    f.pixelDepth = 24;
+    f.descriptor = 0x20;
+    std::vector<uint8_t> file = tgatest::tgaHeader(f);
+    file.resize(file.size() + 6 * 4 * 3, 0x7F);
+    ASSERT_TRUE(tgatest::writeBytes("gfx/rgb24.tga", file));
+    {
+        GLTexture tga(std::string("gfx\\RGB24.TGA"));
+        EXPECT_EQ(6, tga.width);
+        EXPECT_EQ(4, tga.height);
+        EXPECT_FALSE(tga.hasAlpha);
+        EXPECT_EQ(3, info("gfx\\rgb24.tga").bytesPerPixel);
+        EXPECT_TRUE(info("gfx\\rgb24.tga").loadedOk);
+    }
+
+    // Any other format goes to SDL_image straight away.
+    SDL_Surface* surface = SDL_CreateRGBSurface(SDL_SWSURFACE, 5, 3, 24, 0xFF0000, 0xFF00, 0xFF, 0);
+    ASSERT_NE(nullptr, surface);
+    ASSERT_EQ(0, SDL_SaveBMP(surface, "gfx/rgb.bmp"));
+    SDL_FreeSurface(surface);
+    GLTexture bmp(std::string("GFX\\RGB.BMP"));
+    EXPECT_EQ(5, bmp.width);
+    EXPECT_EQ(3, bmp.height);
+    EXPECT_FALSE(bmp.hasAlpha);
+    EXPECT_EQ(3, info("gfx\\rgb.bmp").bytesPerPixel);
+    EXPECT_TRUE(info("gfx\\rgb.bmp").loadedOk);
+    EXPECT_EQ("GFX\\RGB.BMP : 24 BIT", list().front());
+
+    // A broken file of a known extension is the checkerboard too.
+    ASSERT_TRUE(tgatest::writeBytes("gfx/broken.png", std::vector<uint8_t>(40, 0x42)));
+    GLTexture broken(std::string("gfx\\broken.png"));
+    EXPECT_EQ(16, broken.width);
+    EXPECT_FALSE(info("gfx\\broken.png").loadedOk);
+}
+
+TEST_F(TextureManagerHeadless, AssigningNamesUpperCasesAndSwapsRecords)
+{
+    GLTexture t(std::string("gfx\\rock.tga"));
+    uint32_t rockId = t.texId;
+    std::string same = "Gfx\\Rock.Tga";
+    t = same;
+    EXPECT_EQ("GFX\\ROCK.TGA", same) << "the caller's string is upper-cased in place";
+    EXPECT_EQ(rockId, t.texId);
+    EXPECT_EQ(1, info("gfx\\rock.tga").refCount);
+
+    std::string other = "gfx\\default.tga";
+    t = other;
+    EXPECT_FALSE(registered("gfx\\rock.tga")) << "its only holder let it go";
+    EXPECT_EQ(8, t.width);
+    EXPECT_EQ(1, info(other).refCount);
+
+    GLTexture u(std::string("gfx\\rock.tga"));
+    u = t;
+    EXPECT_EQ(t.texId, u.texId);
+    EXPECT_EQ(2, info("gfx\\default.tga").refCount);
+    u = u;
+    EXPECT_EQ(2, info("gfx\\default.tga").refCount);
+    EXPECT_TRUE(t == u);
+    EXPECT_FALSE(t != u);
+}
+
+TEST_F(TextureManagerHeadless, ComparisonsOrderByTextureId)
+{
+    GLTexture a(std::string("gfx\\rock.tga"));
+    GLTexture b(std::string("gfx\\default.tga"));
+    ASSERT_LT(a.texId, b.texId);
+    EXPECT_TRUE(a < b);
+    EXPECT_TRUE(b > a);
+    EXPECT_TRUE(a <= b);
+    EXPECT_TRUE(a <= a);
+    EXPECT_FALSE(a >= b);
+    EXPECT_TRUE(a != b);
+}
+
+TEST_F(TextureManagerHeadless, BytesUsedCountsFourBytesPerPixel)
+{
+    ASSERT_TRUE(tgatest::writeBytes("gfx/big.tga", tgatest::runLengthTga(256, 128, true)));
+    GLTexture big(std::string("gfx\\big.tga"));
+    EXPECT_EQ(131072, GLTextureManager::getTextureBytesUsed());
+    GLTexture missing(std::string("nothing.png"));
+    EXPECT_EQ(131072 + 16 * 16 * 4, GLTextureManager::getTextureBytesUsed());
+}
+
+TEST_F(TextureManagerHeadless, ReloadRereadsFilesUnderTheSameIds)
+{
+    GLTexture t(std::string("gfx\\rock.tga"));
+    uint32_t id = t.texId;
+    ASSERT_TRUE(tgatest::writeBytes("gfx/rock.tga", tgatest::uncompressedTga(20, 10, true)));
+    GLTextureManager::reloadAllTextures();
+    GLTextureManager::Info record = info("gfx\\rock.tga");
+    EXPECT_EQ(id, record.texId);
+    EXPECT_EQ(20, record.width);
+
+    // Detail level: 3 and the current level do nothing; 2 is kept.
+    GLTextureManager::setTextureDetailLevel(3);
+    EXPECT_EQ(0u, GLTextureManager::textureDetailLevel);
+    GLTextureManager::setTextureDetailLevel(2);
+    EXPECT_EQ(2u, GLTextureManager::textureDetailLevel);
+    EXPECT_EQ(id, info("gfx\\rock.tga").texId);
+    // Without the extension the anisotropy level stays 1.
+    GLTextureManager::setAnisotropicFilteringLevel(16);
+    EXPECT_EQ(1u, GLTextureManager::anisotropyLevel);
+}
+
+TEST_F(TextureManagerHeadless, OnlyTheCreatorThreadCountsAndReloads)
+{
+    GLTexture mainHandle(std::string("gfx\\rock.tga"));
+    std::thread([] {
+        GLTexture loaderHandle(std::string("gfx\\rock.tga"));
+        EXPECT_EQ(1, info("gfx\\rock.tga").refCount) << "another thread does not count";
+        EXPECT_NE(0u, loaderHandle.texId);
+    }).join();
+    EXPECT_EQ(1, info("gfx\\rock.tga").refCount);
+
+    // A record made by the other thread: the main thread's handle does not
+    // count, and the other thread's last release deletes it.
+    GLTexture* held = nullptr;
+    std::thread([&] {
+        GLTexture loaderHandle(std::string("gfx\\default.tga"));
+        uint32_t creator = info("gfx\\default.tga").creatorThreadId;
+        EXPECT_EQ(GLTextureManager::currentThreadId(), creator);
+        std::thread([&] { held = new GLTexture(std::string("GFX\\DEFAULT.TGA")); }).join();
+        EXPECT_EQ(1, info("gfx\\default.tga").refCount);
+    }).join();
+    EXPECT_FALSE(registered("gfx\\default.tga"));
+    delete held;  // finds nothing, harmless
+
+    // reloadAllTextures skips the records of other threads.
+    std::thread([] { GLTextureManager::loadTexture("gfx\\default.tga"); }).join();
+    ASSERT_TRUE(tgatest::writeBytes("gfx/default.tga", tgatest::uncompressedTga(4, 4, true)));
+    GLTextureManager::reloadAllTextures();
+    EXPECT_EQ(8, info("gfx\\default.tga").width);
+}
+
+TEST_F(TextureManagerHeadless, HandlesOutsideTheManagersLifetimeAreHarmless)
+{
+    GLTexture* survivor = new GLTexture(std::string("gfx\\rock.tga"));
+    GLTextureManager::shutdown();
+    EXPECT_TRUE(list().empty());
+    {
+        GLTexture late(std::string("gfx\\rock.tga"));
+        EXPECT_EQ(0u, late.texId);
+        EXPECT_EQ("GFX\\ROCK.TGA", late.fileName);
+        EXPECT_FALSE(registered("gfx\\rock.tga"));
+        GLTexture copy(late);
+        copy = *survivor;
+    }
+    delete survivor;
+    GLTextureManager::initialise();
+    GLTexture fresh(std::string("gfx\\rock.tga"));
+    EXPECT_EQ(1, info("gfx\\rock.tga").refCount);
+}
+
+// Surfaces built in memory, converted as loaded images are.
+struct Converted
+{
+    bool ok = false;
+    std::vector<uint8_t> pixels;
+    int32_t bytesPerPixel = 0;
+    bool hasAlpha = false;
+};
+
+Converted convert(SDL_Surface* surface)
+{
+    Converted c;
+    c.ok = GLTextureManager::convertSurface(surface, c.pixels, c.bytesPerPixel, c.hasAlpha);
+    SDL_FreeSurface(surface);
+    return c;
+}
+
+std::vector<uint8_t> bgra(std::initializer_list<uint8_t> bytes)
+{
+    return std::vector<uint8_t>(bytes);
+}
+
+TEST(TextureSurfaceConversion, PalettedSurfacesUseTheColourKeyForAlpha)
+{
+    for (bool keyed : {false, true})
+    {
+        SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 3, 1, 8, 0, 0, 0, 0);
+        ASSERT_NE(nullptr, s);
+        SDL_Color colours[3] = {{10, 20, 30, 0}, {40, 50, 60, 0}, {70, 80, 90, 0}};
+        SDL_SetColors(s, colours, 0, 3);
+        uint8_t* p = static_cast<uint8_t*>(s->pixels);
+        p[0] = 0;
+        p[1] = 1;
+        p[2] = 2;
+        if (keyed)
+            SDL_SetColorKey(s, SDL_SRCCOLORKEY, 1);
+        Converted c = convert(s);
+        ASSERT_TRUE(c.ok);
+        EXPECT_EQ(1, c.bytesPerPixel);
+        EXPECT_EQ(keyed, c.hasAlpha);
+        EXPECT_EQ(bgra({30, 20, 10, 255, 60, 50, 40, static_cast<uint8_t>(keyed ? 0 : 255), 90, 80, 70, 255}),
+                  c.pixels);
+    }
+}
+
+TEST(TextureSurfaceConversion, PaletteIndicesOutsideThePaletteShowBlack)
+{
+    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 2, 1, 8, 0, 0, 0, 0);
+    ASSERT_NE(nullptr, s);
+    SDL_Color colours[2] = {{200, 100, 50, 0}, {1, 2, 3, 0}};
+    SDL_SetColors(s, colours, 0, 2);
+    s->format->palette->ncolors = 2;
+    static_cast<uint8_t*>(s->pixels)[0] = 0;
+    static_cast<uint8_t*>(s->pixels)[1] = 200;
+    Converted c = convert(s);
+    ASSERT_TRUE(c.ok);
+    EXPECT_EQ(bgra({50, 100, 200, 255, 0, 0, 0, 255}), c.pixels);
+}
+
+TEST(TextureSurfaceConversion, DeepSurfacesByTheirMasks)
+{
+    // 16 bits, 5-6-5: pure red widens to 248.
+    SDL_Surface* s16 = SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 1, 16, 0xF800, 0x07E0, 0x001F, 0);
+    ASSERT_NE(nullptr, s16);
+    static_cast<uint16_t*>(s16->pixels)[0] = 0xF800;
+    static_cast<uint16_t*>(s16->pixels)[1] = 0x07E0;
+    Converted c16 = convert(s16);
+    ASSERT_TRUE(c16.ok);
+    EXPECT_EQ(2, c16.bytesPerPixel);
+    EXPECT_FALSE(c16.hasAlpha);
+    EXPECT_EQ(bgra({0, 0, 248, 255, 0, 252, 0, 255}), std::vector<uint8_t>(c16.pixels.begin(), c16.pixels.begin() + 8));
+
+    // 32 bits with an alpha mask keeps alpha, also a transparent pixel's colour.
+    SDL_Surface* s32 = SDL_CreateRGBSurface(SDL_SWSURFACE, 2, 1, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000);
+    ASSERT_NE(nullptr, s32);
+    static_cast<uint32_t*>(s32->pixels)[0] = 0x00112233;
+    static_cast<uint32_t*>(s32->pixels)[1] = 0x80445566;
+    Converted c32 = convert(s32);
+    ASSERT_TRUE(c32.ok);
+    EXPECT_EQ(4, c32.bytesPerPixel);
+    EXPECT_TRUE(c32.hasAlpha);
+    EXPECT_EQ(bgra({0x33, 0x22, 0x11, 0x00, 0x66, 0x55, 0x44, 0x80}), c32.pixels);
+
+    // 32 bits without an alpha mask is opaque.
+    SDL_Surface* x32 = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0);
+    ASSERT_NE(nullptr, x32);
+    static_cast<uint32_t*>(x32->pixels)[0] = 0x00ABCDEF;
+    Converted cx = convert(x32);
+    ASSERT_TRUE(cx.ok);
+    EXPECT_FALSE(cx.hasAlpha);
+    EXPECT_EQ(bgra({0xEF, 0xCD, 0xAB, 255}), cx.pixels);
+}
+
+TEST(TextureSurfaceConversion, RowsWalkByThePitch)
+{
+    // 3 by 2 pixels of 24 bits in rows padded to 16 bytes.
+    uint8_t memory[32];
+    for (int i = 0; i < 32; ++i)
+        memory[i] = static_cast<uint8_t>(0xE0 + i % 16);  // padding junk
+    const uint8_t row0[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    const uint8_t row1[9] = {11, 12, 13, 14, 15, 16, 17, 18, 19};
+    std::memcpy(memory, row0, 9);
+    std::memcpy(memory + 16, row1, 9);
+    SDL_Surface* s = SDL_CreateRGBSurfaceFrom(memory, 3, 2, 24, 16, 0xFF0000, 0x00FF00, 0x0000FF, 0);
+    ASSERT_NE(nullptr, s);
+    Converted c = convert(s);
+    ASSERT_TRUE(c.ok);
+    EXPECT_EQ(3, c.bytesPerPixel);
+    // Little-endian 24-bit values: bytes are blue, green, red.
+    EXPECT_EQ(bgra({1, 2, 3, 255, 4, 5, 6, 255, 7, 8, 9, 255, 11, 12, 13, 255, 14, 15, 16, 255, 17, 18, 19, 255}),
+              c.pixels);
+}
+
+} // namespace
