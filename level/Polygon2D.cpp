@@ -46,10 +46,14 @@ uint64_t pointKey(float x, float y)
     return ((uint64_t)bx << 32) | by;
 }
 
-// Bounding boxes of a fixed set of segments in a uniform grid, so that a
-// segment need only be tested against the segments near it. Two segments
-// whose boxes are apart cannot intersect, so the answers are those of the
-// plain all-pairs loop.
+// A fixed set of segments (or points) in a uniform grid, so that a query
+// need only test the segments that pass near it. Each segment is filed in
+// every cell it passes through and in the cells around those; a query visits
+// the cells it passes through. Two segments that meet share a point, and the
+// cell of that point is visited by the query and holds the other segment, so
+// the answers are those of the plain loop over all segments. Coordinates
+// beyond 2^24 (or not finite) switch the grid off: there the rounding of the
+// tests themselves is too coarse to rely on distances.
 class SegmentGrid
 {
 public:
@@ -57,109 +61,168 @@ public:
     {
         edges = &segs;
         cells.clear();
-        if (segs.empty())
+        usable = false;
+        if (segs.size() <= 32)
             return;
         minX = maxX = segs[0].a.x;
         minY = maxY = segs[0].a.y;
-        bool finite = true;
         for (const ChainEdge& e : segs)
             for (const Vector2D* p : {&e.a, &e.b})
             {
-                // Beyond 2^24 (or for NaN and infinities) the rounding of the
-                // intersection tests is no longer negligible: test everything.
-                if (!(std::fabs(p->x) <= 16777216.0f) || !(std::fabs(p->y) <= 16777216.0f))
-                    finite = false;
-                minX = std::min(minX, p->x);
-                maxX = std::max(maxX, p->x);
-                minY = std::min(minY, p->y);
-                maxY = std::max(maxY, p->y);
+                if (!inRange(*p))
+                    return;
+                minX = std::min(minX, (double)p->x);
+                maxX = std::max(maxX, (double)p->x);
+                minY = std::min(minY, (double)p->y);
+                maxY = std::max(maxY, (double)p->y);
             }
-        usable = finite && segs.size() > 32;
-        if (!usable)
-            return;
-        size = (int)std::ceil(std::sqrt((double)segs.size()));
-        size = std::max(1, std::min(size, 1024));
-        cellW = ((double)maxX - minX) / size;
-        cellH = ((double)maxY - minY) / size;
-        if (cellW <= 0.0)
-            cellW = 1.0;
-        if (cellH <= 0.0)
-            cellH = 1.0;
-        cells.assign((std::size_t)size * size, std::vector<unsigned int>());
+        usable = true;
+        double w = std::max(maxX - minX, 1.0), h = std::max(maxY - minY, 1.0);
+        double n = (double)segs.size();
+        nx = (int)std::max(1.0, std::min(4096.0, std::round(std::sqrt(n * w / h))));
+        ny = (int)std::max(1.0, std::min(4096.0, std::round(n / nx)));
+        cellW = w / nx;
+        cellH = h / ny;
+        cells.assign((std::size_t)nx * ny, std::vector<unsigned int>());
+        stamp.assign((std::size_t)nx * ny, 0);
+        round = 0;
         for (unsigned int i = 0; i < segs.size(); ++i)
         {
-            int x0, y0, x1, y1;
-            range(segs[i].a, segs[i].b, x0, y0, x1, y1);
-            for (int cy = y0; cy <= y1; ++cy)
-                for (int cx = x0; cx <= x1; ++cx)
-                    cells[(std::size_t)cy * size + cx].push_back(i);
+            ++round;
+            walkSegment(segs[i].a, segs[i].b, [&](std::size_t c) {
+                cells[c].push_back(i);
+                return false;
+            });
         }
-        stamp.assign(segs.size(), 0);
+        seen.assign(segs.size(), 0);
         round = 0;
+        seenRound = 0;
     }
 
-    // Calls f(index) for every segment whose box may touch the box of p-q,
+    // Calls f(index) for every segment that may pass near the segment p-q,
     // each at most once; stops and returns true as soon as f does.
-    template <typename F> bool any(const Vector2D& p, const Vector2D& q, F f)
+    template <typename F> bool anyNearSegment(const Vector2D& p, const Vector2D& q, F f)
     {
-        if (!usable)
-        {
-            for (unsigned int i = 0; i < edges->size(); ++i)
-                if (f(i))
-                    return true;
-            return false;
-        }
-        if (!(std::fabs(p.x) <= 16777216.0f) || !(std::fabs(p.y) <= 16777216.0f) ||
-            !(std::fabs(q.x) <= 16777216.0f) || !(std::fabs(q.y) <= 16777216.0f))
-        {
-            for (unsigned int i = 0; i < edges->size(); ++i)
-                if (f(i))
-                    return true;
-            return false;
-        }
+        if (!usable || !inRange(p) || !inRange(q))
+            return all(f);
         ++round;
-        int x0, y0, x1, y1;
-        range(p, q, x0, y0, x1, y1);
-        for (int cy = y0; cy <= y1; ++cy)
-            for (int cx = x0; cx <= x1; ++cx)
-                for (unsigned int i : cells[(std::size_t)cy * size + cx])
+        ++seenRound;
+        return walkSegment(p, q, [&](std::size_t c) { return visitCell(c, f); });
+    }
+
+    // The same for the segments near the triangle a-b-c (inside or on it).
+    template <typename F> bool anyNearTriangle(const Vector2D& a, const Vector2D& b, const Vector2D& c, F f)
+    {
+        if (!usable || !inRange(a) || !inRange(b) || !inRange(c))
+            return all(f);
+        ++round;
+        ++seenRound;
+        const Vector2D* v[3] = {&a, &b, &c};
+        double lo = std::min(a.y, std::min(b.y, c.y)), hi = std::max(a.y, std::max(b.y, c.y));
+        int r0 = row(lo) - 1, r1 = row(hi) + 1;
+        for (int r = std::max(r0, 0); r <= std::min(r1, ny - 1); ++r)
+        {
+            // The triangle's x extent within this row's band (and the rows
+            // beside it, for rounding at the borders).
+            double y0 = minY + (r - 1) * cellH, y1 = minY + (r + 2) * cellH;
+            double xl = 1e300, xr = -1e300;
+            for (int k = 0; k < 3; ++k)
+            {
+                const Vector2D& p = *v[k];
+                const Vector2D& q = *v[(k + 1) % 3];
+                if (p.y >= y0 && p.y <= y1)
                 {
-                    if (stamp[i] == round)
-                        continue;
-                    stamp[i] = round;
-                    if (f(i))
-                        return true;
+                    xl = std::min(xl, (double)p.x);
+                    xr = std::max(xr, (double)p.x);
                 }
+                for (double y : {y0, y1})
+                    if ((p.y - y) * (q.y - y) < 0.0)
+                    {
+                        double x = p.x + (q.x - p.x) * ((y - p.y) / ((double)q.y - p.y));
+                        xl = std::min(xl, x);
+                        xr = std::max(xr, x);
+                    }
+            }
+            if (xl > xr)
+                continue;
+            for (int col = std::max(column(xl) - 1, 0); col <= std::min(column(xr) + 1, nx - 1); ++col)
+                if (visitCell((std::size_t)r * nx + col, f))
+                    return true;
+        }
         return false;
     }
 
 private:
-    void range(const Vector2D& p, const Vector2D& q, int& x0, int& y0, int& x1, int& y1) const
+    static bool inRange(const Vector2D& p)
     {
-        // A margin of a cell's hundredth keeps rounding at a cell border harmless.
-        double mx = cellW * 0.01, my = cellH * 0.01;
-        x0 = cell(std::min(p.x, q.x) - mx, minX, cellW);
-        x1 = cell(std::max(p.x, q.x) + mx, minX, cellW);
-        y0 = cell(std::min(p.y, q.y) - my, minY, cellH);
-        y1 = cell(std::max(p.y, q.y) + my, minY, cellH);
+        return std::fabs(p.x) <= 16777216.0f && std::fabs(p.y) <= 16777216.0f;
     }
-    int cell(double v, float lo, double w) const
+
+    template <typename F> bool all(F f)
     {
-        double c = std::floor((v - lo) / w);
-        if (c < 0.0)
+        for (unsigned int i = 0; i < edges->size(); ++i)
+            if (f(i))
+                return true;
+        return false;
+    }
+
+    template <typename F> bool visitCell(std::size_t c, F f)
+    {
+        for (unsigned int i : cells[c])
+        {
+            if (seen[i] == seenRound)
+                continue;
+            seen[i] = seenRound;
+            if (f(i))
+                return true;
+        }
+        return false;
+    }
+
+    // Visits every cell within one cell of a point of the segment, once each.
+    template <typename G> bool walkSegment(const Vector2D& p, const Vector2D& q, G g)
+    {
+        double dx = (double)q.x - p.x, dy = (double)q.y - p.y;
+        double steps = std::ceil(std::max(std::fabs(dx) / cellW, std::fabs(dy) / cellH) * 2.0);
+        long count = (long)steps + 1;
+        for (long s = 0; s <= count; ++s)
+        {
+            double t = s >= count ? 1.0 : (double)s / count;
+            int cx = column(p.x + dx * t), cy = row(p.y + dy * t);
+            for (int yy = std::max(cy - 1, 0); yy <= std::min(cy + 1, ny - 1); ++yy)
+                for (int xx = std::max(cx - 1, 0); xx <= std::min(cx + 1, nx - 1); ++xx)
+                {
+                    std::size_t c = (std::size_t)yy * nx + xx;
+                    if (stamp[c] == round)
+                        continue;
+                    stamp[c] = round;
+                    if (g(c))
+                        return true;
+                }
+        }
+        return false;
+    }
+
+    int column(double x) const { return clampCell(std::floor((x - minX) / cellW), nx); }
+    int row(double y) const { return clampCell(std::floor((y - minY) / cellH), ny); }
+    static int clampCell(double c, int n)
+    {
+        if (!(c >= 0.0))
             return 0;
-        if (c >= size)
-            return size - 1;
+        if (c >= n)
+            return n - 1;
         return (int)c;
     }
 
     const std::vector<ChainEdge>* edges = nullptr;
     std::vector<std::vector<unsigned int>> cells;
     std::vector<unsigned int> stamp;
+    std::vector<unsigned int> seen;
     unsigned int round = 0;
+    unsigned int seenRound = 0;
     bool usable = false;
-    int size = 1;
-    float minX = 0, maxX = 0, minY = 0, maxY = 0;
+    int nx = 1, ny = 1;
+    double minX = 0, maxX = 0, minY = 0, maxY = 0;
     double cellW = 1.0, cellH = 1.0;
 };
 
@@ -298,6 +361,8 @@ void Polygon2D::triangulate(bool windingArg)
 {
     TRACE("Polygon2D::triangulate");
     clearTriangles();
+    // Normals are only kept beside the triangles they belong to.
+    clearNormals();
     if (isDegenerate())
         return;
     winding = windingArg ? 1 : 0;
@@ -331,18 +396,35 @@ void Polygon2D::triangulate(bool windingArg)
     edgeGrid.build(snapshot);
     pointGrid.build(pointBoxes);
 
+    // The chain as a linked list over its edges. An ear test depends only on
+    // the pair's own points and the snapshot, so after an ear at a pair only
+    // the pair before it and the new pair can have changed: the search goes
+    // on from the pair before, which finds the same ear as a search from the
+    // front would.
+    const std::size_t m = chain.size();
+    std::vector<std::size_t> next(m), prevOf(m);
+    const std::size_t none = (std::size_t)-1;
+    for (std::size_t i = 0; i < m; ++i)
+    {
+        next[i] = i + 1 < m ? i + 1 : none;
+        prevOf[i] = i > 0 ? i - 1 : none;
+    }
+    std::size_t head = 0;
+    std::size_t remaining = m;
+    std::size_t from = head;
     unsigned int stored = 0;
-    while (chain.size() >= 2)
+    while (remaining >= 2)
     {
         bool found = false;
-        for (std::size_t i = 0; i + 1 < chain.size(); ++i)
+        for (std::size_t i = from; i != none && next[i] != none; i = next[i])
         {
+            const std::size_t j = next[i];
             const Vector2D A = chain[i].a;
             const Vector2D B = chain[i].b;
-            const Vector2D D = chain[i + 1].b;
+            const Vector2D D = chain[j].b;
             if (sameDirection(unitOf(A, B), unitOf(B, D)))
                 continue;
-            if (edgeGrid.any(A, D, [&](unsigned int k) {
+            if (edgeGrid.anyNearSegment(A, D, [&](unsigned int k) {
                     return segmentsIntersect2D(&A, &D, &snapshot[k].a, &snapshot[k].b);
                 }))
                 continue;
@@ -353,8 +435,6 @@ void Polygon2D::triangulate(bool windingArg)
             if (!(dotProduct2D(&v, &np) >= 0.0f && dotProduct2D(&v, &nc) >= 0.0f))
                 continue;
             Vector2D tri[3] = {A, winding ? B : D, winding ? D : B};
-            Vector2D lo(std::min(A.x, std::min(B.x, D.x)), std::min(A.y, std::min(B.y, D.y)));
-            Vector2D hi(std::max(A.x, std::max(B.x, D.x)), std::max(A.y, std::max(B.y, D.y)));
             auto covers = [&](unsigned int k) {
                 const Vector2D& p = snapshotPoints[k];
                 if (p == A || p == B || p == D)
@@ -371,7 +451,7 @@ void Polygon2D::triangulate(bool windingArg)
                     covered = covers(k);
             }
             else
-                covered = pointGrid.any(lo, hi, covers);
+                covered = pointGrid.anyNearTriangle(A, B, D, covers);
             if (covered)
                 continue;
 
@@ -383,13 +463,18 @@ void Polygon2D::triangulate(bool windingArg)
             triangleY[3 * stored + 2] = D.y;
             ++stored;
             chain[i].b = D;
-            chain.erase(chain.begin() + (std::ptrdiff_t)i + 1);
+            next[i] = next[j];
+            if (next[j] != none)
+                prevOf[next[j]] = i;
+            --remaining;
+            from = prevOf[i] != none ? prevOf[i] : head;
             found = true;
             break;
         }
         if (!found)
         {
             clearTriangles();
+            clearNormals();
             if (windingArg)
                 triangulate(false);
             return;
@@ -426,7 +511,7 @@ bool Polygon2D::isDegenerate() const
     for (std::size_t i = 0; i < n; ++i)
     {
         const ChainEdge& e = edges[i];
-        if (grid.any(e.a, e.b, [&](unsigned int k) {
+        if (grid.anyNearSegment(e.a, e.b, [&](unsigned int k) {
                 return k != i && segmentsIntersect2D(&e.a, &e.b, &edges[k].a, &edges[k].b);
             }))
             return true;
