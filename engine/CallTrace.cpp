@@ -42,6 +42,11 @@ CallTraceStack* callTraceStack()
     return stack;
 }
 
+const CallTraceStack* callTraceStackIfAny()
+{
+    return threadStack;
+}
+
 void callTraceClear()
 {
     CallTraceStack* stack = callTraceStack();

@@ -18,6 +18,10 @@ struct CallTraceStack
 // The calling thread's stack; allocated (zeroed) on first use.
 CallTraceStack* callTraceStack();
 
+// The calling thread's stack, or null when it has never recorded anything.
+// Never allocates, so the crash handler may call it.
+const CallTraceStack* callTraceStackIfAny();
+
 // Clears the calling thread's stack: all entries null, depth 0.
 void callTraceClear();
 

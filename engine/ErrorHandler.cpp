@@ -97,12 +97,13 @@ void formatApology(ReportBuffer& out)
 }
 
 // Reads the calling thread's stack; an entry is only a pointer to a constant
-// text, so nothing here can fail or allocate except the stack's first use.
+// text, so nothing here can fail or allocate. A thread that never recorded
+// anything reports the heading alone.
 void formatBacktrace(ReportBuffer& out)
 {
     out.append(backtraceHeading);
-    const CallTraceStack* stack = callTraceStack();
-    unsigned index = stack->depth;
+    const CallTraceStack* stack = callTraceStackIfAny();
+    unsigned index = stack != nullptr ? stack->depth : 0;
     for (unsigned number = 1; number <= backtraceEntries && index > 0; ++number)
     {
         --index;
