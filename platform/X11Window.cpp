@@ -571,6 +571,7 @@ X11Window::CreateResult X11Window::create(const std::string& title, int clientWi
     impl->config = config;
     impl->samples = chosenSamples;
     impl->fullscreen = false;
+    impl->resizeable = true;
     impl->hadFocus = false;
     impl->focused = false;
     impl->iconified = false;
