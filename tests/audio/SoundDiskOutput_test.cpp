@@ -77,4 +77,23 @@ TEST_F(SoundDiskOutputTest, APlayedSoundReachesTheOutput)
     EXPECT_EQ(framesOf(value), 4410u);
 }
 
+TEST_F(SoundDiskOutputTest, MusicKeepsStreamingWhileTheGameThreadIsBusy)
+{
+    // A loop whose frames are all loud and non-zero; the game thread then
+    // sleeps as if it were loading a level. More music than the stream holds
+    // decoded ahead must reach the output meanwhile.
+    const int16_t value = 0x1357;
+    folder.makeFolder("music");
+    ASSERT_TRUE(writeFile(folder.file("music/loop.wav"), simpleWav(constantSamples(value, 10000, 2), 2, 44100)));
+    MusicSystem::initialise();
+    ASSERT_TRUE(MusicSystem::initialised) << "SDL's disk audio driver did not open";
+    ASSERT_TRUE(MusicSystem::play("MUSIC\\LOOP.WAV", true));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    MusicSystem::stop();
+    MusicSystem::shutdown();
+    const size_t heard = framesOf(value);
+    EXPECT_GT(heard, 2u * 44100u);
+    RecordProperty("musicFrames", static_cast<int>(heard));
+}
+
 } // namespace
