@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "engine/GLTextureManager.h"
@@ -69,6 +71,12 @@ protected:
         return false;
     }
 
+    std::string readFile(const std::string& relativePath)
+    {
+        std::ifstream in(folder.folder + "/" + relativePath, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
     gametest::TemporaryWorkingFolder folder;
     gametest::ManualClock clock;
 };
@@ -125,6 +133,43 @@ TEST_F(GameLevelTest, WaterLostInAKillAreaComesBackAtTheCheckpoint)
         EXPECT_NEAR(particle.position.y, -60.0f, 10.0f);
     }
     EXPECT_FALSE(GameRules::finished);
+}
+
+TEST_F(GameLevelTest, RestartAndMapRequestsRunAtTheEndOfTheFrame)
+{
+    writeCup("trigger type=801 corners=-200,40,200,40,200,100,-200,100\n");
+    Game::initialise("maps\\cup.brel");
+    ASSERT_TRUE(playUntil([] { return GameRules::finished != 0; }, 4000));
+
+    // A restart keeps the pause and brings back a fresh level.
+    Game::paused = 1;
+    Game::restartRequested = 1;
+    playUntil([] { return false; }, 1);
+    EXPECT_FALSE(Game::restartRequested);
+    EXPECT_TRUE(Game::paused);
+    EXPECT_FALSE(GameRules::finished);
+    EXPECT_EQ(GameRules::levelTimer.elapsedMilliseconds, 0u);
+    EXPECT_EQ(ParticleManager::particles.size(), 128u);
+    EXPECT_EQ(Camera::state, 0);
+    for (const Particle& particle : ParticleManager::particles)
+        EXPECT_NEAR(particle.position.y, 0.0f, 10.0f);
+
+    // Another map: a higher water start.
+    writeCup("", -150);
+    folder.write("maps/high.brel", readFile("maps/cup.brel"));
+    Game::map("maps\\high.brel");
+    playUntil([] { return false; }, 1);
+    EXPECT_FALSE(Game::mapRequested);
+    EXPECT_EQ(Game::mapName, "maps\\high.brel");
+    EXPECT_EQ(ParticleManager::particles.size(), 128u);
+    for (const Particle& particle : ParticleManager::particles)
+        EXPECT_NEAR(particle.position.y, -150.0f, 10.0f);
+
+    // A map that does not load leaves the last good name.
+    Game::map("maps\\missing.brel");
+    playUntil([] { return false; }, 1);
+    EXPECT_TRUE(Game::running);
+    EXPECT_EQ(Game::mapName, "maps\\high.brel");
 }
 
 } // namespace
