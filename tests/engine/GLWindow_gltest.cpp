@@ -456,3 +456,57 @@ TEST_F(GLWindowTest, Draw2dMapsClientPixelsTopLeftFirst)
 }
 
 } // namespace
+
+#include <thread>
+
+#include "engine/GLTexture.h"
+#include "engine/GLTextureManager.h"
+#include "platform/X11Window.h"
+
+namespace
+{
+
+TEST_F(GLWindowTest, SecondThreadDrawsWithItsOwnContextOnTheWindow)
+{
+    ASSERT_NE(nullptr, GLWindow::deviceContext);
+    bool madeCurrent = false;
+    uint8_t seenGreen = 0;
+    uint32_t threadTexture = 0;
+    bool textureAlive = false;
+    std::thread loader([&] {
+        X11Window* surface = GLWindow::deviceContext;
+        X11GLContext* context = surface->createSharedContext();
+        madeCurrent = context && surface->makeCurrent(context);
+        if (madeCurrent)
+        {
+            GLTexture own(std::string("gfx\\loading_only.tga"));
+            threadTexture = own.texId;
+            textureAlive = glIsTexture(own.texId) == GL_TRUE;
+            glViewport(0, 0, 800, 600);
+            glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glFinish();
+            uint8_t pixel[4] = {0, 0, 0, 0};
+            glReadPixels(5, 5, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+            seenGreen = pixel[1];
+            surface->swapBuffers();
+        }
+        surface->makeCurrent(nullptr);
+        surface->deleteContext(context);
+    });
+    loader.join();
+    EXPECT_TRUE(madeCurrent);
+    EXPECT_TRUE(textureAlive);
+    EXPECT_EQ(255, seenGreen);
+    EXPECT_NE(0u, threadTexture);
+    GLTextureManager::Info gone;
+    EXPECT_FALSE(GLTextureManager::getTextureInfo("gfx\\loading_only.tga", gone));
+
+    // The main thread's context is untouched.
+    GLWindow::clearScreen(1.0f, 0.0f, 0.0f);
+    std::vector<uint8_t> pixel = gltest::readBackBuffer(5, 5, 1, 1);
+    EXPECT_EQ(255, pixel[0]);
+    EXPECT_EQ(0, pixel[1]);
+}
+
+} // namespace
