@@ -43,10 +43,13 @@
 #include "fluid/ParticleRenderer.h"
 #define QUENMERE_HAVE_PARTICLE_RENDERER 1
 #endif
-#if __has_include("level/DynamicPolygonRenderer.h") && __has_include("level/LevelGeometryRenderer.h")
+#if __has_include("level/DynamicPolygonRenderer.h")
 #include "level/DynamicPolygonRenderer.h"
+#define QUENMERE_HAVE_DYNAMIC_RENDERER 1
+#endif
+#if __has_include("level/LevelGeometryRenderer.h")
 #include "level/LevelGeometryRenderer.h"
-#define QUENMERE_HAVE_LEVEL_RENDERERS 1
+#define QUENMERE_HAVE_GEOMETRY_RENDERER 1
 #endif
 
 uint8_t Game::running = 0;
@@ -224,11 +227,13 @@ void unregisterCommands()
 void drawLayer(int layer)
 {
     TRACE("drawLayer");
-#ifdef QUENMERE_HAVE_LEVEL_RENDERERS
+#ifdef QUENMERE_HAVE_DYNAMIC_RENDERER
+    DynamicPolygonRenderer::drawLayer(DynamicPolygonRenderer::layerQueues[layer]);
+#endif
+#ifdef QUENMERE_HAVE_GEOMETRY_RENDERER
     static void (*const drawGeometry[5])() = {LevelGeometryRenderer::drawLayer0, LevelGeometryRenderer::drawLayer1,
                                               LevelGeometryRenderer::drawLayer2, LevelGeometryRenderer::drawLayer3,
                                               LevelGeometryRenderer::drawLayer4};
-    DynamicPolygonRenderer::drawLayer(DynamicPolygonRenderer::layerQueues[layer]);
     drawGeometry[layer]();
 #endif
     LevelObjectsManager::drawLayer(LevelObjectsManager::layerQueues[layer]);
@@ -620,7 +625,7 @@ void Game::draw()
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
 
         LevelObjectsManager::prepareDraw();
-#ifdef QUENMERE_HAVE_LEVEL_RENDERERS
+#ifdef QUENMERE_HAVE_DYNAMIC_RENDERER
         DynamicPolygonRenderer::prepareDraw();
 #endif
         drawLayer(0);
