@@ -21,7 +21,7 @@ const uint32_t mixChunkFrames = 2048;
 
 struct DeviceState
 {
-    std::mutex mutex;                   // the device lock: game calls and mixing
+    std::mutex mutex;                   // the device lock: callers and mixing
     std::mutex lifeMutex;               // open / release / backend choice
     std::condition_variable streamCondition;
     AudioBackend backend = AudioBackend::Sdl;

@@ -17,7 +17,7 @@
 //           places, to exercise the code paths of a machine without sound.
 //
 // Threads
-//   Every call from the game takes the device lock; the mixer (SDL's audio
+//   Every call takes the device lock; the mixer (SDL's audio
 //   thread, or render() on the caller's thread) holds it while mixing. The
 //   mixer neither allocates nor touches files: buffers hold their samples in
 //   memory, and music streams are decoded ahead by a thread of their own.

@@ -8,7 +8,7 @@
 // 44.1 kHz passes through unchanged.
 //
 // A decoding thread of the stream's own keeps about a second decoded ahead,
-// so music goes on while the game thread is busy (loading a level). A looping
+// so music goes on while the calling thread is busy with other work. A looping
 // stream continues from its first frame right after its last, without a gap.
 // Positions are frames of the file (at the file's own sample rate).
 //
