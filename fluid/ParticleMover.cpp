@@ -231,6 +231,11 @@ void ParticleMover::particleRepulse(Particle* a, Particle* b, Vector2D& directio
     if (a == b)
         return;
     const Vector2D d = a->position - b->position;
+    // Most pairs of the searched cells are too far apart: the squared length
+    // in double decides that exactly as the rounded length below would.
+    const double squared = static_cast<double>(d.x) * d.x + static_cast<double>(d.y) * d.y;
+    if (!(squared < static_cast<double>(repulsionDistance) * repulsionDistance))
+        return;
     const float dist = length2D(&d);
     if (dist < repulsionDistance)
     {
