@@ -122,7 +122,8 @@ void GLWindow::createWindow(const std::string& title, int width, int height)
     if (exists())
         return;
     X11Window& w = windowPlatform();
-    X11Window::CreateResult result = w.create("Untitled window", width > 0 ? width : 320, height > 0 ? height : 240, 1);
+    X11Window::CreateResult result = w.create("Untitled window", width > 0 ? width : 320, height > 0 ? height : 240, 1,
+                                                "TolvanesWindowClass");
     switch (result)
     {
     case X11Window::NoDisplay:

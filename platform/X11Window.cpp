@@ -130,6 +130,7 @@ struct X11Window::Impl
     GLXContext context = nullptr;
     int samples = 1;
     std::string title;
+    std::string className = "GLWindow";
 
     Atom wmProtocols = 0;
     Atom wmDeleteWindow = 0;
@@ -530,8 +531,10 @@ X11Window::~X11Window()
 }
 
 X11Window::CreateResult X11Window::create(const std::string& title, int clientWidth, int clientHeight,
-                                          int samples)
+                                          int samples, const std::string& className)
 {
+    if (!className.empty())
+        impl->className = className;
     if (impl->window)
         return Created;
     if (!impl->openDisplay())
@@ -584,9 +587,10 @@ X11Window::CreateResult X11Window::create(const std::string& title, int clientWi
     XClassHint* classHint = XAllocClassHint();
     if (classHint)
     {
-        static char className[] = "GLWindow";
-        classHint->res_name = className;
-        classHint->res_class = className;
+        std::vector<char> name(impl->className.begin(), impl->className.end());
+        name.push_back('\0');
+        classHint->res_name = name.data();
+        classHint->res_class = name.data();
         XSetClassHint(impl->display, impl->window, classHint);
         XFree(classHint);
     }

@@ -71,7 +71,9 @@ public:
     // bits (samples above 1: that many samples, the exact count preferred),
     // creates and maps the window with the given client size, creates the GL
     // context and makes it current on the calling thread.
-    CreateResult create(const std::string& title, int clientWidth, int clientHeight, int samples);
+    // className becomes the window's WM_CLASS (empty: "GLWindow").
+    CreateResult create(const std::string& title, int clientWidth, int clientHeight, int samples,
+                        const std::string& className = std::string());
     // Whether create() would find a configuration with that many samples.
     bool multisampleAvailable(int samples);
     // Destroys the context and the window (idempotent); the display stays
