@@ -160,6 +160,11 @@ bool MusicStream::isPlaying() const
 uint32_t MusicStream::getPosition() const
 {
     std::lock_guard<std::mutex> guard(AudioDevice::lock());
+    return currentPosition();
+}
+
+uint32_t MusicStream::currentPosition() const
+{
     const uint64_t length = decoder->getLength();
     if (finished)
         return static_cast<uint32_t>(length);
@@ -171,13 +176,12 @@ uint32_t MusicStream::getPosition() const
 
 bool MusicStream::setPosition(uint32_t frame)
 {
-    const uint32_t now = getPosition();
     std::lock_guard<std::mutex> guard(AudioDevice::lock());
     if (frame > decoder->getLength())
         return false;
     // Going back to where the stream stands (a resume after a pause) keeps
     // what is decoded already, so nothing is lost or repeated.
-    if (frame == now && !finished)
+    if (frame == currentPosition() && !finished)
         return true;
     requestSeek(frame);
     return true;

@@ -75,6 +75,7 @@ private:
     // Lock held: frames ready to be mixed.
     uint32_t framesReady() const { return ringCount; }
     void requestSeek(uint64_t frame);   // lock held
+    uint32_t currentPosition() const;   // lock held
 
     std::unique_ptr<MusicDecoder> decoder;
     std::thread thread;
