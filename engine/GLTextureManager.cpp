@@ -93,11 +93,6 @@ bool textureNameIsTga(const std::string& name)
     return name.size() >= 4 && name.compare(name.size() - 4, 4, ".TGA") == 0;
 }
 
-uint32_t surfaceChannel(uint32_t pixel, uint32_t mask, uint8_t shift, uint8_t loss)
-{
-    return ((pixel & mask) >> shift) << loss;
-}
-
 // Converts an SDL surface into BGRA bytes, top row first. False for depths
 // that are not converted (the caller shows the checkerboard).
 bool surfaceToBgra(SDL_Surface* surface, std::vector<uint8_t>& out, int32_t& bytesPerPixel, bool& hasAlpha)
@@ -130,6 +125,10 @@ bool surfaceToBgra(SDL_Surface* surface, std::vector<uint8_t>& out, int32_t& byt
     else
         hasAlpha = false;
 
+    // Widens a channel of any width to 8 bits.
+    auto surfaceChannel = [](uint32_t pixel, uint32_t mask, uint8_t shift, uint8_t loss) {
+        return ((pixel & mask) >> shift) << loss;
+    };
     for (size_t y = 0; y < height; ++y)
     {
         const uint8_t* src = pixels + y * pitch;
