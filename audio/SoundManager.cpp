@@ -20,12 +20,14 @@ namespace
 
 uint32_t wavU32(const unsigned char* p)
 {
+    TRACE("wavU32");
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 uint16_t wavU16(const unsigned char* p)
 {
+    TRACE("wavU16");
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
 
@@ -34,6 +36,7 @@ uint16_t wavU16(const unsigned char* p)
 // skipped or allocated, so a lying header can neither seek nor allocate far.
 bool wavRead(std::FILE* file, uint64_t& left, void* target, uint64_t count)
 {
+    TRACE("wavRead");
     if (count > left)
         return false;
     if (count > 0 && std::fread(target, 1, static_cast<size_t>(count), file) != count)
@@ -44,6 +47,7 @@ bool wavRead(std::FILE* file, uint64_t& left, void* target, uint64_t count)
 
 bool wavSkip(std::FILE* file, uint64_t& left, uint64_t count)
 {
+    TRACE("wavSkip");
     if (count > left)
         return false;
     if (count > 0 && std::fseek(file, static_cast<long>(count), SEEK_CUR) != 0)
