@@ -720,7 +720,9 @@ bool GLWindow::setAntiAliasingMode(int samples)
     int old = antiAliasingMode;
     if (enableWindowAA(n))
         return true;
-    if (old > 1)
+    // A refused count leaves the window as it was; only a re-creation that
+    // fell back to the standard format needs the old mode back.
+    if (old > 1 && antiAliasingMode != old)
         enableWindowAA(old);
     return false;
 }

@@ -377,6 +377,7 @@ TEST_F(GLWindowTest, AntiAliasingChangesKeepTheWindowState)
     {
         EXPECT_FALSE(GLWindow::setAntiAliasingMode(refused)) << refused;
         EXPECT_EQ(4, GLWindow::getAntiAliasingMode());
+        EXPECT_EQ(handle, GLWindow::windowHandle) << "nothing was re-created";
         EXPECT_TRUE(GLWindow::exists());
         EXPECT_EQ("Kept title", GLWindow::getTitle());
         EXPECT_EQ(800, GLWindow::getClientWidth());
