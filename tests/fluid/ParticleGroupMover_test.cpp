@@ -308,3 +308,28 @@ TEST_F(ParticleGroupMoverTest, ConsoleCountsAndDrawSwitch)
     EXPECT_EQ(GLConsole::getOutputText(),
               "\nParticleGroupCount is 1\nParticleGroupDraw is now true\nParticleGroupDraw is now false");
 }
+
+// A body moves in pieces of 0.75 times its radius, with no cap on the
+// distance but the one against absurd speeds.
+TEST_F(ParticleGroupMoverTest, SubStepsCatchThinWalls)
+{
+    addWall(makeBox(40.0f, -50.0f, 41.0f, 50.0f));
+    buildTree();
+    struct Case
+    {
+        float radius;
+        float distance;
+        float expectedX;
+    };
+    const Case cases[] = {{4.0f, 30.0f, 30.0f}, {4.0f, 50.0f, 36.0f}, {2.0f, 50.0f, 38.0f}, {10.0f, 100.0f, 30.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.radius << " " << c.distance);
+        ParticleGroup g;
+        g.radius = c.radius;
+        g.velocity = Vector2D(c.distance / dt, 0.0f);
+        ParticleGroupMover::moveGroup(&g, dt);
+        EXPECT_NEAR(g.centre.x, c.expectedX, 1e-3f);
+        EXPECT_EQ(g.collided, c.expectedX < c.distance ? 1 : 0);
+    }
+}

@@ -343,3 +343,24 @@ TEST_F(ParticleMoverTest, ClusterGrowsInOnePass)
     ParticleMover::getGroupCenter(cluster, centre);
     EXPECT_EQ(centre, Vector2D(52.5f, 0.0f));
 }
+
+// Pieces of at most 1.7 keep a fast drop from jumping through a thin wall.
+TEST_F(ParticleMoverTest, SubStepsCatchThinWalls)
+{
+    addWall(makeBox(10.0f, -50.0f, 11.0f, 50.0f));
+    buildTree();
+    struct Case
+    {
+        float distance;
+        float expectedX;
+    };
+    const Case cases[] = {{1.7f, 1.7f}, {8.0f, 8.0f}, {14.0f, 8.0f}, {30.0f, 8.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.distance);
+        Particle p;
+        p.velocity = Vector2D(c.distance / dt, 0.0f);
+        ParticleMover::moveParticle(&p, dt);
+        EXPECT_NEAR(p.position.x, c.expectedX, 1e-4f);
+    }
+}
