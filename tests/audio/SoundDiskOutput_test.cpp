@@ -96,4 +96,40 @@ TEST_F(SoundDiskOutputTest, MusicKeepsStreamingWhileTheGameThreadIsBusy)
     RecordProperty("musicFrames", static_cast<int>(heard));
 }
 
+// SDL asked for a driver that does not exist: the same as a machine without
+// a sound card.
+class SdlWithoutDeviceTest : public AudioTest
+{
+protected:
+    void SetUp() override
+    {
+        AudioTest::SetUp();
+        setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+        ASSERT_TRUE(platform::AudioDevice::selectBackend(platform::AudioBackend::Sdl));
+    }
+
+    void TearDown() override
+    {
+        AudioTest::TearDown();
+        unsetenv("SDL_AUDIODRIVER");
+    }
+};
+
+TEST_F(SdlWithoutDeviceTest, SoundAndMusicStaySilentAndSaySo)
+{
+    writeSound("snd/a.wav", simpleWav(constantSamples(100, 100), 1, 44100));
+    MusicSystem::initialise();
+    startSound();
+    const std::string printed = GLConsole::getOutputText();
+    EXPECT_NE(printed.find("\nError initialising music subsystem."), std::string::npos);
+    EXPECT_NE(printed.find("\nError initialising sound subsystem."), std::string::npos);
+    EXPECT_FALSE(MusicSystem::initialised);
+    EXPECT_EQ(SoundSystem::device, nullptr);
+    EXPECT_EQ(platform::AudioDevice::getOpenCount(), 0);
+    Sound a(std::string("snd\\a.wav"));
+    a.loop();
+    EXPECT_FALSE(a.isPlaying());
+    EXPECT_NE(runConsole("SoundList").find("\nSND\\A.WAV (loading failed)"), std::string::npos);
+}
+
 } // namespace
