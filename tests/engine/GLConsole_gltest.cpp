@@ -293,6 +293,17 @@ TEST_F(GLConsoleGl, ContextCommandsReportTheDevice)
     std::string count = std::to_string(GLWindow::getAntiAliasingMode());
     EXPECT_EQ(run("AntiAliasingSamples"), "\nAntiAliasingSamples is " + count);
     EXPECT_EQ(run("AntiAliasingSamples 0"), "\nAntiAliasingSamples is now " + count);
+    EXPECT_EQ(run("AntiAliasingSamples 1"), "\nAntiAliasingSamples is now 1");
+    EXPECT_EQ(GLWindow::getAntiAliasingMode(), 1);
+    ASSERT_TRUE(GLWindow::exists());
+
+    std::string level = run("AnisotropicFilteringLevel 4");
+    EXPECT_EQ(level, "\nAnisotropicFilteringLevel is now " + std::to_string(GLTextureManager::anisotropyLevel));
+    EXPECT_EQ(run("AnisotropicFilteringLevel"),
+              "\nAnisotropicFilteringLevel is " + std::to_string(GLTextureManager::anisotropyLevel));
+    EXPECT_EQ(run("TextureQuality 1"), "\nTextureQuality is now 1");
+    EXPECT_EQ(GLTextureManager::textureDetailLevel, 1u);
+    EXPECT_EQ(run("TextureQuality 0"), "\nTextureQuality is now 0");
 
     EXPECT_EQ(run("Fullscreen false"), "\nFullscreen is now false");
     EXPECT_FALSE(GLWindow::isResizeable());
