@@ -37,6 +37,45 @@ bool repaintRequested = false;
 // when the focus comes back.
 bool foregroundLost = false;
 
+// Double clicks: the second press of a quick pair is a message of its own
+// that the listener never sees (press, release, release), as the game was
+// written for. A pair is two presses of one button within 500 ms and 4 by 4
+// pixels; the press after a double click starts a new pair.
+const unsigned long doubleClickMilliseconds = 500;
+const int doubleClickHalfSize = 2;
+int lastPressButton = 0;
+unsigned long lastPressTime = 0;
+int lastPressX = 0;
+int lastPressY = 0;
+
+bool windowIsDoubleClick(const X11Event& event)
+{
+    TRACE("windowIsDoubleClick");
+    bool pair = lastPressButton == event.button && event.time - lastPressTime <= doubleClickMilliseconds &&
+                std::abs(event.x - lastPressX) <= doubleClickHalfSize &&
+                std::abs(event.y - lastPressY) <= doubleClickHalfSize;
+    if (pair)
+    {
+        lastPressButton = 0;
+        return true;
+    }
+    lastPressButton = event.button;
+    lastPressTime = event.time;
+    lastPressX = event.x;
+    lastPressY = event.y;
+    return false;
+}
+
+// Keys that reach a Windows program as system keys, which the game never
+// received: F10, Alt itself and anything pressed with Alt held.
+bool windowIsSystemKey(const X11Event& event)
+{
+    TRACE("windowIsSystemKey");
+    const unsigned virtualKeyMenu = 0x12;
+    const unsigned virtualKeyF10 = 0x79;
+    return event.altHeld || event.key == virtualKeyMenu || event.key == virtualKeyF10;
+}
+
 X11Window& windowPlatform()
 {
     TRACE("windowPlatform");
@@ -263,6 +302,8 @@ void GLWindow::windowProcedure(const X11Event& event)
             eventListener->mouseMoved(event.x, event.y);
         break;
     case X11Event::ButtonDown:
+        if (windowIsDoubleClick(event))
+            break;
         mouseX = event.x;
         mouseY = event.y;
         if (eventListener)
@@ -275,11 +316,25 @@ void GLWindow::windowProcedure(const X11Event& event)
             eventListener->mouseReleased(event.x, event.y, event.button);
         break;
     case X11Event::KeyDown:
+        if (windowIsSystemKey(event))
+        {
+            // Alt+F4 closes the window, also where no window manager does.
+            const unsigned virtualKeyF4 = 0x73;
+            if (event.altHeld && event.key == virtualKeyF4)
+            {
+                X11Event closeRequest;
+                closeRequest.type = X11Event::CloseRequest;
+                windowProcedure(closeRequest);
+            }
+            break;
+        }
         lastKeyPressed = event.key;
         if (eventListener)
             eventListener->keyboardPressed(event.key);
         break;
     case X11Event::KeyUp:
+        if (windowIsSystemKey(event))
+            break;
         if (eventListener)
             eventListener->keyboardReleased(event.key);
         break;

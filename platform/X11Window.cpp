@@ -418,6 +418,8 @@ bool X11Window::Impl::translate(XEvent& event)
         out.type = event.type == ButtonPress ? X11Event::ButtonDown : X11Event::ButtonUp;
         out.x = event.xbutton.x & 0xFFFF;
         out.y = event.xbutton.y & 0xFFFF;
+        out.time = event.xbutton.time;
+        out.altHeld = (event.xbutton.state & Mod1Mask) != 0;
         break;
     }
     case KeyPress:
@@ -430,6 +432,8 @@ bool X11Window::Impl::translate(XEvent& event)
         keyIsDown[vk] = true;
         out.type = X11Event::KeyDown;
         out.key = vk;
+        out.time = event.xkey.time;
+        out.altHeld = (event.xkey.state & Mod1Mask) != 0;
         break;
     }
     case KeyRelease:
@@ -450,6 +454,8 @@ bool X11Window::Impl::translate(XEvent& event)
         keyIsDown[vk] = false;
         out.type = X11Event::KeyUp;
         out.key = vk;
+        out.time = event.xkey.time;
+        out.altHeld = (event.xkey.state & Mod1Mask) != 0;
         break;
     }
     case ConfigureNotify:

@@ -43,6 +43,8 @@ struct X11Event
     unsigned key = 0;
     int width = 0;
     int height = 0;
+    unsigned long time = 0;   // server time in milliseconds (input events)
+    bool altHeld = false;     // an Alt key was down (key and button events)
 };
 
 // Opaque GLX context.

@@ -511,3 +511,54 @@ TEST_F(GLWindowTest, SecondThreadDrawsWithItsOwnContextOnTheWindow)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(GLWindowTest, DoubleClickHidesTheSecondPress)
+{
+    int cx = clientScreenX();
+    int cy = clientScreenY();
+    gltest::movePointerTo(cx + 50, cy + 50);
+    for (int click = 0; click < 3; ++click)
+    {
+        gltest::sendButton(1, true);
+        gltest::sendButton(1, false);
+    }
+    gltest::pumpUntil([&] { return listener.events.size() >= 5; }, 500);
+    EXPECT_EQ((std::vector<std::string>{"press 1", "release 1", "release 1", "press 1", "release 1"}),
+              listener.events);
+
+    // Two quick clicks far enough apart are two clicks.
+    gltest::pumpFor(600);
+    listener.events.clear();
+    gltest::sendButton(3, true);
+    gltest::sendButton(3, false);
+    gltest::movePointerTo(cx + 60, cy + 50);
+    gltest::sendButton(3, true);
+    gltest::sendButton(3, false);
+    gltest::pumpUntil([&] { return listener.events.size() >= 4; }, 500);
+    EXPECT_EQ((std::vector<std::string>{"press 2", "release 2", "press 2", "release 2"}), listener.events);
+}
+
+TEST_F(GLWindowTest, SystemKeysAreNotPassedOnAndAltF4Closes)
+{
+    gltest::sendKeysym(XK_F10, true);
+    gltest::sendKeysym(XK_F10, false);
+    gltest::sendKeysym(XK_Alt_L, true);
+    gltest::sendKeysym(XK_x, true);
+    gltest::sendKeysym(XK_x, false);
+    gltest::pumpFor(50);
+    EXPECT_TRUE(listener.pressed.empty());
+    EXPECT_TRUE(listener.released.empty());
+    EXPECT_EQ(0u, GLWindow::getLastKeyPressed());
+    EXPECT_TRUE(GLWindow::keyboardKeyPressed(0x12)) << "the key state still shows Alt";
+
+    gltest::sendKeysym(XK_F4, true);
+    ASSERT_TRUE(gltest::pumpUntil([] { return !GLWindow::exists(); }));
+    gltest::sendKeysym(XK_F4, false);
+    gltest::sendKeysym(XK_Alt_L, false);
+    EXPECT_EQ((std::vector<std::string>{"closing", "closed"}), listener.events);
+}
+
+} // namespace
