@@ -2,8 +2,15 @@
 // The program's one top-level window with its OpenGL context, input and
 // message pump. Everything is static: there is never more than one window.
 // All operations run on the main thread; the loading screen's thread only
-// uses windowHandle, deviceContext (to make its own context, see
-// X11Window::createSharedContext) and the client size.
+// uses windowHandle, deviceContext and the client size. It makes its own GL
+// context on the window like this (platform/X11Window.h):
+//     X11Window* surface = GLWindow::deviceContext;
+//     X11GLContext* context = surface->createSharedContext();  // null on failure
+//     surface->makeCurrent(context);   // on the loading thread
+//     ... draw ...; surface->swapBuffers();
+//     surface->makeCurrent(nullptr); surface->deleteContext(context);
+// The context shares texture names with the main one, so texture ids are
+// valid in both. Never change the anti-aliasing mode while it runs.
 
 #include <list>
 #include <string>

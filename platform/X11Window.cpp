@@ -816,6 +816,16 @@ bool X11Window::pollEvent(X11Event& event)
     if (impl->pending.empty() && impl->display && impl->window)
     {
         XEvent x;
+        // Keyboard mapping changes are sent to every client without a
+        // window; left in the queue they would pile up.
+        bool remapped = false;
+        while (XCheckTypedEvent(impl->display, MappingNotify, &x))
+        {
+            XRefreshKeyboardMapping(&x.xmapping);
+            remapped = true;
+        }
+        if (remapped)
+            impl->buildKeyTables();
         Window target = impl->window;
         auto ours = [](Display*, XEvent* e, XPointer arg) -> Bool {
             return e->xany.window == *reinterpret_cast<Window*>(arg) ? True : False;
