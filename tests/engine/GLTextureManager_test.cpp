@@ -382,3 +382,20 @@ TEST(TextureSurfaceConversion, RowsWalkByThePitch)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(TextureManagerHeadless, HugeDeclaredSizeEndsAsTheCheckerboardAtOnce)
+{
+    tgatest::TgaHeaderFields f;
+    f.width = 65535;
+    f.height = 65535;
+    ASSERT_TRUE(tgatest::writeBytes("gfx/huge.tga", tgatest::tgaHeader(f)));
+    GLTexture huge(std::string("gfx\\huge.tga"));
+    EXPECT_EQ(16, huge.width);
+    EXPECT_EQ(16, huge.height);
+    EXPECT_FALSE(info("gfx\\huge.tga").loadedOk);
+}
+
+} // namespace
