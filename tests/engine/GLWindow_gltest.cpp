@@ -562,3 +562,36 @@ TEST_F(GLWindowTest, SystemKeysAreNotPassedOnAndAltF4Closes)
 }
 
 } // namespace
+
+#include <X11/Xlib.h>
+
+namespace
+{
+
+TEST_F(GLWindowTest, SwapControlFollowsTheExtensionWhenThereIsOne)
+{
+    bool canAsk = GLWindow::deviceContext->getSwapInterval() >= 0;
+    GLWindow::enableVsync(true);
+    EXPECT_TRUE(GLWindow::vsyncEnabled());
+    GLWindow::enableVsync(false);
+    // Without a way to ask, the answer stays "on".
+    EXPECT_EQ(!canAsk, GLWindow::vsyncEnabled());
+    GLWindow::enableVsync(true);
+    EXPECT_TRUE(GLWindow::vsyncEnabled());
+}
+
+TEST_F(GLWindowTest, XErrorsAreLoggedAndNotFatal)
+{
+    Display* display = static_cast<Display*>(GLWindow::instanceHandle);
+    ASSERT_NE(nullptr, display);
+    testing::internal::CaptureStderr();
+    XDestroyWindow(display, 0x1FFFFFF);  // no such window
+    XSync(display, False);
+    std::string logged = testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, logged.find("X error"));
+    EXPECT_TRUE(GLWindow::exists());
+    GLWindow::run();
+    EXPECT_EQ(800, GLWindow::getClientWidth());
+}
+
+} // namespace
