@@ -8,6 +8,7 @@
 #include "engine/StringHelpers.h"
 #include "engine/Timer.h"
 #include "game/Game.h"
+#include "level/LevelGeometryRenderer.h"
 #include "platform/PlatformMemory.h"
 
 #include <GL/gl.h>
@@ -1163,9 +1164,9 @@ int GLConsole::conCmdAntiAliasingSamples(int value, bool set)
     {
         GLWindow::setAntiAliasingMode(value);
         GLTextureManager::reloadAllTextures();
-        // WAITING: the static geometry's display lists belong to the old
-        // context; LevelGeometryRenderer::initialise() goes here while
-        // Game::running once the level renderer lands.
+        // The static geometry's display lists went with the old context.
+        if (Game::running)
+            LevelGeometryRenderer::initialise();
     }
     return GLWindow::getAntiAliasingMode();
 }

@@ -116,7 +116,7 @@ void Level::setPolygonCollideable(Polygon2D* polygon, bool collideable)
 void Level::debugDraw()
 {
     TRACE("Level::debugDraw");
-    // The BSP tree's debug views are drawn first, by the tree's view code.
+    LevelBspTree::debugDraw();
     if (drawTriangles)
         for (const Polygon2D& p : polygons)
             p.drawTrianglesOutline();

@@ -84,7 +84,7 @@ void LevelBspTree::create()
     Timer timer;
     drawNodes = drawSplits = drawCasts = drawWalk = false;
     GLConsole::print("\nCreating the level bsp tree...");
-    // The BSP console commands are registered here (see the debug views).
+    registerCommands();
 
     std::list<BspNode*> nodes;
     buildInitialNodeList(nodes, Level::polygons);

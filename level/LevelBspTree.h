@@ -4,11 +4,13 @@
 // cast use explicit stacks: a degenerate level can make the tree very deep.
 
 #include <list>
+#include <string>
 
 #include "engine/Vector2D.h"
 #include "level/BspNode.h"
 
 class Polygon2D;
+class Timer;
 
 class LevelBspTree
 {
@@ -44,4 +46,22 @@ public:
     static bool drawSplits;
     static bool drawCasts;
     static bool drawWalk;
+
+    // Console commands and debugging views (LevelBspTreeDebug.cpp).
+    static void registerCommands();
+    static int conCmdBspSize();
+    static int conCmdBspDepth();
+    static void conCmdBspWalk(std::string args);
+    static bool conCmdBspWalkDraw(bool value, bool set);
+    static void conCmdBspCast(std::string args);
+    static bool conCmdBspCastDraw(bool value, bool set);
+    static bool conCmdBspSplitDraw(bool value, bool set);
+    static bool conCmdBspNodeDraw(bool value, bool set);
+    static void debugDraw();
+
+    static constexpr unsigned int castRayCount = 256;
+    // The rays of the last "BspCast" batch; the end points are where they hit.
+    static Vector2D castStarts[castRayCount];
+    static Vector2D castEnds[castRayCount];
+    static Timer* castTimer;
 };
