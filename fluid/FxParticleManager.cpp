@@ -6,7 +6,6 @@
 #include "engine/StringHelpers.h"
 #include "fluid/ParticleManager.h"
 #include "game/Camera.h"
-#include "game/Game.h"
 
 #include <GL/gl.h>
 
@@ -95,7 +94,10 @@ void FxParticleManager::run(float dt)
 {
     TRACE("FxParticleManager::run");
     const Vector2D c = Camera::position + Camera::shakeOffset;
-    const float h = 0.5f * std::max(Game::getViewAreaX(), Game::getViewAreaY()) * Camera::zoom;
+    float areaX;
+    float areaY;
+    ParticleManager::getViewArea(areaX, areaY);
+    const float h = 0.5f * std::max(areaX, areaY) * Camera::zoom;
     for (FxParticleEmitter& emitter : emitters)
     {
         const Vector2D& p = emitter.position;

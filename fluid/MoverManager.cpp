@@ -8,7 +8,6 @@
 #include "fluid/ParticleGroupMover.h"
 #include "fluid/ParticleManager.h"
 #include "game/Camera.h"
-#include "game/Game.h"
 #include "level/CircleCollision.h"
 #include "level/Level.h"
 #include "level/LevelObject.h"
@@ -193,7 +192,10 @@ void MoverManager::updateCollideableNodes()
     TRACE("MoverManager::updateCollideableNodes");
     collideableNodes.clear();
     const Vector2D centre = Camera::position + Camera::shakeOffset;
-    const float h = std::max(Game::getViewAreaX(), Game::getViewAreaY()) * 0.7f * Camera::zoom;
+    float areaX;
+    float areaY;
+    ParticleManager::getViewArea(areaX, areaY);
+    const float h = std::max(areaX, areaY) * 0.7f * Camera::zoom;
     for (const DynamicPolygon& dp : dynamicPolygons)
     {
         const Polygon2D* polygon = dp.polygon;

@@ -33,11 +33,11 @@ bool positionIsFinite(const Vector2D& p)
 }
 } // namespace
 
-void ParticleManager::getSimulationWindow(Vector2D corners[4], Vector2D normals[4])
+void ParticleManager::getViewArea(float& areaX, float& areaY)
 {
-    TRACE("ParticleManager::getSimulationWindow");
-    float areaX = Game::getViewAreaX();
-    float areaY = Game::getViewAreaY();
+    TRACE("ParticleManager::getViewArea");
+    areaX = Game::getViewAreaX();
+    areaY = Game::getViewAreaY();
     // Without a window (or with an empty client area) the view area is not a
     // number, and a window of NaN sides would never cull anything: take the
     // virtual screen instead.
@@ -46,6 +46,14 @@ void ParticleManager::getSimulationWindow(Vector2D corners[4], Vector2D normals[
         areaX = 800.0f;
         areaY = 600.0f;
     }
+}
+
+void ParticleManager::getSimulationWindow(Vector2D corners[4], Vector2D normals[4])
+{
+    TRACE("ParticleManager::getSimulationWindow");
+    float areaX;
+    float areaY;
+    getViewArea(areaX, areaY);
     const float hx = areaX * Camera::zoom * 0.5f;
     const float hy = areaY * Camera::zoom * 0.5f;
     corners[0] = Vector2D(-hx, -hy);

@@ -33,6 +33,9 @@ public:
     static void conCmdParticleCreate(std::string rest);
     static int conCmdParticleCount();
 
+    // The view area of Game::getViewAreaX and Game::getViewAreaY, or the
+    // 800 by 600 virtual screen while there is no window to measure.
+    static void getViewArea(float& areaX, float& areaY);
     // The simulation window: the zoomed view area turned by the camera angle
     // and centred on the view, as four sides given by a corner and an inward
     // normal. The inside distance of p to side i is (p - corner[i]) . normal[i].
