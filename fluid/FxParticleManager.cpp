@@ -22,6 +22,7 @@ const float degreesToRadians = 0.017453292f;
 
 void emitQuad(const FxParticle& p)
 {
+    TRACE("emitQuad");
     glColor4f(p.color[0], p.color[1], p.color[2], p.color[3] * (p.lifeLeft / p.lifeTotal));
     const float h = p.size * 0.5f;
     const float x = p.position.x;
@@ -38,6 +39,7 @@ void emitQuad(const FxParticle& p)
 
 void setBlending(bool alpha)
 {
+    TRACE("setBlending");
     if (alpha)
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     else

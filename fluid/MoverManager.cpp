@@ -42,12 +42,14 @@ const float minTimeStep = 1e-7f;
 // axis-aligned square of half size h around the centre.
 bool inViewSquare(const DynamicPolygon& dp, const Vector2D& offset, const Vector2D& centre, float h)
 {
+    TRACE("inViewSquare");
     return dp.minX + offset.x <= centre.x + h && dp.maxX + offset.x >= centre.x - h &&
            dp.minY + offset.y <= centre.y + h && dp.maxY + offset.y >= centre.y - h;
 }
 
 bool touchesEdges(const DynamicPolygon& dp, const Vector2D& position, const Vector2D& c, float r)
 {
+    TRACE("touchesEdges");
     const float reach = r + touchMargin;
     for (const BspNode& edge : dp.nodes)
     {

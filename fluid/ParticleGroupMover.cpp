@@ -32,6 +32,7 @@ const float degreesToRadians = 0.017453292f;
 
 void giveSlot(Particle& p)
 {
+    TRACE("giveSlot");
     p.slotDirection.x = randomFloat() - 0.5f;
     p.slotDirection.y = randomFloat() - 0.5f;
     normalise2D(&p.slotDirection);
@@ -40,6 +41,7 @@ void giveSlot(Particle& p)
 
 bool within(const Vector2D& a, const Vector2D& b)
 {
+    TRACE("within");
     const Vector2D d = a - b;
     return d.x * d.x + d.y * d.y <= floodDistanceSquared;
 }

@@ -29,6 +29,7 @@ const float degreesToRadians = 0.017453292f;
 
 bool positionIsFinite(const Vector2D& p)
 {
+    TRACE("positionIsFinite");
     return std::isfinite(p.x) && std::isfinite(p.y);
 }
 } // namespace

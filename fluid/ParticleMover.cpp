@@ -31,11 +31,13 @@ const float minPullDistance = 0.0001f;
 
 void clearCells()
 {
+    TRACE("clearCells");
     std::memset(ParticleMover::particleGrid, 0, sizeof(ParticleMover::particleGrid));
 }
 
 void collide(Particle* p)
 {
+    TRACE("collide");
     CircleCollision::collisionTest(&p->position.x, particleRadius);
 }
 } // namespace
