@@ -112,7 +112,7 @@ int main(int argc, char** argv)
     }
     catch (const leveltext::Error& e)
     {
-        std::fprintf(stderr, "%s:%s\n", argv[1], e.what() + 4); // "line N: ..." -> "file:N: ..."
+        std::fprintf(stderr, "%s:%s\n", argv[1], e.what() + 5); // "line N: ..." -> "file:N: ..."
         return 1;
     }
     std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
