@@ -1,0 +1,208 @@
+// The shipped levels played through by the game loop on the built data
+// folder, without a window: a scripted player tilts the camera as a person
+// would, and each level must end in a win within the time a player has.
+
+#include "ShippedDataSpec.h"
+
+#include "engine/GLTextureManager.h"
+#include "fluid/ParticleGroupMover.h"
+#include "fluid/ParticleManager.h"
+#include "game/Camera.h"
+#include "game/Game.h"
+#include "game/GameRules.h"
+#include "platform/PlatformClock.h"
+#include "platform/PlatformFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+const std::string kDataDir = std::string(QUENMERE_BINARY_DIR) + "/data";
+
+struct ManualClock
+{
+    static uint32_t& now()
+    {
+        static uint32_t value = 1000;
+        return value;
+    }
+    static uint32_t read() { return now(); }
+    ManualClock() { platform::setClockSource(&ManualClock::read); }
+    ~ManualClock() { platform::setClockSource(nullptr); }
+};
+
+// The middle of all the water, ice included.
+Vector2D waterCentre()
+{
+    float x = 0.0f, y = 0.0f, n = 0.0f;
+    for (const Particle& p : ParticleManager::particles)
+    {
+        x += p.position.x;
+        y += p.position.y;
+        n += 1.0f;
+    }
+    for (const ParticleGroup& g : ParticleGroupMover::particleGroups)
+    {
+        float m = float(g.members.size());
+        x += g.centre.x * m;
+        y += g.centre.y * m;
+        n += m;
+    }
+    return n > 0.0f ? Vector2D(x / n, y / n) : Vector2D(0.0f, 0.0f);
+}
+
+// One step of a player's plan: hold the camera at an angle (degrees;
+// positive tilts the world so the water runs left) until a condition holds.
+struct Step
+{
+    const char* what;
+    float angle;
+    std::function<bool()> done;
+    float maxSeconds;
+};
+
+class ShippedLevelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!std::filesystem::is_directory(kDataDir + "/maps"))
+            GTEST_SKIP() << "the data folder is not built in this build";
+        char buf[4096];
+        ASSERT_NE(getcwd(buf, sizeof buf), nullptr);
+        previous = buf;
+        ASSERT_EQ(chdir(kDataDir.c_str()), 0);
+        platform::clearPathCache();
+        GLTextureManager::setHeadless(true);
+        GLTextureManager::initialise();
+        Game::paused = 0;
+        Game::frameSampleCount = 0;
+        Game::frameTimeSum = 0.0f;
+        Game::frameTime = 0.0f;
+        trace = std::getenv("QUENMERE_LEVEL_TRACE") != nullptr;
+    }
+    void TearDown() override
+    {
+        if (previous.empty())
+            return;
+        Game::shutdown();
+        GLTextureManager::shutdown();
+        GLTextureManager::setHeadless(false);
+        EXPECT_EQ(chdir(previous.c_str()), 0);
+        platform::clearPathCache();
+    }
+
+    // Plays frames of 16 ms; returns the seconds of game time used, or a
+    // negative number when a step ran out of time.
+    float play(const std::vector<Step>& plan)
+    {
+        float total = 0.0f;
+        // The camera's glide to the water first.
+        for (int f = 0; f < 2000 && Camera::state == 0; ++f)
+            frame();
+        for (const Step& step : plan)
+        {
+            float t = 0.0f;
+            while (!step.done())
+            {
+                Camera::angle = step.angle;
+                Camera::angularVelocity = 0.0f;
+                frame();
+                t += 0.016f;
+                if (trace && int(t / 0.016f) % 60 == 0)
+                {
+                    Vector2D c = waterCentre();
+                    std::printf("%-28s t=%6.2f centre=(%7.1f,%7.1f) free=%3zu ice=%zu count=%u\n", step.what, total + t, c.x, c.y,
+                                ParticleManager::particles.size(), ParticleGroupMover::particleGroups.size(),
+                                GameRules::getParticleCount());
+                }
+                if (t > step.maxSeconds)
+                {
+                    ADD_FAILURE() << "step '" << step.what << "' did not finish within " << step.maxSeconds << " s";
+                    return -1.0f;
+                }
+            }
+            total += t;
+        }
+        return total;
+    }
+
+    void frame()
+    {
+        ManualClock::now() += 16;
+        Game::gameLoop();
+    }
+
+    ManualClock clock;
+    std::string previous;
+    bool trace = false;
+};
+
+bool centreRightOf(float x) { return waterCentre().x > x; }
+
+TEST_F(ShippedLevelTest, TheStillIsWonByTiltingTheWaterAlongItsPath)
+{
+    Game::initialise("maps\\testLevel.brel");
+    ASSERT_TRUE(Game::running);
+    ASSERT_EQ(ParticleManager::particles.size(), 128u);
+
+    float seconds = play({
+        {"right along the cloth shelf", -30.0f, [] { return waterCentre().y > -330.0f; }, 40.0f},
+        {"left along the sand shelf", 30.0f, [] { return waterCentre().y > -60.0f; }, 40.0f},
+        {"up the ramp to the freezer", -30.0f, [] { return !ParticleGroupMover::particleGroups.empty(); }, 40.0f},
+        {"ice across the grate", -25.0f, [] { return centreRightOf(900.0f); }, 40.0f},
+        {"boil up the shaft", -20.0f, [] { return waterCentre().y < -250.0f && centreRightOf(1100.0f); }, 60.0f},
+        {"over the bridge to the end", -35.0f, [] { return GameRules::finished != 0; }, 60.0f},
+    });
+    ASSERT_GT(seconds, 0.0f);
+    EXPECT_LT(seconds, 180.0f);
+    EXPECT_GE(GameRules::getParticleCount(), 64u) << "most of the water should make it";
+}
+
+
+TEST_F(ShippedLevelTest, SteamworksIsWonByBoilingTheWaterUpTwoChimneys)
+{
+    Game::initialise("maps\\steamworks.brel");
+    ASSERT_TRUE(Game::running);
+
+    float seconds = play({
+        {"into the first well", -25.0f, [] { return waterCentre().y < -200.0f; }, 60.0f},
+        {"along the first loft", -25.0f, [] { return waterCentre().y < -470.0f; }, 90.0f},
+        {"left to the whirlpool", 30.0f, [] { return GameRules::finished != 0; }, 90.0f},
+    });
+    ASSERT_GT(seconds, 0.0f);
+    EXPECT_LT(seconds, 180.0f);
+    EXPECT_GE(GameRules::getParticleCount(), 64u);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(ShippedLevelTest, TheSieveIsWonByFreezingOverGratesAndThawingAtSlots)
+{
+    Game::initialise("maps\\sieve.brel");
+    ASSERT_TRUE(Game::running);
+
+    float seconds = play({
+        {"right along the first shelf", -30.0f, [] { return waterCentre().y > 150.0f; }, 90.0f},
+        {"left along the second shelf", 30.0f, [] { return waterCentre().y > 420.0f; }, 90.0f},
+        {"up the ramp to the whirlpool", -35.0f, [] { return GameRules::finished != 0; }, 90.0f},
+    });
+    ASSERT_GT(seconds, 0.0f);
+    EXPECT_LT(seconds, 180.0f);
+    EXPECT_GE(GameRules::getParticleCount(), 64u);
+}
+
+} // namespace
