@@ -52,7 +52,8 @@ protected:
         Game::shutdown();
         gltest::closeWindow();
     }
-    // The loop of Game::run for a while.
+    // The loop of Game::run for a while, at about 60 frames per second as
+    // with vertical sync.
     void play(int milliseconds)
     {
         auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
@@ -60,7 +61,7 @@ protected:
         {
             GLWindow::run();
             Game::gameLoop();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            std::this_thread::sleep_for(std::chrono::milliseconds(15));
         }
     }
     static float meanWaterX()
@@ -122,6 +123,29 @@ TEST_F(PlayTest, MouseMovementTurnsTheView)
         play(50);
     }
     EXPECT_LT(Camera::angle, start - 5.0f); // moving right turns clockwise
+}
+
+TEST_F(PlayTest, FreeCameraMovesAndZoomsWithoutTurningTheView)
+{
+    play(300);
+    ASSERT_TRUE(Game::conCmdFreeCamera(true, true));
+    gltest::sendKeysym(XK_Up, true);
+    gltest::sendKeysym(XK_Left, true);
+    play(500);
+    gltest::sendKeysym(XK_Up, false);
+    gltest::sendKeysym(XK_Left, false);
+    EXPECT_LT(Game::freeCameraOffset[1], -50.0f); // up is towards -y
+    EXPECT_LT(Game::freeCameraOffset[0], -50.0f);
+    EXPECT_NEAR(Camera::angle, 0.0f, 0.01f); // the real camera did not turn
+
+    gltest::sendKeysym(XK_Page_Up, true);
+    play(3000);
+    gltest::sendKeysym(XK_Page_Up, false);
+    EXPECT_FLOAT_EQ(Game::freeCameraZoom, 100.0f);
+    gltest::sendKeysym(XK_Page_Down, true);
+    play(4000);
+    gltest::sendKeysym(XK_Page_Down, false);
+    EXPECT_FLOAT_EQ(Game::freeCameraZoom, 0.01f);
 }
 
 } // namespace
