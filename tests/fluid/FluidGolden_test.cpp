@@ -104,15 +104,18 @@ protected:
 TEST_F(FluidGoldenTest, FallingWaterSettlesIntoAPool)
 {
     ParticleManager::createParticles(0.0f, 0.0f, 10.0f, 128);
+    // The hash covers every coordinate's bits in list order; the front drop's
+    // bits are spelled out to make a difference easier to trace.
     struct Check
     {
         int step;
         uint64_t hash;
+        uint32_t frontX, frontY;
     };
     const Check checks[] = {
-        {1, 0x0a8d767f4af02793ull},
-        {10, 0x670ec44aab868482ull},
-        {300, 0x1b4aacded13c3be9ull},
+        {1, 0x0a8d767f4af02793ull, 0xbf0ce22au, 0x406eaa53u},
+        {10, 0x670ec44aab868482ull, 0xbfd97d43u, 0x4175b497u},
+        {300, 0x1b4aacded13c3be9ull, 0x40345febu, 0x42c40000u},
     };
     size_t next = 0;
     for (int step = 1; step <= 300; ++step)
@@ -123,6 +126,9 @@ TEST_F(FluidGoldenTest, FallingWaterSettlesIntoAPool)
         if (next < sizeof(checks) / sizeof(checks[0]) && checks[next].step == step)
         {
             EXPECT_EQ(hex(freeHash()), hex(checks[next].hash)) << "step " << step;
+            const Particle& front = ParticleManager::particles.front();
+            EXPECT_EQ(hex(floatBits(front.position.x)), hex(checks[next].frontX)) << "step " << step;
+            EXPECT_EQ(hex(floatBits(front.position.y)), hex(checks[next].frontY)) << "step " << step;
             ++next;
         }
     }
