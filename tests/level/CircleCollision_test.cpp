@@ -124,6 +124,24 @@ TEST_F(CircleCollisionTest, MovingEdgesOnlyInTheFullTest)
     EXPECT_EQ(b[1], -1.0f);
 }
 
+TEST_F(CircleCollisionTest, SharedCornerPointCountsOnce)
+{
+    // A wall from the floor's end down into the solid: a convex corner at
+    // (100, 0) that both edges offer as an end point.
+    BspNode* wall = makeEdge(100, 0, 100, 100, 0.75f);
+    LevelBspTree::root->back = wall; // reached through the floor's straddling node
+    wall->parent = LevelBspTree::root;
+    float c[2] = {101, -1};
+    EXPECT_TRUE(CircleCollision::collisionTest(c, 2.0f));
+    // The first copy of the corner pushes the circle out to distance 2; the
+    // second then touches no more, and the next pass finds nothing.
+    EXPECT_EQ(CircleCollision::contactCount, 1u);
+    EXPECT_NEAR(c[0] - 100, std::sqrt(2.0f), 1e-5f);
+    EXPECT_NEAR(c[1], -std::sqrt(2.0f), 1e-5f);
+    EXPECT_NEAR(CircleCollision::contactNormal.x, -std::sqrt(0.5f), 1e-6f);
+    EXPECT_NEAR(CircleCollision::contactNormal.y, std::sqrt(0.5f), 1e-6f);
+}
+
 TEST_F(CircleCollisionTest, NoTreeNoContacts)
 {
     LevelBspTree::clear();

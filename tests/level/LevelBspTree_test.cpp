@@ -292,6 +292,23 @@ TEST_F(LevelBspTreeTest, RayCasts)
     EXPECT_FLOAT_EQ(e8.y, 0.0f);
 }
 
+TEST_F(LevelBspTreeTest, SquaresSharingOnlyACornerKeepAllWalls)
+{
+    // Touching at (10, 10) only: nothing is shared, nothing is joined.
+    Level::polygons.push_back(polygon({0, 0, 10, 0, 10, 10, 0, 10}));
+    Level::polygons.push_back(polygon({10, 10, 20, 10, 20, 20, 10, 20}));
+    LevelBspTree::create();
+    std::list<BspNode*> all;
+    LevelBspTree::getNodeList(all);
+    EXPECT_EQ(all.size(), 8u);
+    // A ray exactly through the shared corner stops there.
+    Vector2D s(20, 0), e(0, 20);
+    BspNode* hit = LevelBspTree::raycast(&s, &e);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_FLOAT_EQ(e.x, 10.0f);
+    EXPECT_FLOAT_EQ(e.y, 10.0f);
+}
+
 TEST_F(LevelBspTreeTest, EdgeIntersectFastRejectsEndsOutside)
 {
     struct Case
