@@ -120,40 +120,65 @@ void ParticleGroupMover::particleGroupRecursive(Vector2D seed, std::list<Particl
                                                 std::list<Particle>& freeParticles)
 {
     TRACE("ParticleGroupMover::particleGroupRecursive");
-    std::vector<Vector2D> toVisit;
-    for (std::list<Particle>::iterator it = coldParticles.begin(); it != coldParticles.end();)
+    // Depth first, exactly as nested calls would visit: each visit takes in
+    // the drops near its position, then visits them in the order taken. The
+    // visits are kept on an explicit stack, so a large body cannot exhaust
+    // the machine stack.
+    struct Visit
     {
-        if (within(it->position, seed))
+        std::vector<Vector2D> toVisit;
+        size_t next = 0;
+    };
+    std::vector<Visit> stack;
+
+    auto takeNear = [&](const Vector2D& position) {
+        Visit visit;
+        for (std::list<Particle>::iterator it = coldParticles.begin(); it != coldParticles.end();)
         {
-            std::list<Particle>::iterator next = std::next(it);
-            members.splice(members.begin(), coldParticles, it);
-            giveSlot(members.front());
-            toVisit.push_back(members.front().position);
-            it = next;
+            if (within(it->position, position))
+            {
+                std::list<Particle>::iterator next = std::next(it);
+                members.splice(members.begin(), coldParticles, it);
+                giveSlot(members.front());
+                visit.toVisit.push_back(members.front().position);
+                it = next;
+            }
+            else
+            {
+                ++it;
+            }
         }
-        else
+        for (std::list<Particle>::iterator it = freeParticles.begin(); it != freeParticles.end();)
         {
-            ++it;
+            if (within(it->position, position))
+            {
+                std::list<Particle>::iterator next = std::next(it);
+                ParticleMover::removeGridParticle(&*it);
+                members.splice(members.begin(), freeParticles, it);
+                giveSlot(members.front());
+                visit.toVisit.push_back(members.front().position);
+                it = next;
+            }
+            else
+            {
+                ++it;
+            }
         }
-    }
-    for (std::list<Particle>::iterator it = freeParticles.begin(); it != freeParticles.end();)
+        stack.push_back(std::move(visit));
+    };
+
+    takeNear(seed);
+    while (!stack.empty())
     {
-        if (within(it->position, seed))
+        Visit& top = stack.back();
+        if (top.next == top.toVisit.size())
         {
-            std::list<Particle>::iterator next = std::next(it);
-            ParticleMover::removeGridParticle(&*it);
-            members.splice(members.begin(), freeParticles, it);
-            giveSlot(members.front());
-            toVisit.push_back(members.front().position);
-            it = next;
+            stack.pop_back();
+            continue;
         }
-        else
-        {
-            ++it;
-        }
+        const Vector2D position = top.toVisit[top.next++];
+        takeNear(position);
     }
-    for (const Vector2D& position : toVisit)
-        particleGroupRecursive(position, members, coldParticles, freeParticles);
 }
 
 void ParticleGroupMover::runSimulation(float dt, std::list<Particle>& freeParticles)
