@@ -595,3 +595,28 @@ TEST_F(GLWindowTest, XErrorsAreLoggedAndNotFatal)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(GLWindowTest, RestrictedPointerStaysInsideItsRectangle)
+{
+    int x = clientScreenX() + 100;
+    int y = clientScreenY() + 100;
+    gltest::movePointerTo(x + 10, y + 10);
+    GLWindow::restrictMouse(x, y, 50, 40);
+    gltest::movePointerTo(5, 5);
+    int px = GLWindow::getMouseScreenX();
+    int py = GLWindow::getMouseScreenY();
+    EXPECT_GE(px, x);
+    EXPECT_LT(px, x + 50);
+    EXPECT_GE(py, y);
+    EXPECT_LT(py, y + 40);
+
+    GLWindow::unRestrictMouse();
+    gltest::movePointerTo(5, 5);
+    EXPECT_EQ(5, GLWindow::getMouseScreenX());
+    EXPECT_EQ(5, GLWindow::getMouseScreenY());
+}
+
+} // namespace
