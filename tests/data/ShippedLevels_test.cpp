@@ -166,7 +166,7 @@ TEST_F(ShippedLevelTest, TheStillIsWonByTiltingTheWaterAlongItsPath)
     });
     ASSERT_GT(seconds, 0.0f);
     EXPECT_LT(seconds, 180.0f);
-    EXPECT_GE(GameRules::getParticleCount(), 64u) << "most of the water should make it";
+    EXPECT_GE(GameRules::getParticleCount(), 120u) << "water lost on the way";
 }
 
 
@@ -182,7 +182,7 @@ TEST_F(ShippedLevelTest, SteamworksIsWonByBoilingTheWaterUpTwoChimneys)
     });
     ASSERT_GT(seconds, 0.0f);
     EXPECT_LT(seconds, 180.0f);
-    EXPECT_GE(GameRules::getParticleCount(), 64u);
+    EXPECT_GE(GameRules::getParticleCount(), 120u) << "water lost on the way";
 }
 
 } // namespace
@@ -202,7 +202,7 @@ TEST_F(ShippedLevelTest, TheSieveIsWonByFreezingOverGratesAndThawingAtSlots)
     });
     ASSERT_GT(seconds, 0.0f);
     EXPECT_LT(seconds, 180.0f);
-    EXPECT_GE(GameRules::getParticleCount(), 64u);
+    EXPECT_GE(GameRules::getParticleCount(), 120u) << "water lost on the way";
 }
 
 } // namespace
