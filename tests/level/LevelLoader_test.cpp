@@ -354,6 +354,35 @@ TEST_F(LevelLoaderTest, BoundaryValuesThatLoad)
     EXPECT_EQ(LevelBspTree::root, nullptr);
 }
 
+TEST_F(LevelLoaderTest, LoopingSoundsWaitOnlyForTheirPlayTrigger)
+{
+    Level l = levelfixture::richLevel();
+    l.sounds.clear();
+    for (uint32_t id : {21u, 22u, 23u})
+    {
+        leveltext::Sound s;
+        s.id = id;
+        s.strength = 100;
+        s.loop = 1;
+        s.file = "snd\\hum.wav";
+        l.sounds.push_back(s);
+    }
+    leveltext::Trigger play; // "Sound_play_1" holds 21 back
+    play.type = 100;
+    play.target = 21;
+    leveltext::Trigger stop; // "Sound_stop_1" does not hold 22 back
+    stop.type = 101;
+    stop.target = 22;
+    l.triggers = {play, stop};
+    ASSERT_TRUE(::Level::load(write("sounds.brel", leveltext::toBinary(l))));
+    auto disabled = [](int id) {
+        return SoundSourceManager::loopingSources.at(id).front().disabled;
+    };
+    EXPECT_TRUE(disabled(21));
+    EXPECT_FALSE(disabled(22));
+    EXPECT_FALSE(disabled(23));
+}
+
 TEST_F(LevelLoaderTest, ResetRestoresLoadTimeCollisionFlags)
 {
     loadBaseline();
