@@ -177,6 +177,7 @@ struct X11Window::Impl
     void setDecorations(bool on);
     void applySizeHints(int width, int height);
     bool translate(XEvent& event);
+    unsigned keyEventVirtualKey(const XKeyEvent& key);
     unsigned stateForLookup();
 };
 
@@ -254,26 +255,43 @@ void X11Window::Impl::buildKeyTables()
     if (xkb)
         XkbFreeKeyboard(xkb, 0, True);
 
+    // Keypad keys come last in every list, so that a code's first key is
+    // its main one (Home before the keypad's 7); the keypad's digit codes
+    // list the keys that give them with Num Lock on.
+    std::vector<std::pair<unsigned, unsigned char>> keypad;
     for (int code = minCode; code <= maxCode && code < 256; ++code)
     {
         unsigned side = 0;
         unsigned vk = byPosition[code];
+        bool isKeypad = false;
         if (vk == 0)
         {
             KeySym sym = XkbKeycodeToKeysym(display, static_cast<KeyCode>(code), 0, 0);
             if (sym == NoSymbol)
                 continue;
             vk = keysymToVirtualKey(sym, side);
-            // The keypad without Num Lock: its digits give the navigation
-            // codes, as on Windows.
             if (vk == 0)
                 continue;
+            isKeypad = IsKeypadKey(sym);
+            KeySym shifted = XkbKeycodeToKeysym(display, static_cast<KeyCode>(code), 0, 1);
+            if (shifted >= XK_KP_0 && shifted <= XK_KP_9)
+                keypad.emplace_back(VkNumpad0 + static_cast<unsigned>(shifted - XK_KP_0),
+                                    static_cast<unsigned char>(code));
+            else if (shifted == XK_KP_Decimal)
+                keypad.emplace_back(VkDecimal, static_cast<unsigned char>(code));
         }
         keycodeToVk[code] = vk;
+        if (isKeypad)
+        {
+            keypad.emplace_back(vk, static_cast<unsigned char>(code));
+            continue;
+        }
         vkToKeycodes[vk].push_back(static_cast<unsigned char>(code));
         if (side)
             vkToKeycodes[side].push_back(static_cast<unsigned char>(code));
     }
+    for (const auto& entry : keypad)
+        vkToKeycodes[entry.first].push_back(entry.second);
 }
 
 bool X11Window::Impl::chooseConfig(int wantedSamples, GLXFBConfig& chosen, int& chosenSamples)
@@ -389,6 +407,26 @@ void X11Window::Impl::applySizeHints(int width, int height)
     XFree(hints);
 }
 
+// The keypad gives digit codes while Num Lock is on and navigation codes
+// otherwise, as on Windows; every other key has one code.
+unsigned X11Window::Impl::keyEventVirtualKey(const XKeyEvent& key)
+{
+    if (key.keycode >= 256)
+        return 0;
+    unsigned vk = keycodeToVk[key.keycode];
+    unsigned numLock = XkbKeysymToModifiers(display, XK_Num_Lock);
+    if (numLock && (key.state & numLock))
+    {
+        KeySym shifted = XkbKeycodeToKeysym(display, static_cast<KeyCode>(key.keycode), 0, 1);
+        if (shifted >= XK_KP_0 && shifted <= XK_KP_9)
+        {
+            unsigned side = 0;
+            vk = keysymToVirtualKey(shifted, side);
+        }
+    }
+    return vk;
+}
+
 unsigned X11Window::Impl::stateForLookup()
 {
     XkbStateRec state;
@@ -424,7 +462,7 @@ bool X11Window::Impl::translate(XEvent& event)
     }
     case KeyPress:
     {
-        unsigned vk = event.xkey.keycode < 256 ? keycodeToVk[event.xkey.keycode] : 0;
+        unsigned vk = keyEventVirtualKey(event.xkey);
         if (vk == 0)
             return false;
         if (!keyIsDown[vk])
@@ -438,7 +476,7 @@ bool X11Window::Impl::translate(XEvent& event)
     }
     case KeyRelease:
     {
-        unsigned vk = event.xkey.keycode < 256 ? keycodeToVk[event.xkey.keycode] : 0;
+        unsigned vk = keyEventVirtualKey(event.xkey);
         if (vk == 0)
             return false;
         if (!detectableRepeat && XEventsQueued(display, QueuedAfterReading))

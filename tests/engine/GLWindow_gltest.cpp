@@ -124,7 +124,7 @@ TEST_F(GLWindowTest, KeysArriveAsVirtualKeyCodes)
         {XK_Left, nullptr, 0x25},   {XK_Down, nullptr, 0x28},   {XK_Escape, nullptr, 0x1B},
         {XK_Return, nullptr, 0x0D}, {XK_space, nullptr, 0x20},  {XK_Pause, nullptr, 0x13},
         {XK_F1, nullptr, 0x70},     {XK_Next, nullptr, 0x22},   {XK_Delete, nullptr, 0x2E},
-        {XK_Shift_L, nullptr, 0x10}, {0, "TLDE", 0xDF},
+        {XK_Shift_L, nullptr, 0x10}, {0, "TLDE", 0xDF},  {XK_KP_Home, nullptr, 0x24},
     };
     for (const Case& c : cases)
     {
@@ -177,6 +177,37 @@ TEST_F(GLWindowTest, KeyToAsciiHonoursShiftAndCapsLock)
     gltest::sendKeysym(XK_Caps_Lock, false);
     gltest::pumpFor(20);
     EXPECT_FALSE(GLWindow::keyboardKeyToggled(0x14));
+}
+
+TEST_F(GLWindowTest, KeypadFollowsNumLock)
+{
+    unsigned code = 0;
+    struct Keypad7 : GLWindowEventListener
+    {
+        unsigned* code;
+        void keyboardPressed(unsigned key) override { *code = key; }
+    } keypad;
+    keypad.code = &code;
+    GLWindow::setEventListener(&keypad);
+    gltest::sendKeyByPosition("KP7", true);
+    gltest::sendKeyByPosition("KP7", false);
+    ASSERT_TRUE(gltest::pumpUntil([&] { return code != 0; }));
+    EXPECT_EQ(0x24u, code);  // Home
+    gltest::sendKeysym(XK_Num_Lock, true);
+    gltest::sendKeysym(XK_Num_Lock, false);
+    gltest::pumpFor(20);
+    code = 0;
+    gltest::sendKeyByPosition("KP7", true);
+    gltest::sendKeyByPosition("KP7", false);
+    ASSERT_TRUE(gltest::pumpUntil([&] { return code != 0 && code != 0x90; }));
+    EXPECT_EQ(0x67u, code);  // numpad 7
+    EXPECT_TRUE(GLWindow::keyboardKeyToggled(0x90));
+    EXPECT_EQ('7', GLWindow::keyboardKeyToAscii(0x67));
+    EXPECT_EQ(0, GLWindow::keyboardKeyToAscii(0x24)) << "Home is the main key, not the keypad's 7";
+    gltest::sendKeysym(XK_Num_Lock, true);
+    gltest::sendKeysym(XK_Num_Lock, false);
+    gltest::pumpFor(20);
+    GLWindow::setEventListener(&listener);
 }
 
 TEST_F(GLWindowTest, InsertToggleStartsOffAndFlipsPerPress)
