@@ -4,7 +4,12 @@
 
 #include "ShippedDataSpec.h"
 
+#include "audio/MusicSystem.h"
+#include "audio/SoundManager.h"
+#include "audio/SoundSystem.h"
+#include "engine/GLConsole.h"
 #include "engine/GLTextureManager.h"
+#include "platform/AudioDevice.h"
 #include "fluid/ParticleGroupMover.h"
 #include "fluid/ParticleManager.h"
 #include "game/Camera.h"
@@ -20,6 +25,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <list>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -203,6 +209,54 @@ TEST_F(ShippedLevelTest, TheSieveIsWonByFreezingOverGratesAndThawingAtSlots)
     ASSERT_GT(seconds, 0.0f);
     EXPECT_LT(seconds, 180.0f);
     EXPECT_GE(GameRules::getParticleCount(), 120u) << "water lost on the way";
+}
+
+} // namespace
+
+namespace
+{
+
+// The game started on each shipped level, with a sound device, loads every
+// texture, sound and music file it is given and reports nothing missing.
+TEST_F(ShippedLevelTest, EveryLevelStartsWithNothingMissing)
+{
+    ASSERT_TRUE(platform::AudioDevice::selectBackend(platform::AudioBackend::Manual));
+    SoundSystem::initialise();
+    SoundManager::initialise();
+    MusicSystem::initialise();
+    for (const char* level : {"maps\\testLevel.brel", "maps\\steamworks.brel", "maps\\sieve.brel"})
+    {
+        SCOPED_TRACE(level);
+        GLConsole::clear();
+        GLConsole::loadConfiguration();
+        Game::initialise(level);
+        ASSERT_EQ(Game::mapName, level);
+        EXPECT_TRUE(MusicSystem::play(Game::music, true));
+        EXPECT_TRUE(MusicSystem::play("vid\\intro.ogg", false));
+        MusicSystem::stop();
+        // Let the level run a little, so that sounds and effects start.
+        for (int f = 0; f < 300; ++f)
+            frame();
+
+        std::string console = GLConsole::getOutputText();
+        for (const char* bad : {"Could not open", "Unable to", "Error", "rror reading", "failed"})
+            EXPECT_EQ(console.find(bad), std::string::npos) << "the console says: " << bad;
+        std::list<std::string> textures;
+        GLTextureManager::getTextureList(textures);
+        EXPECT_GT(textures.size(), 20u);
+        for (const std::string& t : textures)
+            EXPECT_EQ(t.find("loading failed"), std::string::npos) << t;
+        std::list<std::string> sounds;
+        SoundManager::getSoundList(sounds);
+        EXPECT_GE(sounds.size(), 5u);
+        for (const std::string& line : sounds)
+            EXPECT_EQ(line.find("loading failed"), std::string::npos) << line;
+        Game::shutdown();
+    }
+    MusicSystem::shutdown();
+    SoundManager::shutdown();
+    SoundSystem::shutdown();
+    platform::AudioDevice::selectBackend(platform::AudioBackend::Manual);
 }
 
 } // namespace
