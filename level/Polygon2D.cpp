@@ -342,7 +342,7 @@ void Polygon2D::addPoints(const float* xs, const float* ys, unsigned int count)
     for (std::size_t i = 0; i < outlineX.size(); ++i)
         if (!std::isnan(outlineX[i]) && !std::isnan(outlineY[i]))
             present.insert(pointKey(outlineX[i], outlineY[i]));
-    bool added = false;
+    const std::size_t before = outlineX.size();
     for (unsigned int i = 0; i < count; ++i)
     {
         float x = xs[i], y = ys[i];
@@ -351,10 +351,64 @@ void Polygon2D::addPoints(const float* xs, const float* ys, unsigned int count)
             continue;
         outlineX.push_back(x);
         outlineY.push_back(y);
-        added = true;
     }
-    if (added)
-        triangulate(true);
+    if (outlineX.size() == before)
+        return;
+    triangulate(true);
+    if (triangleCount == 0 && isDegenerate())
+        takeWindingOfLastUsablePrefix(before);
+}
+
+// Added one by one, each point would have triangulated the outline so far,
+// and a degenerate outline keeps the winding of the last triangulation that
+// ran. So when the whole outline is degenerate, the winding is that of the
+// longest prefix (of at least before + 1 points) that is not.
+void Polygon2D::takeWindingOfLastUsablePrefix(std::size_t before)
+{
+    TRACE("Polygon2D::takeWindingOfLastUsablePrefix");
+    const std::size_t n = outlineX.size();
+    if (n < 4)
+        return;
+    std::vector<ChainEdge> chain;
+    chain.reserve(n - 1);
+    for (std::size_t i = 0; i + 1 < n; ++i)
+        chain.push_back({Vector2D(outlineX[i], outlineY[i]), Vector2D(outlineX[i + 1], outlineY[i + 1])});
+    SegmentGrid grid;
+    grid.build(chain);
+    // Two crossing edges of the open chain make every longer prefix
+    // degenerate: find the first prefix that holds such a pair.
+    std::size_t firstCrossed = n + 1;
+    for (std::size_t j = 0; j < chain.size(); ++j)
+    {
+        const ChainEdge& e = chain[j];
+        if (grid.anyNearSegment(e.a, e.b, [&](unsigned int i) {
+                return i < j && segmentsIntersect2D(&e.a, &e.b, &chain[i].a, &chain[i].b);
+            }))
+        {
+            firstCrossed = j + 2;
+            break;
+        }
+    }
+    // Below that, a prefix of k points is degenerate only when its closing
+    // edge crosses one of its chain edges.
+    const Vector2D first(outlineX[0], outlineY[0]);
+    std::size_t k = std::min(n - 1, firstCrossed - 1);
+    for (; k >= 3 && k > before; --k)
+    {
+        const Vector2D last(outlineX[k - 1], outlineY[k - 1]);
+        bool crossed = grid.anyNearSegment(last, first, [&](unsigned int i) {
+            return i + 2 <= k && segmentsIntersect2D(&last, &first, &chain[i].a, &chain[i].b);
+        });
+        if (!crossed)
+            break;
+    }
+    if (k < 3 || k <= before)
+        return;
+    Polygon2D prefix;
+    prefix.outlineX.assign(outlineX.begin(), outlineX.begin() + (std::ptrdiff_t)k);
+    prefix.outlineY.assign(outlineY.begin(), outlineY.begin() + (std::ptrdiff_t)k);
+    prefix.triangulate(true);
+    winding = prefix.winding;
 }
 
 void Polygon2D::triangulate(bool windingArg)

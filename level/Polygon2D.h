@@ -71,4 +71,5 @@ public:
 
 private:
     void copyFrom(const Polygon2D& other);
+    void takeWindingOfLastUsablePrefix(std::size_t before);
 };

@@ -242,11 +242,7 @@ TEST_F(Polygon2DTest, AddPointsMatchesAddPoint)
         ASSERT_EQ(all.outlineX, one.outlineX);
         ASSERT_EQ(all.outlineY, one.outlineY);
         ASSERT_EQ(all.triangleCount, one.triangleCount);
-        // A complete outline that crosses itself keeps no winding of its own.
-        if (!one.isDegenerate())
-        {
-            EXPECT_EQ(all.winding, one.winding);
-        }
+        EXPECT_EQ(all.winding, one.winding);
         for (unsigned i = 0; i < 3 * one.triangleCount; ++i)
         {
             EXPECT_EQ(all.triangleX[i], one.triangleX[i]);
@@ -259,6 +255,44 @@ TEST_F(Polygon2DTest, AddPointsMatchesAddPoint)
     EXPECT_EQ(s.triangleCount, 78u);
     EXPECT_EQ(s.winding, 0);
     expectInwardNormals(s);
+}
+
+// Many small random outlines (repeats, collinear runs, crossings and both
+// windings among them): one triangulation at the end gives what one per
+// point gives, winding flag included.
+TEST_F(Polygon2DTest, AddPointsMatchesAddPointOnRandomOutlines)
+{
+    uint32_t state = 12345;
+    auto next = [&state](int range) {
+        state = state * 1664525u + 1013904223u;
+        return (int)((state >> 8) % (uint32_t)range);
+    };
+    for (int round = 0; round < 3000; ++round)
+    {
+        // Mostly tiny outlines; the last rounds are long enough for the
+        // segment grid to be used.
+        int count = round < 2500 ? 3 + next(8) : (round < 2800 ? 3 + next(45) : 40 + next(80));
+        int range = round < 2800 ? 2 + next(12) : 20 + next(200);
+        std::vector<float> xs, ys;
+        Polygon2D one;
+        for (int i = 0; i < count; ++i)
+        {
+            xs.push_back((float)next(range));
+            ys.push_back((float)next(range));
+            one.addPoint(xs.back(), ys.back());
+        }
+        Polygon2D all;
+        all.addPoints(xs.data(), ys.data(), (unsigned)count);
+        ASSERT_EQ(all.outlineX, one.outlineX) << round;
+        ASSERT_EQ(all.winding, one.winding) << round;
+        ASSERT_EQ(all.triangleCount, one.triangleCount) << round;
+        for (unsigned i = 0; i < 3 * one.triangleCount; ++i)
+        {
+            ASSERT_EQ(all.triangleX[i], one.triangleX[i]) << round;
+            ASSERT_EQ(all.triangleY[i], one.triangleY[i]) << round;
+            ASSERT_EQ(all.normalX[i], one.normalX[i]) << round;
+        }
+    }
 }
 
 TEST_F(Polygon2DTest, LargestPolygonIsTriangulatedOnce)
