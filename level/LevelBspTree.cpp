@@ -33,6 +33,7 @@ bool pointsMeet(float ax, float ay, float bx, float by)
 // Sets direction, normal and length from the end points.
 void finishNode(BspNode* n)
 {
+    TRACE("finishNode");
     Vector2D d(n->x2 - n->x1, n->y2 - n->y1);
     n->length = std::sqrt(d.x * d.x + d.y * d.y);
     normalise2D(&d);
@@ -59,6 +60,7 @@ bool overlapInside(float p, const BspNode* onto)
 
 BspNode* copyWithStart(const BspNode* from, float x, float y)
 {
+    TRACE("copyWithStart");
     BspNode* n = new BspNode(*from);
     n->x1 = x;
     n->y1 = y;
@@ -68,6 +70,7 @@ BspNode* copyWithStart(const BspNode* from, float x, float y)
 
 BspNode* copyWithEnd(const BspNode* from, float x, float y)
 {
+    TRACE("copyWithEnd");
     BspNode* n = new BspNode(*from);
     n->x2 = x;
     n->y2 = y;

@@ -41,10 +41,14 @@ struct ReadFailure
 class Cursor
 {
 public:
-    Cursor(const unsigned char* data, std::size_t size) : data(data), size(size), pos(0) {}
+    Cursor(const unsigned char* data, std::size_t size) : data(data), size(size), pos(0)
+    {
+        TRACE("Cursor::Cursor");
+    }
 
     void bytes(void* out, std::size_t n)
     {
+        TRACE("Cursor::bytes");
         if (size - pos < n)
             throw ReadFailure{"Unable to read file"};
         if (n)
@@ -53,13 +57,19 @@ public:
     }
     uint32_t u32()
     {
+        TRACE("Cursor::u32");
         unsigned char b[4];
         bytes(b, 4);
         return (uint32_t)b[0] | ((uint32_t)b[1] << 8) | ((uint32_t)b[2] << 16) | ((uint32_t)b[3] << 24);
     }
-    int32_t i32() { return (int32_t)u32(); }
+    int32_t i32()
+    {
+        TRACE("Cursor::i32");
+        return (int32_t)u32();
+    }
     float f32()
     {
+        TRACE("Cursor::f32");
         uint32_t v = u32();
         float f;
         std::memcpy(&f, &v, 4);
@@ -67,6 +77,7 @@ public:
     }
     uint8_t u8()
     {
+        TRACE("Cursor::u8");
         uint8_t b;
         bytes(&b, 1);
         return b;
@@ -74,6 +85,7 @@ public:
     // A stored name: its bytes up to the first zero byte.
     std::string name(uint32_t length)
     {
+        TRACE("Cursor::name");
         if (size - pos < length)
             throw ReadFailure{"Unable to read file"};
         const char* start = reinterpret_cast<const char*>(data + pos);
@@ -101,6 +113,7 @@ struct ParsedLevel
 
 void checkCount(uint32_t count, const char* reason)
 {
+    TRACE("checkCount");
     if (count > 65535u)
         throw ReadFailure{reason};
 }

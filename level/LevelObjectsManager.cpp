@@ -26,6 +26,7 @@ namespace
 
 const GLTexture* currentFrame(const LevelObject* object)
 {
+    TRACE("currentFrame");
     if (!object || !object->frames || object->frame >= object->frameCount)
         return nullptr;
     return &object->frames[object->frame];
@@ -33,12 +34,14 @@ const GLTexture* currentFrame(const LevelObject* object)
 
 void emptyQueues()
 {
+    TRACE("emptyQueues");
     for (LevelObjectsManager::LayerQueue& queue : LevelObjectsManager::layerQueues)
         queue = LevelObjectsManager::LayerQueue();
 }
 
 void emitQuad(const LevelObject* o, float hw, float hh)
 {
+    TRACE("emitQuad");
     float px = o->x + o->offsetX, py = o->y + o->offsetY;
     float u0 = o->mirrored ? 1.0f : 0.0f, u1 = o->mirrored ? 0.0f : 1.0f;
     glTexCoord2f(u0, 0.0f);
@@ -52,6 +55,11 @@ void emitQuad(const LevelObject* o, float hw, float hh)
 }
 
 } // namespace
+
+LevelObjectsManager::LevelObjectDrawable::LevelObjectDrawable(LevelObject* object) : object(object)
+{
+    TRACE("LevelObjectsManager::LevelObjectDrawable::LevelObjectDrawable");
+}
 
 // The ordering comparisons are reversed so that the heap has the smallest
 // texture id on top.

@@ -15,7 +15,7 @@ public:
     class LevelObjectDrawable
     {
     public:
-        explicit LevelObjectDrawable(LevelObject* object = nullptr) : object(object) {}
+        explicit LevelObjectDrawable(LevelObject* object = nullptr);
         bool operator<(const LevelObjectDrawable& other) const;
         bool operator>(const LevelObjectDrawable& other) const;
         bool operator<=(const LevelObjectDrawable& other) const;

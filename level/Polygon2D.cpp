@@ -59,6 +59,7 @@ class SegmentGrid
 public:
     void build(const std::vector<ChainEdge>& segs)
     {
+        TRACE("SegmentGrid::build");
         edges = &segs;
         cells.clear();
         usable = false;
