@@ -517,8 +517,7 @@ TEST_F(LevelRenderGl, BspViewsDrawInOrderWithTheirWidthsAndColours)
     EXPECT_EQ(unsigned(nodes), count(views[3], "glPointSize"));
     EXPECT_EQ(unsigned(nodes), count(views[3], "glColor3f"));
 
-    // The casts stop at the walls around (400, 300): the yellow reaches the
-    // squares of layer 3 below and the green backdrop's corner, not past it.
+    // The cast view really reaches the frame: yellow rays fan out from (400, 300).
     std::vector<uint8_t> frame = gltest::readBackBuffer(0, 0, 800, 600);
     int yellowPixels = 0;
     for (std::size_t i = 0; i < frame.size(); i += 4)
