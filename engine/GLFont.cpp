@@ -50,6 +50,12 @@ GLFont& GLFont::operator=(const std::string& fileName)
     return *this;
 }
 
+GLFont& GLFont::operator=(const char* fileName)
+{
+    TRACE("GLFont::operator=");
+    return *this = std::string(fileName ? fileName : "");
+}
+
 void GLFont::drawString(const char* text, float x, float y, float size, float red, float green, float blue,
                         float alpha)
 {

@@ -20,6 +20,7 @@ public:
     GLFont& operator=(const GLTexture& tex);
     // The caller's string is not changed.
     GLFont& operator=(const std::string& fileName);
+    GLFont& operator=(const char* fileName);
 
     void drawString(const char* text, float x, float y, float size,
                     float red, float green, float blue, float alpha);

@@ -274,6 +274,8 @@ TEST_F(FontGl, AssignmentsKeepOrSwapTheAtlas)
     EXPECT_NE(same.texture.texId, font.texture.texId);
     font = same;
     EXPECT_EQ(same.texture.texId, font.texture.texId);
+    font = "gfx\\nothing.tga";
+    EXPECT_EQ(16, font.texture.width);
 }
 
 } // namespace
