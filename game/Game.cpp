@@ -16,6 +16,7 @@
 #include "fluid/ParticleGroupMover.h"
 #include "fluid/ParticleManager.h"
 #include "fluid/ParticleMover.h"
+#include "fluid/ParticleRenderer.h"
 #include "game/Camera.h"
 #include "game/CheckPointTimesManager.h"
 #include "game/GameRules.h"
@@ -25,7 +26,9 @@
 #include "game/SoundSourceManager.h"
 #include "game/TriggerFunctions.h"
 #include "game/TriggerManager.h"
+#include "level/DynamicPolygonRenderer.h"
 #include "level/Level.h"
+#include "level/LevelGeometryRenderer.h"
 #include "level/LevelObjectsManager.h"
 #include "level/SurfaceTypeManager.h"
 #include "menus/GameMenus.h"
@@ -33,23 +36,11 @@
 
 #include <GL/gl.h>
 
-// The loading screen and the renderers are built by others at the same time
-// as the game; until their headers land the game draws and loads without them.
+// The loading screen is built by others at the same time as the game; until
+// it lands the game loads its levels without it.
 #if __has_include("engine/SplashScreen.h")
 #include "engine/SplashScreen.h"
 #define QUENMERE_HAVE_SPLASH 1
-#endif
-#if __has_include("fluid/ParticleRenderer.h")
-#include "fluid/ParticleRenderer.h"
-#define QUENMERE_HAVE_PARTICLE_RENDERER 1
-#endif
-#if __has_include("level/DynamicPolygonRenderer.h")
-#include "level/DynamicPolygonRenderer.h"
-#define QUENMERE_HAVE_DYNAMIC_RENDERER 1
-#endif
-#if __has_include("level/LevelGeometryRenderer.h")
-#include "level/LevelGeometryRenderer.h"
-#define QUENMERE_HAVE_GEOMETRY_RENDERER 1
 #endif
 
 uint8_t Game::running = 0;
@@ -227,15 +218,11 @@ void unregisterCommands()
 void drawLayer(int layer)
 {
     TRACE("drawLayer");
-#ifdef QUENMERE_HAVE_DYNAMIC_RENDERER
     DynamicPolygonRenderer::drawLayer(DynamicPolygonRenderer::layerQueues[layer]);
-#endif
-#ifdef QUENMERE_HAVE_GEOMETRY_RENDERER
     static void (*const drawGeometry[5])() = {LevelGeometryRenderer::drawLayer0, LevelGeometryRenderer::drawLayer1,
                                               LevelGeometryRenderer::drawLayer2, LevelGeometryRenderer::drawLayer3,
                                               LevelGeometryRenderer::drawLayer4};
     drawGeometry[layer]();
-#endif
     LevelObjectsManager::drawLayer(LevelObjectsManager::layerQueues[layer]);
 }
 
@@ -375,9 +362,7 @@ void Game::initialise(const std::string& levelFileName)
         GLConsole::printTitle("Game initialisation");
         Triggers_HeatSources_LoadSettings();
         ParticleManager::initialise();
-#ifdef QUENMERE_HAVE_PARTICLE_RENDERER
         ParticleRenderer::initialise();
-#endif
         Camera::initialise();
 
         ParticleManager::createParticles(Level::waterStart.x, Level::waterStart.y, 10.0f, fullWater);
@@ -553,9 +538,7 @@ void Game::shutdown()
     // manager still runs, not with the program's static lists at exit.
     FxParticleManager::shutdown();
     ParticleManager::shutdown();
-#ifdef QUENMERE_HAVE_PARTICLE_RENDERER
     ParticleRenderer::shutdown();
-#endif
     GameSfx_Water::shutdown();
     GameSfx_Ice::shutdown();
     GameSfx_Steam::shutdown();
@@ -625,14 +608,10 @@ void Game::draw()
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
 
         LevelObjectsManager::prepareDraw();
-#ifdef QUENMERE_HAVE_DYNAMIC_RENDERER
         DynamicPolygonRenderer::prepareDraw();
-#endif
         drawLayer(0);
         drawLayer(1);
-#ifdef QUENMERE_HAVE_PARTICLE_RENDERER
         ParticleRenderer::draw();
-#endif
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
         drawLayer(2);
         drawLayer(3);
