@@ -651,3 +651,33 @@ TEST_F(GLWindowTest, RestrictedPointerStaysInsideItsRectangle)
 }
 
 } // namespace
+
+#include <chrono>
+
+namespace
+{
+
+TEST_F(GLWindowTest, FadeScreenDarkensTheLastFrameAndGivesTheListenerBack)
+{
+    GLWindow::glBeginDraw2d();
+    GLWindow::clearScreen(1.0f, 1.0f, 1.0f);
+    auto start = std::chrono::steady_clock::now();
+    GLWindow::fadeScreen(0.3f);
+    auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, std::chrono::milliseconds(280));
+    EXPECT_LT(took, std::chrono::milliseconds(2000));
+    EXPECT_EQ(&listener, GLWindow::getEventListener());
+    // The last frame shown is close to black; the front buffer holds it.
+    glReadBuffer(GL_FRONT);
+    uint8_t pixel[4] = {255, 255, 255, 255};
+    glReadPixels(400, 300, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    EXPECT_LT(pixel[0], 64);
+
+    // Nothing happens for no time at all.
+    start = std::chrono::steady_clock::now();
+    GLWindow::fadeScreen(0.0f);
+    GLWindow::fadeScreen(-1.0f);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+}
+
+} // namespace
