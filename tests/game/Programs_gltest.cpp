@@ -207,14 +207,12 @@ TEST_P(ProgramsTest, DrawsTheLevelAndClosesWithExitCodeZero)
     ASSERT_FALSE(program.processEnded(0)) << "exit code " << program.exitCode;
     ASSERT_TRUE(program.waitForWindow(5000));
 
-    // The frame is cleared to the background colour of "cfg\game.cfg"
-    // (0.07, 0.055, 0.08) and the level covers part of it (with the level's
-    // objects alone, before the polygon and particle renderers, about 0.6%
-    // of the screen).
+    // The level's backdrop, walls and water cover most of the background
+    // colour of "cfg\game.cfg" (0.07, 0.055, 0.08) that the frame is
+    // cleared to.
     bool backgroundSeen = false;
     double drawn = program.shareNotOfColour(18, 14, 20, backgroundSeen);
-    EXPECT_TRUE(backgroundSeen);
-    EXPECT_GT(drawn, 0.002);
+    EXPECT_GT(drawn, 0.5);
     EXPECT_EQ(program.width, DisplayWidth(program.display, DefaultScreen(program.display)));
     EXPECT_EQ(program.height, DisplayHeight(program.display, DefaultScreen(program.display)));
 
