@@ -497,7 +497,13 @@ void GLTextureManager::loadGLTexture32(uint32_t texId, const void* pixels, uint3
         glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, static_cast<GLfloat>(anisotropyLevel));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    // Rows of 4-byte pixels are tightly packed; the caller's unpacking
+    // state is left as it was.
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
     GLint reduced = compressionSupported ? GL_COMPRESSED_RGBA_ARB : GL_RGBA4;
     if (textureDetailLevel == 0)
     {
@@ -520,6 +526,7 @@ void GLTextureManager::loadGLTexture32(uint32_t texId, const void* pixels, uint3
         }
         catch (const std::bad_alloc&)
         {
+            glPopClientAttrib();
             return;
         }
         gluScaleImage(GL_BGRA_EXT, static_cast<GLint>(width), static_cast<GLint>(height), GL_UNSIGNED_BYTE,
@@ -528,4 +535,5 @@ void GLTextureManager::loadGLTexture32(uint32_t texId, const void* pixels, uint3
         gluBuild2DMipmaps(GL_TEXTURE_2D, reduced, static_cast<GLint>(halfWidth), static_cast<GLint>(halfHeight),
                           GL_BGRA_EXT, GL_UNSIGNED_BYTE, half.data());
     }
+    glPopClientAttrib();
 }
