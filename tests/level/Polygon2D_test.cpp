@@ -172,6 +172,29 @@ TEST_F(Polygon2DTest, FrictionIsClamped)
     }
 }
 
+TEST_F(Polygon2DTest, ExpandMovesEdgesOutward)
+{
+    for (bool reversed : {false, true})
+    {
+        std::vector<Pt> square = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+        if (reversed)
+            square = std::vector<Pt>(square.rbegin(), square.rend());
+        Polygon2D p = makePolygon(square);
+        p.expand(1.0f);
+        std::vector<std::pair<float, float>> got;
+        for (std::size_t i = 0; i < p.outlineX.size(); ++i)
+            got.push_back({p.outlineX[i], p.outlineY[i]});
+        std::vector<std::pair<float, float>> expected = {{-1, -1}, {11, -1}, {11, 11}, {-1, 11}};
+        if (reversed)
+            expected = std::vector<std::pair<float, float>>(expected.rbegin(), expected.rend());
+        EXPECT_EQ(got, expected) << reversed;
+        EXPECT_EQ(p.triangleCount, 2u);
+    }
+    Polygon2D line = makePolygon({{0, 0}, {10, 0}});
+    line.expand(1.0f); // too few points: unchanged
+    EXPECT_EQ(line.outlineX, (std::vector<float>{0, 10}));
+}
+
 TEST_F(Polygon2DTest, CopiesOwnTheirArrays)
 {
     Polygon2D a = makePolygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
