@@ -1,7 +1,6 @@
 #include "game/SoundSourceManager.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 #include "engine/CallTrace.h"
@@ -20,7 +19,6 @@
 std::map<int, std::list<SoundSource>> SoundSourceManager::loopingSources;
 std::map<int, std::list<SoundSource>> SoundSourceManager::oneShotSources;
 bool SoundSourceManager::drawSources = false;
-bool SoundSourceManager::attenuation = true;
 
 namespace
 {
@@ -35,7 +33,6 @@ void SoundSourceManager::initialise()
     shutdown();
     GLConsole::print("\nInitialising sound source manager..");
     drawSources = false;
-    attenuation = true;
     GLConsole::addCommand("SoundSourceCreate", conCmdSoundSourceCreate);
     GLConsole::addCommand("SoundSourceCount", conCmdSoundSourceCount);
     GLConsole::addCommand("SoundSourceDraw", conCmdSoundSourceDraw);
@@ -71,8 +68,6 @@ void SoundSourceManager::addSoundSource(const SoundSource& source)
 void SoundSourceManager::updateAllSounds()
 {
     TRACE("SoundSourceManager::updateAllSounds");
-    if (!attenuation)
-        return;
     float cx = Camera::position.x + Camera::shakeOffset.x;
     float cy = Camera::position.y + Camera::shakeOffset.y;
     bool playing = !Game::paused && !GameRules::gameIsFinished() && GameMenus::getCurrentMenu() == 0;
@@ -192,7 +187,6 @@ void SoundSourceManager::resetSounds()
 {
     TRACE("SoundSourceManager::resetSounds");
     drawSources = false;
-    attenuation = true;
     for (auto* map : {&loopingSources, &oneShotSources})
         for (auto& entry : *map)
             for (SoundSource& source : entry.second)
@@ -221,9 +215,9 @@ void SoundSourceManager::debugDraw()
                 glBegin(GL_POINTS);
                 glVertex2f(source.x, source.y);
                 glEnd();
-                char label[4096];
-                std::snprintf(label, sizeof(label), "id: %1i sound: %1s", source.id, source.sound.name.c_str());
-                font.drawString(label, source.x, source.y + 4.0f, 8.0f, 1.0f, 1.0f, 1.0f, 1.0f);
+                // A level may name a sound of up to 65535 bytes: no fixed buffer.
+                std::string label = "id: " + std::to_string(source.id) + " sound: " + source.sound.name;
+                font.drawString(label.c_str(), source.x, source.y + 4.0f, 8.0f, 1.0f, 1.0f, 1.0f, 1.0f);
             }
         }
     }

@@ -31,5 +31,4 @@ public:
     static std::map<int, std::list<SoundSource>> loopingSources;
     static std::map<int, std::list<SoundSource>> oneShotSources;
     static bool drawSources;
-    static bool attenuation;
 };
