@@ -4,12 +4,8 @@
 
 #include "engine/CallTrace.h"
 #include "engine/MathHelpers.h"
-#include "level/LevelBspTree.h"
-
-#if __has_include("fluid/MoverManager.h")
 #include "fluid/MoverManager.h"
-#define QUENMERE_HAVE_MOVERS 1
-#endif
+#include "level/LevelBspTree.h"
 
 float* CircleCollision::position = nullptr;
 float CircleCollision::radius = 0.0f;
@@ -106,7 +102,6 @@ void CircleCollision::addEdge(const BspNode* e)
 void CircleCollision::buildDynamicPointsAndNodesList()
 {
     TRACE("CircleCollision::buildDynamicPointsAndNodesList");
-#ifdef QUENMERE_HAVE_MOVERS
     for (BspNode& e : MoverManager::collideableNodes)
     {
         float d = edgeDistance(&e, position);
@@ -114,7 +109,6 @@ void CircleCollision::buildDynamicPointsAndNodesList()
             continue;
         addEdge(&e);
     }
-#endif
 }
 
 void CircleCollision::buildPointsAndNodesListRecursive(BspNode* node)
@@ -200,7 +194,6 @@ bool CircleCollision::resolveLineCollisions()
 void CircleCollision::buildDynamicPointsList()
 {
     TRACE("CircleCollision::buildDynamicPointsList");
-#ifdef QUENMERE_HAVE_MOVERS
     for (BspNode& e : MoverManager::collideableNodes)
     {
         float d = edgeDistance(&e, position);
@@ -210,13 +203,11 @@ void CircleCollision::buildDynamicPointsList()
         float c = t < 0.0f ? 0.0f : (t > e.length ? e.length : t);
         points.push_back({e.x1 + c * e.directionX, e.y1 + c * e.directionY, e.friction});
     }
-#endif
 }
 
 void CircleCollision::buildDynamicNodesList()
 {
     TRACE("CircleCollision::buildDynamicNodesList");
-#ifdef QUENMERE_HAVE_MOVERS
     for (BspNode& e : MoverManager::collideableNodes)
     {
         float d = edgeDistance(&e, position);
@@ -225,7 +216,6 @@ void CircleCollision::buildDynamicNodesList()
             continue;
         lines.push_back(&e);
     }
-#endif
 }
 
 void CircleCollision::buildPointListRecursive(BspNode* node)

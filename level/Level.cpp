@@ -7,20 +7,11 @@
 #include "game/CheckPointTimesManager.h"
 #include "game/SoundSourceManager.h"
 #include "game/TriggerManager.h"
+#include "level/DynamicPolygonRenderer.h"
 #include "level/LevelBspTree.h"
+#include "level/LevelGeometryRenderer.h"
 #include "level/LevelLoader.h"
 #include "level/LevelObjectsManager.h"
-
-// The two polygon renderers are built by another part of the level code and
-// are called as soon as they exist.
-#if __has_include("level/LevelGeometryRenderer.h")
-#include "level/LevelGeometryRenderer.h"
-#define QUENMERE_HAVE_GEOMETRY_RENDERER 1
-#endif
-#if __has_include("level/DynamicPolygonRenderer.h")
-#include "level/DynamicPolygonRenderer.h"
-#define QUENMERE_HAVE_DYNAMIC_RENDERER 1
-#endif
 
 std::list<Polygon2D> Level::polygons;
 std::map<Polygon2D*, std::list<BspNode*>> Level::polyNodeMap;
@@ -43,12 +34,8 @@ bool Level::load(const std::string& fileName)
     findDestructablePolygons();
     findMoveablePolygons();
     LevelBspTree::create();
-#ifdef QUENMERE_HAVE_GEOMETRY_RENDERER
     LevelGeometryRenderer::initialise();
-#endif
-#ifdef QUENMERE_HAVE_DYNAMIC_RENDERER
     DynamicPolygonRenderer::initialise();
-#endif
     CheckPointTimesManager::initialise();
     buildPolyNodeMap();
     playUntargetedSounds();
@@ -61,15 +48,11 @@ void Level::clear()
     TRACE("Level::clear");
     GLConsole::print("\nClearing level data...");
     GLConsole::removeCommand("DrawTriangles");
-#ifdef QUENMERE_HAVE_GEOMETRY_RENDERER
     LevelGeometryRenderer::shutdown();
-#endif
     LevelBspTree::clear();
     LevelObjectsManager::shutdown();
     ForceManager::shutdown();
-#ifdef QUENMERE_HAVE_DYNAMIC_RENDERER
     DynamicPolygonRenderer::shutdown();
-#endif
     TriggerManager::shutdown();
     SoundSourceManager::shutdown();
     CheckPointTimesManager::shutdown();
