@@ -297,8 +297,8 @@ void paintBackgroundBrick()
             float u = float(x) / S, v = float(y) / S;
             float n = fbm(u, v, 16, 3, 111u);
             float tone = hashUnit(col, row, 113u);
-            Rgba brick = ramp({hex(0x2a1410), hex(0x3f1f18), hex(0x55302a)}, 0.25f + n * 0.4f + tone * 0.35f);
-            img.at(x, y) = mix(hex(0x17100e), brick, mortar);
+            Rgba brick = ramp({hex(0x221210), hex(0x321a15), hex(0x43261f)}, 0.25f + n * 0.4f + tone * 0.35f);
+            img.at(x, y) = mix(hex(0x130d0b), brick, mortar);
             hf.at(x, y) = mortar + n * 0.3f;
         }
     applyRelief(img, hf, 1.6f, 0.6f, 0.0f);

@@ -1,0 +1,137 @@
+// Takes a screenshot of a level as the game draws it: opens the game window,
+// loads the level, lets the water play for a while with the view held at a
+// tilt, and saves the picture as a 32-bit TGA. With "overview" it looks at
+// the whole level through the free camera instead of following the water.
+// Runs in the data folder, like the game; needs an X display (Xvfb will do).
+//
+// Usage: levelshot <level> <output.tga> [plan] [overview x y zoom]
+//   plan: ANGLE:SECONDS,ANGLE:SECONDS,... held one after the other (degrees;
+//   positive tilts the water to the left)
+//   levelshot maps\testLevel.brel shots/still.tga -30:3,30:4
+//   levelshot maps\testLevel.brel shots/still_all.tga 0:0 overview 1000 -200 0.35
+
+#include "engine/GLConsole.h"
+#include "engine/GLTextureManager.h"
+#include "engine/GLWindow.h"
+#include "game/Camera.h"
+#include "game/Game.h"
+#include "platform/PlatformClock.h"
+
+#include <GL/gl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+uint32_t g_now = 1000;
+uint32_t manualClock() { return g_now; }
+
+bool writeTga(const std::string& path, int w, int h, const std::vector<uint8_t>& rgba)
+{
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    uint8_t header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                          uint8_t(w & 0xFF), uint8_t(w >> 8), uint8_t(h & 0xFF), uint8_t(h >> 8), 32, 0x08};
+    bool ok = std::fwrite(header, 1, 18, f) == 18;
+    // glReadPixels rows run bottom to top, which is the TGA's own order here.
+    std::vector<uint8_t> bgra(rgba.size());
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4)
+    {
+        bgra[i] = rgba[i + 2];
+        bgra[i + 1] = rgba[i + 1];
+        bgra[i + 2] = rgba[i];
+        bgra[i + 3] = 255;
+    }
+    ok = std::fwrite(bgra.data(), 1, bgra.size(), f) == bgra.size() && ok;
+    return std::fclose(f) == 0 && ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3)
+    {
+        std::fprintf(stderr, "usage: levelshot <level> <output.tga> [plan] [overview x y zoom]\n");
+        return 2;
+    }
+    std::string level = argv[1];
+    std::string output = argv[2];
+    std::vector<std::pair<float, float>> plan;   // angle, seconds
+    for (const char* p = argc > 3 ? argv[3] : "0:5"; p && *p;)
+    {
+        float a = 0.0f, t = 0.0f;
+        if (std::sscanf(p, "%f:%f", &a, &t) == 2)
+            plan.emplace_back(a, t);
+        p = std::strchr(p, ',');
+        if (p)
+            ++p;
+    }
+    bool overview = argc > 7 && std::strcmp(argv[4], "overview") == 0;
+
+    platform::setClockSource(&manualClock);
+    GLWindow::createWindow("Quenmere: level shot", 1024, 768);
+    if (!GLWindow::exists())
+    {
+        std::fprintf(stderr, "levelshot: no window\n");
+        return 1;
+    }
+    GLTextureManager::initialise();
+    GLConsole::initialise();
+    Game::initialise(level);
+    if (Game::mapName != level)
+    {
+        std::fprintf(stderr, "levelshot: %s did not load\n", level.c_str());
+        return 1;
+    }
+
+    auto frame = [] {
+        g_now += 16;
+        GLWindow::run();
+        Game::gameLoop();
+    };
+    // The glide to the water, then the play.
+    for (int f = 0; f < 1500 && Camera::state == 0 && GLWindow::exists(); ++f)
+        frame();
+    for (const auto& [angle, seconds] : plan)
+        for (int f = 0; f < int(seconds * 62.5f) && GLWindow::exists(); ++f)
+        {
+            Camera::angle = angle;
+            Camera::angularVelocity = 0.0f;
+            frame();
+        }
+    if (overview)
+    {
+        Game::paused = 1;
+        Game::freeCamera = 1;
+        Game::freeCameraOffset[0] = float(std::atof(argv[5]));
+        Game::freeCameraOffset[1] = float(std::atof(argv[6]));
+        Game::freeCameraZoom = float(std::atof(argv[7]));
+        Camera::angle = 0.0f;
+    }
+    for (int f = 0; f < 3; ++f)
+        frame();
+    if (!GLWindow::exists())
+        return 1;
+
+    int w = GLWindow::getClientWidth(), h = GLWindow::getClientHeight();
+    std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4);
+    glFinish();
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    bool ok = writeTga(output, w, h, pixels);
+    Game::shutdown();
+    GLConsole::shutdown();
+    GLTextureManager::shutdown();
+    GLWindow::close();
+    if (!ok)
+        std::fprintf(stderr, "levelshot: cannot write %s\n", output.c_str());
+    return ok ? 0 : 1;
+}
