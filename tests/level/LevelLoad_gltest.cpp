@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -76,6 +77,7 @@ TEST(LevelLoadGl, LoadsARealLevelWithTextures)
     gltest::closeWindow();
     ASSERT_EQ(chdir(cwd), 0);
     platform::clearPathCache();
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

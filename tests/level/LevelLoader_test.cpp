@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -84,7 +85,11 @@ protected:
         char pattern[] = "/tmp/quenmere-level-XXXXXX";
         folder = mkdtemp(pattern);
     }
-    static void TearDownTestSuite() { ::Level::clear(); }
+    static void TearDownTestSuite()
+    {
+        ::Level::clear();
+        std::filesystem::remove_all(folder);
+    }
 
     static std::string write(const std::string& name, const std::string& bytes)
     {

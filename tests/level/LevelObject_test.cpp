@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -40,6 +41,7 @@ protected:
         LevelObjectsManager::shutdown();
         ASSERT_EQ(chdir(previous.c_str()), 0);
         platform::clearPathCache();
+        std::filesystem::remove_all(folder);
     }
     void file(const std::string& path, const std::string& text = "")
     {

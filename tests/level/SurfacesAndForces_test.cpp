@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
@@ -29,6 +30,7 @@ void writeSurfaces(const std::string& text)
     SurfaceTypeManager::initialise();
     ASSERT_EQ(chdir(cwd), 0);
     platform::clearPathCache();
+    std::filesystem::remove_all(folder);
 }
 
 TEST(SurfaceTypes, FrictionsFromConfig)

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -136,6 +137,7 @@ TEST(LevelTools, CompilerAndDumperProgramsRoundTrip)
     // A cut binary is refused by the dumper.
     std::ofstream(dir + "/cut.brel", std::ios::binary) << readFile(dir + "/a.brel").substr(0, 40);
     EXPECT_NE(std::system((tools + "leveldump " + dir + "/cut.brel >/dev/null 2>&1").c_str()), 0);
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace
