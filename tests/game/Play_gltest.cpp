@@ -129,6 +129,8 @@ TEST_F(PlayTest, FreeCameraMovesAndZoomsWithoutTurningTheView)
 {
     play(300);
     ASSERT_TRUE(Game::conCmdFreeCamera(true, true));
+    play(100);
+    float angle = Camera::angle;
     gltest::sendKeysym(XK_Up, true);
     gltest::sendKeysym(XK_Left, true);
     play(500);
@@ -136,7 +138,7 @@ TEST_F(PlayTest, FreeCameraMovesAndZoomsWithoutTurningTheView)
     gltest::sendKeysym(XK_Left, false);
     EXPECT_LT(Game::freeCameraOffset[1], -50.0f); // up is towards -y
     EXPECT_LT(Game::freeCameraOffset[0], -50.0f);
-    EXPECT_NEAR(Camera::angle, 0.0f, 0.01f); // the real camera did not turn
+    EXPECT_EQ(Camera::angle, angle); // the real camera did not turn
 
     gltest::sendKeysym(XK_Page_Up, true);
     play(3000);
