@@ -587,7 +587,12 @@ private:
             fail("missing number");
         errno = 0;
         char* end = nullptr;
-        long long v = std::strtoll(w.c_str(), &end, 0);
+        // Decimal, or hex after "0x"; a leading zero does not mean octal.
+        const char* digits = w.c_str();
+        bool negative = *digits == '-';
+        const char* body = negative ? digits + 1 : digits;
+        int base = (body[0] == '0' && (body[1] == 'x' || body[1] == 'X')) ? 16 : 10;
+        long long v = std::strtoll(digits, &end, base);
         if (*end != '\0' || end == w.c_str() || errno == ERANGE)
             fail("not an integer: " + w);
         if (v < -2147483648LL || v > 4294967295LL)

@@ -51,6 +51,18 @@ TEST(LevelText, CompilesTheFileLayoutByteForByte)
     EXPECT_EQ(b, expected);
 }
 
+TEST(LevelText, NumberForms)
+{
+    leveltext::Level l = leveltext::fromText("water 010 -0x10\ncamera 4294967295 -2147483648\n"
+                                             "mover id=0x1F speed=1e2 x1=0 y1=0 x2=0 y2=0\n");
+    EXPECT_EQ(l.waterX, 10); // not octal
+    EXPECT_EQ(l.waterY, -16);
+    EXPECT_EQ(l.cameraX, -1);
+    EXPECT_EQ(l.cameraY, -2147483647 - 1);
+    EXPECT_EQ(l.movers[0].id, 31u);
+    EXPECT_EQ(l.movers[0].speed, 100.0f);
+}
+
 TEST(LevelText, DumpAndCompileRoundTrip)
 {
     leveltext::Level rich = levelfixture::richLevel();
