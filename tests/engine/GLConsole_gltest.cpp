@@ -6,6 +6,8 @@
 #include "engine/GLTexture.h"
 #include "engine/GLTextureManager.h"
 #include "engine/GLWindow.h"
+#include "game/Game.h"
+#include "level/LevelGeometryRenderer.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -296,6 +298,15 @@ TEST_F(GLConsoleGl, ContextCommandsReportTheDevice)
     EXPECT_EQ(run("AntiAliasingSamples 1"), "\nAntiAliasingSamples is now 1");
     EXPECT_EQ(GLWindow::getAntiAliasingMode(), 1);
     ASSERT_TRUE(GLWindow::exists());
+
+    // During a game the static geometry is rebuilt for the new context.
+    uint8_t wasRunning = Game::running;
+    Game::running = 1;
+    std::string rebuilt = run("AntiAliasingSamples 1");
+    Game::running = wasRunning;
+    EXPECT_NE(rebuilt.find("\nInitialising level geometry renderer..."), std::string::npos) << rebuilt;
+    EXPECT_EQ(rebuilt.substr(rebuilt.size() - 29), "\nAntiAliasingSamples is now 1");
+    LevelGeometryRenderer::shutdown();
 
     std::string level = run("AnisotropicFilteringLevel 4");
     EXPECT_EQ(level, "\nAnisotropicFilteringLevel is now " + std::to_string(GLTextureManager::anisotropyLevel));
