@@ -53,6 +53,7 @@ ObjectState objectState(void* object, int kind)
 template <typename Action>
 void forEachTarget(Trigger* trigger, int kind, Action action)
 {
+    TRACE("forEachTarget");
     if (!trigger)
         return;
     for (TriggerTarget& target : trigger->targets)

@@ -21,12 +21,14 @@ namespace
 
 void closeWindowForCrashReport()
 {
+    TRACE("closeWindowForCrashReport");
     if (GLWindow::exists())
         GLWindow::close();
 }
 
 void showCrashMessage(const char* caption, const char* text)
 {
+    TRACE("showCrashMessage");
     GLWindow::showMessageBox(text, caption);
 }
 
