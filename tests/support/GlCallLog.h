@@ -29,6 +29,10 @@ void start();
 void stop();
 const std::vector<Call>& calls();
 
+// A function run just before each buffer swap (while the finished frame is
+// still in the back buffer); null for none.
+void beforeSwap(void (*hook)());
+
 // The calls with one of the given names, in order.
 inline std::vector<Call> only(const std::vector<std::string>& names)
 {
@@ -62,6 +66,12 @@ inline std::vector<Call>& log()
 {
     static std::vector<Call> entries;
     return entries;
+}
+
+inline void (*&swapHook())()
+{
+    static void (*hook)() = nullptr;
+    return hook;
 }
 
 inline bool& on()
@@ -115,6 +125,11 @@ const std::vector<Call>& calls()
     return detail::log();
 }
 
+void beforeSwap(void (*hook)())
+{
+    detail::swapHook() = hook;
+}
+
 } // namespace glcalllog
 
 #define GL_CALL_LOG_FORWARD(ret, name, params, args, ...)                                                          \
@@ -144,5 +159,17 @@ GL_CALL_LOG_FORWARD(void, glDisable, (GLenum cap), (cap), cap)
 GL_CALL_LOG_FORWARD(void, glBlendFunc, (GLenum s, GLenum d), (s, d), s, d)
 
 #undef GL_CALL_LOG_FORWARD
+
+// Declared with Xlib's own types spelled out (Display is struct _XDisplay,
+// GLXDrawable an XID), so that no X11 macro reaches the test sources.
+struct _XDisplay;
+extern "C" void glXSwapBuffers(struct _XDisplay* display, unsigned long drawable)
+{
+    if (glcalllog::detail::swapHook())
+        glcalllog::detail::swapHook()();
+    typedef void (*Fn)(struct _XDisplay*, unsigned long);
+    static Fn f = glcalllog::detail::real<Fn>("glXSwapBuffers");
+    f(display, drawable);
+}
 
 #endif
