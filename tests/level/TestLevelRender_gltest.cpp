@@ -1,7 +1,8 @@
 // The shipped first level drawn by the game itself: loaded from the built
 // data folder, played for a few seconds so the water has fallen, then one
 // frame is kept as a PNG picture in the build folder (screenshots/) for
-// people to look at, and checked for being a level rather than a blank screen.
+// people to look at, and checked for being a level rather than a blank
+// screen, with its layers and water drawn in the frame's order.
 
 #include <gtest/gtest.h>
 
@@ -19,9 +20,11 @@
 
 #include "engine/GLWindow.h"
 #include "fluid/ParticleManager.h"
+#include "fluid/ParticleRenderer.h"
 #include "game/Camera.h"
 #include "game/Game.h"
 #include "level/Level.h"
+#include "level/LevelGeometryRenderer.h"
 #include "menus/GameMenus.h"
 #include "platform/PlatformFile.h"
 #include "support/GlCallLog.h"
@@ -149,8 +152,31 @@ TEST(TestLevelRender, ShippedTestLevelScreenshot)
     ASSERT_TRUE(GLWindow::exists());
     ASSERT_FALSE(ParticleManager::particles.empty());
     glcalllog::beforeSwap(captureFrame);
+    glcalllog::start();
     Game::draw();
+    glcalllog::stop();
     glcalllog::beforeSwap(nullptr);
+
+    // The frame's order: the static lists of layers 0 to 4 in turn, the
+    // fluid (bound by the particle renderer's textures) between layers 1 and 2.
+    std::vector<unsigned int> listsCalled;
+    std::size_t fluidAfterLists = 0;
+    int fluidBinds = 0;
+    const unsigned int waterTexture = ParticleRenderer::waterTexture->texId;
+    for (const glcalllog::Call& c : glcalllog::calls())
+    {
+        if (c.name == "glCallList")
+            listsCalled.push_back(c.ints[0]);
+        else if (c.name == "glBindTexture" && c.ints[1] == waterTexture)
+        {
+            fluidAfterLists = listsCalled.size();
+            ++fluidBinds;
+        }
+    }
+    EXPECT_EQ(std::vector<unsigned int>(LevelGeometryRenderer::layerLists, LevelGeometryRenderer::layerLists + 5),
+              listsCalled);
+    EXPECT_EQ(2, fluidBinds) << "water outlines and water bodies";
+    EXPECT_EQ(2u, fluidAfterLists) << "the water is drawn after layer 1's list and before layer 2's";
     const int width = GLWindow::getClientWidth();
     const int height = GLWindow::getClientHeight();
     const std::vector<uint8_t> frame = capturedFrame;
