@@ -17,6 +17,7 @@
 #include "game/GameRules.h"
 #include "platform/PlatformClock.h"
 #include "platform/PlatformFile.h"
+#include "tools/LevelText.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <functional>
 #include <list>
 #include <string>
@@ -33,7 +36,61 @@
 namespace
 {
 
+namespace fs = std::filesystem;
+
 const std::string kDataDir = std::string(QUENMERE_BINARY_DIR) + "/data";
+
+std::string g_scratch;
+
+void removeScratch()
+{
+    if (!g_scratch.empty())
+        fs::remove_all(g_scratch);
+}
+
+// The folder the levels are played in: the build's data folder, or, in a
+// build that does not make one (the sanitizer build), a folder made here
+// once per run from the sources: the configuration files, the levels
+// compiled in-process, and the textures, fonts and sounds written by this
+// build's generators. Music and video are left out there; empty when even
+// that cannot be made.
+const std::string& dataFolder()
+{
+    static const std::string folder = []() -> std::string {
+        if (fs::is_directory(kDataDir + "/maps"))
+            return kDataDir;
+        for (const char* tool : {"gentextures", "gensounds", "genfont"})
+            if (!fs::is_regular_file(std::string(QUENMERE_BINARY_DIR) + "/tools/" + tool))
+                return std::string();
+        char pattern[] = "/tmp/quenmere-data-test-XXXXXX";
+        if (!mkdtemp(pattern))
+            return std::string();
+        g_scratch = pattern;
+        std::atexit(removeScratch);
+        fs::copy(std::string(QUENMERE_SOURCE_DIR) + "/data/cfg", g_scratch + "/cfg", fs::copy_options::recursive);
+        for (const char* tool : {"gentextures", "gensounds", "genfont"})
+        {
+            std::string command = std::string(QUENMERE_BINARY_DIR) + "/tools/" + tool + " " + g_scratch;
+            if (std::system(command.c_str()) != 0)
+                return std::string();
+        }
+        fs::create_directories(g_scratch + "/maps");
+        for (const auto& e : fs::directory_iterator(std::string(QUENMERE_SOURCE_DIR) + "/data/maps"))
+        {
+            if (e.path().extension() != ".txt")
+                continue;
+            std::ifstream in(e.path(), std::ios::binary);
+            std::stringstream text;
+            text << in.rdbuf();
+            std::ofstream out(g_scratch + "/maps/" + e.path().stem().string() + ".brel", std::ios::binary);
+            out << leveltext::compile(text.str());
+        }
+        return g_scratch;
+    }();
+    return folder;
+}
+
+bool builtFolder() { return dataFolder() == kDataDir; }
 
 struct ManualClock
 {
@@ -82,12 +139,12 @@ class ShippedLevelTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!std::filesystem::is_directory(kDataDir + "/maps"))
-            GTEST_SKIP() << "the data folder is not built in this build";
+        if (dataFolder().empty())
+            GTEST_SKIP() << "no data folder and no generators to make one";
         char buf[4096];
         ASSERT_NE(getcwd(buf, sizeof buf), nullptr);
         previous = buf;
-        ASSERT_EQ(chdir(kDataDir.c_str()), 0);
+        ASSERT_EQ(chdir(dataFolder().c_str()), 0);
         platform::clearPathCache();
         GLTextureManager::setHeadless(true);
         GLTextureManager::initialise();
@@ -231,8 +288,11 @@ TEST_F(ShippedLevelTest, EveryLevelStartsWithNothingMissing)
         GLConsole::loadConfiguration();
         Game::initialise(level);
         ASSERT_EQ(Game::mapName, level);
-        EXPECT_TRUE(MusicSystem::play(Game::music, true));
-        EXPECT_TRUE(MusicSystem::play("vid\\intro.ogg", false));
+        if (builtFolder())
+        {
+            EXPECT_TRUE(MusicSystem::play(Game::music, true));
+            EXPECT_TRUE(MusicSystem::play("vid\\intro.ogg", false));
+        }
         MusicSystem::stop();
         // Let the level run a little, so that sounds and effects start.
         for (int f = 0; f < 300; ++f)
