@@ -54,12 +54,15 @@ namespace
 // The radius of a free drop; every drawn square is at least this big.
 const float particleRadius = 2.0f;
 
-// A killed drop fades out linearly over the kill time.
+// A killed drop fades out linearly over the kill time. With no kill time
+// at all a killed drop is simply gone (and nothing is divided by zero).
 float fadeOf(const Particle* particle)
 {
     TRACE("fadeOf");
     if (particle->killed != 1)
         return 1.0f;
+    if (!(ParticleManager::particleKillTime > 0.0f))
+        return 0.0f;
     float f = particle->killTimer / ParticleManager::particleKillTime;
     return f > 0.0f ? f : 0.0f;
 }

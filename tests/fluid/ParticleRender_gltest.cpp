@@ -354,16 +354,19 @@ TEST_F(ParticleRenderGl, ColoursTrailsAndFadeOfKilledDrops)
         const char* what;
         uint8_t killed;
         float killTimer;
+        float killTime;
         float fade;
     };
-    // particleKillTime is 0.5.
-    const Case cases[] = {{"alive", 0, 0.0f, 1.0f},
-                          {"half of the kill time left", 1, 0.25f, 0.5f},
-                          {"kill time over", 1, -0.1f, 0.0f},
-                          {"alive, a stale timer does not count", 0, 0.1f, 1.0f}};
+    const Case cases[] = {{"alive", 0, 0.0f, 0.5f, 1.0f},
+                          {"half of the kill time left", 1, 0.25f, 0.5f, 0.5f},
+                          {"kill time over", 1, -0.1f, 0.5f, 0.0f},
+                          {"alive, a stale timer does not count", 0, 0.1f, 0.5f, 1.0f},
+                          {"killed without any kill time", 1, 0.0f, 0.0f, 0.0f},
+                          {"killed, timer left, no kill time", 1, 0.3f, 0.0f, 0.0f}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
+        ParticleManager::particleKillTime = c.killTime;
         ParticleManager::particles.clear();
         ParticleGroupMover::particleGroups.clear();
         Particle water = drop(100, 100);
