@@ -1,10 +1,11 @@
-// STAND-IN for the intro screen (see IntroScreen.h).
 #include "gui/IntroScreen.h"
 
+#include "audio/MusicSystem.h"
 #include "engine/CallTrace.h"
+#include "engine/GLAviPlayer.h"
 #include "engine/GLWindow.h"
 
-IntroScreen::IntroScreen() : running(false)
+IntroScreen::IntroScreen() : player(new GLAviPlayer("vid\\intro.avi")), running(false)
 {
     TRACE("IntroScreen::IntroScreen");
 }
@@ -12,13 +13,33 @@ IntroScreen::IntroScreen() : running(false)
 IntroScreen::~IntroScreen()
 {
     TRACE("IntroScreen::~IntroScreen");
+    delete player;
 }
 
 void IntroScreen::run()
 {
     TRACE("IntroScreen::run");
-    // The intro ends at once until the video player screen exists.
-    running = false;
+    GLWindowEventListener* previousListener = GLWindow::getEventListener();
+    GLWindow::setEventListener(this);
+    player->rewind();
+    MusicSystem::play("vid\\intro.ogg", false);
+    running = true;
+
+    // No sleep of its own: the pace is the pump's and the buffer swap's.
+    while (GLWindow::exists() && running && !player->isFinished())
+    {
+        GLWindow::requestRepaint();
+        GLWindow::run();
+        // A close during the pump leaves nothing to draw on.
+        if (!GLWindow::exists())
+            break;
+        GLWindow::setCursor(GLWindow::mouseInClientArea() ? 0 : 1);
+        player->play();
+        player->draw();
+    }
+
+    MusicSystem::stop();
+    GLWindow::setEventListener(previousListener);
 }
 
 void IntroScreen::mousePressed(int, int, int)

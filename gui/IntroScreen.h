@@ -1,9 +1,13 @@
 #pragma once
-// STAND-IN for the intro screen until the GUI toolkit lands: run() returns
-// at once without playing the video. The GUI work replaces this file with
-// the real intro (video, music, key or click to skip).
+// The intro that plays once at start-up: the video "vid\intro.avi" with the
+// music "vid\intro.ogg", in a modal loop of its own. It ends at the video's
+// last frame, on any key or mouse button, or when the window is gone.
+//
+// Created with new, run once (or again: run rewinds), deleted by its creator.
 
 #include "engine/GLWindowEventListener.h"
+
+class GLAviPlayer;
 
 class IntroScreen final : public GLWindowEventListener
 {
@@ -16,5 +20,6 @@ public:
     void keyboardPressed(unsigned key) override;
     void windowClosing() override;
 
+    GLAviPlayer* player;
     bool running;
 };
