@@ -7,7 +7,8 @@
 // then binds the game library's calls to these definitions, which note the
 // call while logging is on and always forward to the real function of the
 // GL library. Include this header with GL_CALL_LOG_DEFINE set in exactly one
-// source file of a test program, and plainly everywhere else.
+// source file of a test program, and plainly everywhere else. The log has no
+// lock: log only while a single thread draws (no loading screen running).
 
 #include <GL/gl.h>
 
