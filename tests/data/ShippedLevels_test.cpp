@@ -15,6 +15,7 @@
 #include "game/Camera.h"
 #include "game/Game.h"
 #include "game/GameRules.h"
+#include "menus/GameMenus.h"
 #include "platform/PlatformClock.h"
 #include "platform/PlatformFile.h"
 #include "tools/LevelText.h"
@@ -170,6 +171,8 @@ protected:
     float play(const std::vector<Step>& plan)
     {
         float total = 0.0f;
+        // A level load shows the main menu; the player closes it and plays.
+        GameMenus::setCurrentMenu(0);
         // The camera's glide to the water first.
         for (int f = 0; f < 2000 && Camera::state == 0; ++f)
             frame();
