@@ -5,6 +5,7 @@
 #include "support/AudioFixtures.h"
 #include "support/AviFixtures.h"
 #include "platform/AviReader.h"
+#include "platform/PlatformFile.h"
 
 namespace
 {
@@ -239,6 +240,30 @@ TEST_F(AviReaderTest, CompressedVideoDecodesToTheEncodedColours)
     }
     std::vector<uint8_t> pixels;
     EXPECT_FALSE(reader.readFrame(3, pixels));
+}
+
+// The intro that the data build ships, when it has been built.
+TEST(AviReaderShipped, TheIntroVideoDecodesFromFirstToLastFrame)
+{
+    std::string path = std::string(QUENMERE_BINARY_DIR) + "/data/vid/intro.avi";
+    AviReader reader;
+    if (!platform::isRegularFile(path))
+        GTEST_SKIP() << "no data folder built at " << path;
+    ASSERT_TRUE(reader.openStream(path));
+    EXPECT_GT(reader.width(), 0);
+    EXPECT_GT(reader.height(), 0);
+    ASSERT_GE(reader.frameCount(), 1u);
+    EXPECT_LE(reader.frameCount(), 65535u);
+    EXPECT_GT(reader.frameDurationMs(), 0u);
+    ASSERT_TRUE(reader.openDecoder());
+    std::vector<uint8_t> pixels;
+    uint32_t last = uint32_t(reader.frameCount() - 1);
+    for (uint32_t f : {0u, 1u, last / 2, last, 0u})
+    {
+        ASSERT_TRUE(reader.readFrame(f, pixels)) << "frame " << f;
+        EXPECT_EQ(size_t(reader.width()) * size_t(reader.height()) * 3, pixels.size());
+    }
+    EXPECT_FALSE(reader.readFrame(last + 1, pixels));
 }
 
 } // namespace
