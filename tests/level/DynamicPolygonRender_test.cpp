@@ -205,6 +205,18 @@ TEST_F(DynamicPolygonRender, QueuesSortEachLayerByTextureId)
     EXPECT_EQ(&other, queues[4][0]);
 }
 
+TEST_F(DynamicPolygonRender, LayerBeyondFourIsQueuedInLayerZero)
+{
+    // Only a polygon made outside the level reader can carry such a layer;
+    // it is drawn first, like the static renderer draws it.
+    Polygon2D& odd = add(0, 0, 10, 10, "gfx\\a.tga", 9);
+    DynamicPolygonRenderer::initialise();
+    DynamicPolygonRenderer::prepareDraw();
+    std::vector<std::vector<Polygon2D*>> queues = takeQueues();
+    ASSERT_EQ(1u, queues[0].size());
+    EXPECT_EQ(&odd, queues[0][0]);
+}
+
 TEST_F(DynamicPolygonRender, ShutdownForgetsTheRecords)
 {
     add(0, 0, 10, 10);

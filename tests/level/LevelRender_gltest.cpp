@@ -56,8 +56,9 @@ std::string solidTga(const Rgb& c)
 
 // Layer 0: a green backdrop. Layer 1: red. Layer 3: blue over the red, and
 // four small squares of four textures. A mover carries the yellow square
-// (layer 2), a trigger removes and restores the magenta one (layer 2), and
-// the white one collides without being drawn.
+// (layer 2), a trigger removes and restores the magenta one (layer 2), the
+// white one collides without being drawn, and the white bow tie of layer 4
+// crosses itself and has no triangles.
 const char* const fixtureLevel = R"(
 water 0 0
 camera 0 0
@@ -75,6 +76,8 @@ polygon id=6 texture="gfx\red.tga" layer=3
   points 500 400 520 400 520 420 500 420
 polygon id=10 texture="gfx\yellow.tga" layer=3
   points 550 400 570 400 570 420 550 420
+polygon id=11 texture="gfx\white.tga" layer=4
+  points 700 200 750 250 700 250 750 200
 polygon id=7 texture="gfx\white.tga" collision=2
   points 600 300 650 300 650 350 600 350
 polygon id=8 texture="gfx\magenta.tga" layer=2
@@ -332,6 +335,8 @@ TEST_F(LevelRenderGl, EachListBindsEachTextureOnceInAscendingIdWithOneTriangleBl
     EXPECT_EQ(3u, lists[LevelGeometryRenderer::layerLists[3]].binds.size());
     EXPECT_EQ(2u, lists[LevelGeometryRenderer::layerLists[0]].binds.size());
     EXPECT_TRUE(lists[LevelGeometryRenderer::layerLists[2]].binds.empty());
+    EXPECT_TRUE(lists[LevelGeometryRenderer::layerLists[4]].binds.empty()) << "the bow tie is in no list";
+    EXPECT_EQ(0u, polygon(11).triangleCount);
 }
 
 TEST_F(LevelRenderGl, RebuildingFreesTheOldListsAndShutdownTwiceDeletesOnce)
