@@ -186,4 +186,47 @@ TEST_F(SoundDeterminismTest, SixHundredFramesPlayTheSameWithAndWithoutASoundDevi
         ASSERT_EQ(heard.positions[i], silent.positions[i]) << "coordinate " << i;
 }
 
+TEST_F(SoundDeterminismTest, TheLevelsSoundRecordsPlayByDistanceAndByTrigger)
+{
+    soundtest::startSound(true);
+    Game::paused = 0;
+    Game::initialise("maps\\sfx.brel");
+    ASSERT_TRUE(Game::running);
+    // The loop no trigger waits for plays from the start, the bell waits.
+    ASSERT_EQ(SoundSourceManager::loopingSources.count(4), 1u);
+    ASSERT_EQ(SoundSourceManager::oneShotSources.count(5), 1u);
+    SoundSource& hum = SoundSourceManager::loopingSources.find(4)->second.front();
+    SoundSource& bell = SoundSourceManager::oneShotSources.find(5)->second.front();
+    EXPECT_EQ(hum.sound.name, "SND\\LOOP.WAV");
+    EXPECT_FALSE(hum.disabled);
+    EXPECT_TRUE(hum.sound.isPlaying());
+    EXPECT_TRUE(bell.disabled);
+    clock.advance(16);
+    Game::gameLoop();
+    EXPECT_NEAR(hum.sound.volume, 1.0f, 0.01f); // the camera starts on it
+
+    int bellFrame = -1;
+    for (int frame = 0; frame < 600 && bellFrame < 0; ++frame)
+    {
+        clock.advance(16);
+        Game::gameLoop();
+        if (bell.sound.isPlaying())
+            bellFrame = frame;
+        soundtest::advanceMix(706);
+    }
+    EXPECT_GE(bellFrame, 0) << "the water reaching the trigger rings the bell";
+    EXPECT_FALSE(bell.disabled);
+
+    // A restart silences and rewinds everything, then starts the free loop again.
+    Game::restartRequested = 1;
+    clock.advance(16);
+    Game::gameLoop();
+    EXPECT_TRUE(bell.disabled);
+    EXPECT_FALSE(hum.disabled);
+    EXPECT_TRUE(hum.sound.isPlaying());
+
+    Game::shutdown();
+    soundtest::stopSound();
+}
+
 } // namespace
