@@ -37,10 +37,13 @@ std::map<std::string, GLConsoleCommand> GLConsole::commands;
 std::string GLConsole::completionPrefix;
 unsigned long long GLConsole::printedCount = 0;
 
+// Never destroyed: handles of static objects may still print while the
+// program's statics are torn down.
 std::recursive_mutex& GLConsole::consoleMutex()
 {
-    static std::recursive_mutex mutex;
-    return mutex;
+    TRACE("GLConsole::consoleMutex");
+    static std::recursive_mutex* mutex = new std::recursive_mutex;
+    return *mutex;
 }
 
 void GLConsole::writeToRing(const char* text)
@@ -217,6 +220,7 @@ GLConsoleCommand makeCommand(const char* name, GLConsoleFunction function, unsig
 template <typename F>
 GLConsoleFunction generic(F function)
 {
+    TRACE("generic");
     return reinterpret_cast<GLConsoleFunction>(function);
 }
 } // namespace
