@@ -10,6 +10,7 @@
 #include "engine/GLTexture.h"
 #include "engine/GLWindow.h"
 #include "engine/MathHelpers.h"
+#include "engine/SplashScreen.h"
 #include "fluid/ForceManager.h"
 #include "fluid/FxParticleManager.h"
 #include "fluid/MoverManager.h"
@@ -36,12 +37,6 @@
 
 #include <GL/gl.h>
 
-// The loading screen is built by others at the same time as the game; until
-// it lands the game loads its levels without it.
-#if __has_include("engine/SplashScreen.h")
-#include "engine/SplashScreen.h"
-#define QUENMERE_HAVE_SPLASH 1
-#endif
 
 uint8_t Game::running = 0;
 uint8_t Game::stopRequested = 0;
@@ -332,9 +327,7 @@ void Game::initialise(const std::string& levelFileName)
     mapRequested = 0;
     restartRequested = 0;
 
-#ifdef QUENMERE_HAVE_SPLASH
     SplashScreen::run();
-#endif
     GameMenus::initialise();
     GameMenus::setCurrentMenu(1);
 
@@ -386,9 +379,7 @@ void Game::initialise(const std::string& levelFileName)
         GameRules::initialise();
     }
 
-#ifdef QUENMERE_HAVE_SPLASH
     SplashScreen::stop();
-#endif
 }
 
 void Game::updateFrameSpeed()
