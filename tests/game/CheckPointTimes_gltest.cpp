@@ -2,6 +2,8 @@
 // in which colour and with which fade, read back from the font's GL calls
 // (each glyph is one quad whose texture corner names the character).
 
+// The one definition of the logged GL entry points for the whole gltest_game
+// program: other gl tests of this folder include the header plainly.
 #define GL_CALL_LOG_DEFINE
 #include "support/GlCallLog.h"
 
