@@ -40,12 +40,13 @@ bool renderFont(const std::string& dataDir, const FontJob& job)
 {
     gen::FontFace face(job.face);
     const int cell = job.cell;
-    // Find the pixel size whose line height fills the wanted share of a cell.
+    // Find the pixel size whose line height fills the wanted share of a cell,
+    // less the clear pixel kept at its top and bottom.
     int px = cell;
     for (; px > 4; --px)
     {
         face.setPixelSize(px);
-        if (face.ascender() - face.descender() <= float(cell) * job.fill)
+        if (face.ascender() - face.descender() <= float(cell) * job.fill - 2.0f)
             break;
     }
     face.setPixelSize(px);

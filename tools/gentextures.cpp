@@ -93,12 +93,12 @@ void paintMetal()
             int px = x % plate, py = y % plate;
             int edge = std::min(std::min(px, plate - 1 - px), std::min(py, plate - 1 - py));
             float bevel = smoothstep(0.0f, 4.0f, float(edge));
-            float brushed = fbm(u * 0.25f, v * 16.0f, 4, 3, 11u) - 0.5f;
+            float brushed = fbm(u, v * 16.0f, 1, 3, 11u) - 0.5f;
             hf.at(x, y) = bevel * 1.6f + brushed * 0.08f;
             // Brass with faint horizontal brushing and a tint per plate.
             int plateId = (x / plate) + 2 * (y / plate);
             float tint = hashUnit(plateId, 3, 5u) * 0.08f;
-            float streak = fbm(u * 0.5f, v * 48.0f, 2, 4, 17u);
+            float streak = fbm(u, v * 48.0f, 1, 4, 17u);
             Rgba base = ramp({hex(0x6b4a2a), hex(0xa37a45), hex(0xc99f63)}, 0.35f + streak * 0.5f + tint);
             // Verdigris gathers in a few blotches and along the seams.
             float patina = smoothstep(0.62f, 0.78f, fbm(u, v, 4, 4, 23u)) * 0.75f + (1.0f - bevel) * 0.25f;
@@ -148,7 +148,7 @@ void paintWood()
             // Grain: long wavy lines along the plank, knotted by noise.
             float warp = fbm(u * 2.0f + float(row) * 0.37f, v, 4, 3, 41u) * 3.0f;
             float grain = 0.5f + 0.5f * std::sin((float(y) * 0.55f + warp * 6.0f + float(row) * 1.7f) * 1.3f);
-            float fine = fbm(u * 0.5f, v * 24.0f, 4, 3, 43u);
+            float fine = fbm(u, v * 24.0f, 2, 3, 43u);
             float shade = hashUnit(row, jx < S / 2 ? 0 : 1, 47u) * 0.18f;
             Rgba base = ramp({hex(0x5a3218), hex(0x8a5428), hex(0xb47a42)}, 0.25f + grain * 0.35f + fine * 0.35f - shade);
             img.at(x, y) = scaleRgb(base, 0.75f + 0.25f * groove);
@@ -320,7 +320,7 @@ void paintBackgroundPanels()
             float u = float(x) / S, v = float(y) / S;
             float warp = fbm(u, v, 4, 3, 121u + uint32_t(col));
             float grain = 0.5f + 0.5f * std::sin((float(x) * 0.35f + warp * 10.0f) * 1.1f);
-            float n = fbm(u * 16.0f, v * 0.5f, 4, 3, 127u);
+            float n = fbm(u * 16.0f, v, 1, 3, 127u);
             img.at(x, y) = scaleRgb(ramp({hex(0x1d120b), hex(0x2e1d12), hex(0x3f2a1a)}, 0.2f + grain * 0.3f + n * 0.4f), 0.7f + 0.3f * groove);
             hf.at(x, y) = groove + grain * 0.1f;
         }

@@ -20,6 +20,8 @@ extern "C" {
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <sstream>
@@ -261,6 +263,138 @@ TEST_F(BuiltDataTest, NamedFilesAreInFormatsTheGameReads)
     EXPECT_GT(wav, 30);
     EXPECT_EQ(ogg, 2);
     EXPECT_EQ(avi, 1);
+}
+
+// A picture read from an uncompressed 32-bit TGA, top row first.
+struct Picture
+{
+    int w = 0, h = 0;
+    std::vector<uint8_t> bgra;
+    const uint8_t* at(int x, int y) const { return &bgra[(size_t(y) * w + x) * 4]; }
+};
+
+Picture readTga(const std::string& path)
+{
+    std::string b = readBytes(path);
+    Picture p;
+    if (b.size() < 18 || b[2] != 2 || uint8_t(b[16]) != 32)
+        return p;
+    p.w = int(u16(b, 12));
+    p.h = int(u16(b, 14));
+    size_t start = 18 + uint8_t(b[0]), row = size_t(p.w) * 4;
+    if (b.size() < start + row * p.h)
+        return Picture();
+    bool topFirst = (uint8_t(b[17]) & 0x20) != 0;
+    p.bgra.resize(row * p.h);
+    for (int y = 0; y < p.h; ++y)
+        std::copy_n(b.data() + start + row * size_t(topFirst ? y : p.h - 1 - y), row, p.bgra.data() + row * y);
+    return p;
+}
+
+int columnDifference(const Picture& p, int a, int b)
+{
+    int sum = 0;
+    for (int y = 0; y < p.h; ++y)
+        for (int c = 0; c < 3; ++c)
+            sum += std::abs(int(p.at(a, y)[c]) - int(p.at(b, y)[c]));
+    return sum;
+}
+
+int rowDifference(const Picture& p, int a, int b)
+{
+    int sum = 0;
+    for (int x = 0; x < p.w; ++x)
+        for (int c = 0; c < 3; ++c)
+            sum += std::abs(int(p.at(x, a)[c]) - int(p.at(x, b)[c]));
+    return sum;
+}
+
+// Level polygons repeat their textures across the world, so a tile whose
+// last column does not run on into its first shows a seam every tile width.
+TEST_F(BuiltDataTest, SurfaceAndBackgroundTilesRepeatWithoutASeam)
+{
+    std::vector<std::string> tiles;
+    for (const char* folder : {"gfx/surfaces", "gfx/backgrounds"})
+        for (const auto& e : fs::directory_iterator(folder))
+            tiles.push_back(e.path().string());
+    ASSERT_GE(tiles.size(), 8u);
+    for (const std::string& t : tiles)
+    {
+        SCOPED_TRACE(t);
+        Picture p = readTga(t);
+        ASSERT_GT(p.w, 8);
+        ASSERT_GT(p.h, 8);
+        // The step across the wrap must look like an ordinary step between
+        // neighbouring columns (and rows) inside the tile.
+        std::vector<int> cols, rows;
+        for (int x = 0; x + 1 < p.w; ++x)
+            cols.push_back(columnDifference(p, x, x + 1));
+        for (int y = 0; y + 1 < p.h; ++y)
+            rows.push_back(rowDifference(p, y, y + 1));
+        std::sort(cols.begin(), cols.end());
+        std::sort(rows.begin(), rows.end());
+        EXPECT_LE(columnDifference(p, p.w - 1, 0), cols.back() * 5 / 4) << "seam between the right and left edges";
+        EXPECT_LE(rowDifference(p, p.h - 1, 0), rows.back() * 5 / 4) << "seam between the bottom and top edges";
+    }
+}
+
+// Looping sounds play end to start without a click: the step from the last
+// sample to the first is no larger than the steps inside the loop.
+TEST_F(BuiltDataTest, LoopingSoundsJoinWithoutAClick)
+{
+    const char* loops[] = {"snd/water/ambient.wav", "snd/ice/freeze.wav", "snd/ice/friction.wav", "snd/steam/sizzle.wav",
+                           "snd/steam/hiss.wav", "snd/level/machine.wav", "snd/level/wind.wav", "snd/level/fire.wav",
+                           "snd/level/drips.wav", "snd/level/motor.wav"};
+    for (const char* name : loops)
+    {
+        SCOPED_TRACE(name);
+        std::string b = readBytes(name);
+        ASSERT_GT(b.size(), 44u + 1000u);
+        size_t n = (b.size() - 44) / 2;
+        auto sample = [&](size_t i) { return int(int16_t(u16(b, 44 + 2 * i))); };
+        std::vector<int> steps;
+        for (size_t i = 0; i + 1 < n; ++i)
+            steps.push_back(std::abs(sample(i + 1) - sample(i)));
+        std::sort(steps.begin(), steps.end());
+        int typicalLargeStep = steps[steps.size() * 999 / 1000];
+        EXPECT_LE(std::abs(sample(0) - sample(n - 1)), typicalLargeStep);
+    }
+}
+
+// Fonts: every printable character has a glyph, and nothing touches the
+// edge of its cell, where it would bleed into its neighbours when drawn small.
+TEST_F(BuiltDataTest, FontsHaveEveryPrintableGlyphInsideItsCell)
+{
+    for (const char* name : {"gfx/fonts/console.tga", "gfx/fonts/game.tga", "gfx/fonts/title.tga"})
+    {
+        SCOPED_TRACE(name);
+        Picture p = readTga(name);
+        ASSERT_EQ(p.w, p.h);
+        ASSERT_EQ(p.w % 16, 0);
+        int cell = p.w / 16;
+        for (int code = 0; code < 256; ++code)
+        {
+            int cx = (code & 15) * cell, cy = (code >> 4) * cell;
+            int ink = 0, edge = 0;
+            for (int y = 0; y < cell; ++y)
+                for (int x = 0; x < cell; ++x)
+                {
+                    uint8_t a = p.at(cx + x, cy + y)[3];
+                    ink += a > 64;
+                    if (x == 0 || y == 0 || x == cell - 1 || y == cell - 1)
+                        edge += a;
+                }
+            EXPECT_EQ(edge, 0) << "code " << code;
+            if (code > 32 && code < 127)
+            {
+                EXPECT_GT(ink, 0) << "code " << code << " has no glyph";
+            }
+            if (code < 32 || code == 127)
+            {
+                EXPECT_EQ(ink, 0) << "control code " << code << " should stay blank";
+            }
+        }
+    }
 }
 
 // Every generator run into a fresh folder writes exactly the bytes of the
