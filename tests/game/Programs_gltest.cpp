@@ -70,14 +70,14 @@ Window findWindow(Display* display, Window root)
 class RunningProgram
 {
 public:
-    explicit RunningProgram(const std::string& program)
+    explicit RunningProgram(const std::string& program, const std::string& folder = dataFolder())
     {
         display = XOpenDisplay(nullptr);
         XSetErrorHandler(ignoreXErrors);
         pid = fork();
         if (pid == 0)
         {
-            if (chdir(dataFolder().c_str()) != 0)
+            if (chdir(folder.c_str()) != 0)
                 _exit(97);
             // No sound device: the game must run on silently.
             setenv("SDL_AUDIODRIVER", "no-such-audio-driver", 1);
@@ -219,6 +219,34 @@ TEST_P(ProgramsTest, DrawsTheLevelAndClosesWithExitCodeZero)
     program.pressCloseButton();
     ASSERT_TRUE(program.processEnded(20000));
     EXPECT_EQ(program.exitCode, 0);
+}
+
+TEST(ProgramsWithoutLevelTest, AStartLevelThatDoesNotLoadLeavesTheGameRunningUntilClosed)
+{
+    if (!fileExists(dataFolder() + "/cfg/game.cfg") || !fileExists(std::string(QUENMERE_BINARY_DIR) + "/quenmere"))
+        GTEST_SKIP() << "the data folder or the program is not built";
+    // The built data folder without its levels.
+    char pattern[] = "/tmp/quenmere-nolevel-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    ASSERT_NE(made, nullptr);
+    std::string folder = made;
+    for (const char* sub : {"cfg", "gfx", "snd", "vid"})
+        ASSERT_EQ(symlink((dataFolder() + "/" + sub).c_str(), (folder + "/" + sub).c_str()), 0);
+    mkdir((folder + "/maps").c_str(), 0755);
+    mkdir((folder + "/sav").c_str(), 0755);
+    {
+        RunningProgram program("quenmere", folder);
+        ASSERT_TRUE(program.waitForWindow(30000)) << "exit code " << program.exitCode;
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        ASSERT_FALSE(program.processEnded(0)) << "exit code " << program.exitCode;
+        ASSERT_TRUE(program.waitForWindow(5000));
+        program.pressCloseButton();
+        ASSERT_TRUE(program.processEnded(20000));
+        EXPECT_EQ(program.exitCode, 0);
+    }
+    // The high-score table is still written at the end.
+    EXPECT_TRUE(fileExists(folder + "/sav/scores.sav"));
+    EXPECT_EQ(std::system(("rm -rf '" + folder + "'").c_str()), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllThree, ProgramsTest,
