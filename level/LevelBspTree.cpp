@@ -27,6 +27,7 @@ namespace
 
 bool pointsMeet(float ax, float ay, float bx, float by)
 {
+    TRACE("pointsMeet");
     return std::fabs(ax - bx) < 0.01f && std::fabs(ay - by) < 0.01f;
 }
 
@@ -43,18 +44,40 @@ void finishNode(BspNode* n)
     n->normalY = d.x;
 }
 
+// Where a point lies along an edge, by the math module's dot product (which
+// rounds once, from double precision).
 float projection(float px, float py, const BspNode* onto)
 {
-    return (px - onto->x1) * onto->directionX + (py - onto->y1) * onto->directionY;
+    TRACE("projection");
+    Vector2D offset(px - onto->x1, py - onto->y1);
+    Vector2D direction(onto->directionX, onto->directionY);
+    return dotProduct2D(&offset, &direction);
+}
+
+float directionDot(const BspNode* a, const BspNode* b)
+{
+    TRACE("directionDot");
+    Vector2D u(a->directionX, a->directionY), v(b->directionX, b->directionY);
+    return dotProduct2D(&u, &v);
+}
+
+// The length of a copy whose end points moved: the distance between them.
+float endPointDistance(const BspNode* n)
+{
+    TRACE("endPointDistance");
+    Vector2D a(n->x1, n->y1), b(n->x2, n->y2);
+    return distance2D(&a, &b);
 }
 
 bool strictlyInside(float p, const BspNode* onto)
 {
+    TRACE("strictlyInside");
     return p > 0.01f && p < onto->length - 0.01f;
 }
 
 bool overlapInside(float p, const BspNode* onto)
 {
+    TRACE("overlapInside");
     return p >= 0.0001f && p < onto->length - 0.0001f;
 }
 
@@ -64,7 +87,7 @@ BspNode* copyWithStart(const BspNode* from, float x, float y)
     BspNode* n = new BspNode(*from);
     n->x1 = x;
     n->y1 = y;
-    n->length = std::sqrt((n->x2 - n->x1) * (n->x2 - n->x1) + (n->y2 - n->y1) * (n->y2 - n->y1));
+    n->length = endPointDistance(n);
     return n;
 }
 
@@ -74,7 +97,7 @@ BspNode* copyWithEnd(const BspNode* from, float x, float y)
     BspNode* n = new BspNode(*from);
     n->x2 = x;
     n->y2 = y;
-    n->length = std::sqrt((n->x2 - n->x1) * (n->x2 - n->x1) + (n->y2 - n->y1) * (n->y2 - n->y1));
+    n->length = endPointDistance(n);
     return n;
 }
 
@@ -230,8 +253,7 @@ void LevelBspTree::optimiseInitialNodeList(std::list<BspNode*>& nodes)
                     removedA = removedB = true;
                     step3 = false;
                 }
-                else if (A->directionX * B->directionX + A->directionY * B->directionY > 0.9999f &&
-                         A->caulk == B->caulk)
+                else if (directionDot(A, B) > 0.9999f && A->caulk == B->caulk)
                 {
                     // B continues A in a straight line. A wall is never joined to
                     // a caulk edge: the joined edge would take one kind for both
@@ -250,7 +272,7 @@ void LevelBspTree::optimiseInitialNodeList(std::list<BspNode*>& nodes)
                 // Collinear pieces running the same way are both walls of solid
                 // on the same side; cutting them would keep only their common
                 // part, so they are left as they are.
-                bool opposite = A->directionX * B->directionX + A->directionY * B->directionY < 0.0f;
+                bool opposite = directionDot(A, B) < 0.0f;
                 if (std::fabs(ds) < 0.01f && std::fabs(de) < 0.01f && opposite)
                 {
                     float aStartOnB = projection(A->x1, A->y1, B);
