@@ -72,6 +72,7 @@ protected:
     {
         SplashScreen::stop();
         gltest::closeWindow();
+        GLWindow::setEventListener(nullptr);
     }
 
     void writeConfig(int shownWidth, float speed)

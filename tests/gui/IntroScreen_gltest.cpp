@@ -54,6 +54,9 @@ protected:
             helper.join();
         MusicSystem::shutdown();
         gltest::closeWindow();
+        // The intro gives the listener back even when the window has gone;
+        // the next test's window must not find this fixture's listener.
+        GLWindow::setEventListener(nullptr);
     }
 
     // A solid orange video of `frames` frames of `durationMs` each.
