@@ -23,6 +23,7 @@ struct ChainEdge
 
 Vector2D unitOf(const Vector2D& from, const Vector2D& to)
 {
+    TRACE("unitOf");
     Vector2D d = to - from;
     normalise2D(&d);
     return d;
@@ -30,12 +31,14 @@ Vector2D unitOf(const Vector2D& from, const Vector2D& to)
 
 bool sameDirection(const Vector2D& u, const Vector2D& v)
 {
+    TRACE("sameDirection");
     return dotProduct2D(&u, &v) >= 0.9999f;
 }
 
 // Key of an exact point value for the repeat test; -0 and +0 are the same point.
 uint64_t pointKey(float x, float y)
 {
+    TRACE("pointKey");
     if (x == 0.0f)
         x = 0.0f;
     if (y == 0.0f)
@@ -104,6 +107,7 @@ public:
     // each at most once; stops and returns true as soon as f does.
     template <typename F> bool anyNearSegment(const Vector2D& p, const Vector2D& q, F f)
     {
+        TRACE("SegmentGrid::anyNearSegment");
         if (!usable || !inRange(p) || !inRange(q))
             return all(f);
         ++round;
@@ -114,6 +118,7 @@ public:
     // The same for the segments near the triangle a-b-c (inside or on it).
     template <typename F> bool anyNearTriangle(const Vector2D& a, const Vector2D& b, const Vector2D& c, F f)
     {
+        TRACE("SegmentGrid::anyNearTriangle");
         if (!usable || !inRange(a) || !inRange(b) || !inRange(c))
             return all(f);
         ++round;
@@ -156,11 +161,13 @@ public:
 private:
     static bool inRange(const Vector2D& p)
     {
+        TRACE("SegmentGrid::inRange");
         return std::fabs(p.x) <= 16777216.0f && std::fabs(p.y) <= 16777216.0f;
     }
 
     template <typename F> bool all(F f)
     {
+        TRACE("SegmentGrid::all");
         for (unsigned int i = 0; i < edges->size(); ++i)
             if (f(i))
                 return true;
@@ -169,6 +176,7 @@ private:
 
     template <typename F> bool visitCell(std::size_t c, F f)
     {
+        TRACE("SegmentGrid::visitCell");
         for (unsigned int i : cells[c])
         {
             if (seen[i] == seenRound)
@@ -183,6 +191,7 @@ private:
     // Visits every cell within one cell of a point of the segment, once each.
     template <typename G> bool walkSegment(const Vector2D& p, const Vector2D& q, G g)
     {
+        TRACE("SegmentGrid::walkSegment");
         double dx = (double)q.x - p.x, dy = (double)q.y - p.y;
         double steps = std::ceil(std::max(std::fabs(dx) / cellW, std::fabs(dy) / cellH) * 2.0);
         long count = (long)steps + 1;
@@ -204,10 +213,19 @@ private:
         return false;
     }
 
-    int column(double x) const { return clampCell(std::floor((x - minX) / cellW), nx); }
-    int row(double y) const { return clampCell(std::floor((y - minY) / cellH), ny); }
+    int column(double x) const
+    {
+        TRACE("SegmentGrid::column");
+        return clampCell(std::floor((x - minX) / cellW), nx);
+    }
+    int row(double y) const
+    {
+        TRACE("SegmentGrid::row");
+        return clampCell(std::floor((y - minY) / cellH), ny);
+    }
     static int clampCell(double c, int n)
     {
+        TRACE("SegmentGrid::clampCell");
         if (!(c >= 0.0))
             return 0;
         if (c >= n)
@@ -604,7 +622,10 @@ void Polygon2D::calculateNormals()
             Vector2D d(triangleX[b] - triangleX[a], triangleY[b] - triangleY[a]);
             float len = length2D(&d);
             if (len > 0.0f)
-                d *= 1.0f / len;
+            {
+                d.x /= len;
+                d.y /= len;
+            }
             if (winding)
             {
                 normalX[a] = -d.y;

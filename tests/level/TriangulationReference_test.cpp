@@ -291,4 +291,30 @@ TEST_F(TriangulationReference, RandomClouds)
     EXPECT_GT(triangulated, 150u);
 }
 
+// Each normal is the edge vector divided by its length, turned inward. (A
+// multiplication by the reciprocal length is one step off for this edge.)
+TEST_F(TriangulationReference, NormalsAreEdgesDividedByTheirLength)
+{
+    for (bool reversed : {false, true})
+    {
+        std::vector<Vector2D> pts = {Vector2D(0, 0), Vector2D(1, 6), Vector2D(-5, 6)};
+        if (reversed)
+            pts = {Vector2D(0, 0), Vector2D(-5, 6), Vector2D(1, 6)};
+        Polygon2D p;
+        for (const Vector2D& q : pts)
+            p.addPoint(q.x, q.y);
+        ASSERT_EQ(p.triangleCount, 1u);
+        ASSERT_EQ(p.winding, reversed ? 0 : 1);
+        for (int k = 0; k < 3; ++k)
+        {
+            Vector2D d(p.triangleX[(k + 1) % 3] - p.triangleX[k], p.triangleY[(k + 1) % 3] - p.triangleY[k]);
+            float len = length2D(&d);
+            Vector2D u(d.x / len, d.y / len);
+            Vector2D inward = reversed ? Vector2D(u.y, -u.x) : Vector2D(-u.y, u.x);
+            EXPECT_EQ(p.normalX[k], inward.x) << reversed << " edge " << k;
+            EXPECT_EQ(p.normalY[k], inward.y) << reversed << " edge " << k;
+        }
+    }
+}
+
 } // namespace
