@@ -43,22 +43,22 @@ protected:
         gltest::closeWindow();
     }
 
-    std::string writeClip(const avitest::AviSpec& spec, const std::string& name = "clip.avi")
+    std::string writeClip(const avitest::AviClip& clip, const std::string& name = "clip.avi")
     {
         std::string path = folder.file(name);
-        EXPECT_TRUE(avitest::writeAvi(path, spec));
+        EXPECT_TRUE(avitest::writeAvi(path, clip));
         return path;
     }
 
-    static avitest::AviSpec patternClip(int width, int height, int frames, uint32_t durationMs = 40)
+    static avitest::AviClip patternClip(int width, int height, int frames, uint32_t durationMs = 40)
     {
-        avitest::AviSpec spec;
-        spec.width = width;
-        spec.height = height;
-        spec.frameDurationMs = durationMs;
+        avitest::AviClip clip;
+        clip.width = width;
+        clip.height = height;
+        clip.frameDurationMs = durationMs;
         for (int f = 0; f < frames; ++f)
-            spec.frames.push_back(avitest::patternFrame(width, height, f));
-        return spec;
+            clip.frames.push_back(avitest::patternFrame(width, height, f));
+        return clip;
     }
 
     // Checks the texture's w by h corner against the frame, bottom row
@@ -96,24 +96,24 @@ protected:
 TEST_F(GLAviPlayerTest, TextureHoldsEachFrameBottomUpForAnOddWidth)
 {
     gltest::openWindow(800, 600);
-    avitest::AviSpec spec = patternClip(5, 3, 3);
-    GLAviPlayer player(writeClip(spec));
+    avitest::AviClip clip = patternClip(5, 3, 3);
+    GLAviPlayer player(writeClip(clip));
     ASSERT_TRUE(player.loaded());
     EXPECT_EQ(8u, player.textureWidth);
     EXPECT_EQ(4u, player.textureHeight);
     EXPECT_EQ(3u, player.frameCount);
     EXPECT_EQ(40u, player.frameDuration);
-    expectTextureHolds(player, spec.frames[0], 5, 3);
+    expectTextureHolds(player, clip.frames[0], 5, 3);
     for (int call = 0; call < 2; ++call)
     {
         fakeNow += 41;
         player.play();
     }
     EXPECT_EQ(2u, player.frame);
-    expectTextureHolds(player, spec.frames[2], 5, 3);
+    expectTextureHolds(player, clip.frames[2], 5, 3);
     player.rewind();
     EXPECT_EQ(0u, player.frame);
-    expectTextureHolds(player, spec.frames[0], 5, 3);
+    expectTextureHolds(player, clip.frames[0], 5, 3);
 }
 
 // With 40 ms frames and a call every 10 ms the frame changes on every fifth
@@ -167,11 +167,11 @@ TEST_F(GLAviPlayerTest, DrawFillsTheClientHeightCentredAndUpright)
     avitest::Frame bottom = avitest::solidFrame(320, 120, 0, 255, 0);   // green
     picture.insert(picture.end(), top.begin(), top.end());
     picture.insert(picture.end(), bottom.begin(), bottom.end());
-    avitest::AviSpec spec;
-    spec.width = 320;
-    spec.height = 240;
-    spec.frames = {picture};
-    GLAviPlayer player(writeClip(spec));
+    avitest::AviClip clip;
+    clip.width = 320;
+    clip.height = 240;
+    clip.frames = {picture};
+    GLAviPlayer player(writeClip(clip));
     ASSERT_TRUE(player.loaded());
     EXPECT_EQ(512u, player.textureWidth);
     EXPECT_EQ(256u, player.textureHeight);
@@ -188,12 +188,12 @@ TEST_F(GLAviPlayerTest, DrawFillsTheClientHeightCentredAndUpright)
 TEST_F(GLAviPlayerTest, FilesThatCannotBePlayedPrintTheMessageAndLeaveAFinishedPlayer)
 {
     gltest::openWindow(800, 600);
-    avitest::AviSpec noFrames = patternClip(2, 2, 0);
-    avitest::AviSpec tooLong = patternClip(2, 2, 1);
+    avitest::AviClip noFrames = patternClip(2, 2, 0);
+    avitest::AviClip tooLong = patternClip(2, 2, 1);
     tooLong.declaredFrames = 65536;
-    avitest::AviSpec audio = patternClip(2, 2, 1);
+    avitest::AviClip audio = patternClip(2, 2, 1);
     audio.audioOnly = true;
-    avitest::AviSpec wide = patternClip(2, 2, 0);
+    avitest::AviClip wide = patternClip(2, 2, 0);
     wide.width = 100000;
     std::vector<std::string> paths = {folder.file("missing.avi"), writeClip(noFrames, "empty.avi"),
                                       writeClip(tooLong, "long.avi"), writeClip(audio, "audio.avi"),
@@ -227,9 +227,9 @@ TEST_F(GLAviPlayerTest, FilesThatCannotBePlayedPrintTheMessageAndLeaveAFinishedP
 TEST_F(GLAviPlayerTest, AFrameThatCannotBeDecodedClosesThePlayer)
 {
     gltest::openWindow(800, 600);
-    avitest::AviSpec spec = patternClip(2, 2, 2);
-    spec.declaredFrames = 5;
-    GLAviPlayer player(writeClip(spec));
+    avitest::AviClip clip = patternClip(2, 2, 2);
+    clip.declaredFrames = 5;
+    GLAviPlayer player(writeClip(clip));
     ASSERT_TRUE(player.loaded());
     GLConsole::clear();
     for (int call = 0; call < 3 && player.loaded(); ++call)

@@ -62,13 +62,13 @@ protected:
     // A solid orange video of `frames` frames of `durationMs` each.
     void writeIntro(int frames, uint32_t durationMs)
     {
-        avitest::AviSpec spec;
-        spec.width = 64;
-        spec.height = 48;
-        spec.frameDurationMs = durationMs;
+        avitest::AviClip clip;
+        clip.width = 64;
+        clip.height = 48;
+        clip.frameDurationMs = durationMs;
         for (int f = 0; f < frames; ++f)
-            spec.frames.push_back(avitest::solidFrame(64, 48, 0, 128, 255));
-        ASSERT_TRUE(avitest::writeAvi(folder.file("vid/intro.avi"), spec));
+            clip.frames.push_back(avitest::solidFrame(64, 48, 0, 128, 255));
+        ASSERT_TRUE(avitest::writeAvi(folder.file("vid/intro.avi"), clip));
     }
 
     // Runs `action` on a helper thread after `delayMs`, while the intro's

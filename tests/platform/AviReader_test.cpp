@@ -10,27 +10,27 @@
 namespace
 {
 
-using avitest::AviSpec;
+using avitest::AviClip;
 using platform::AviReader;
 
 class AviReaderTest : public ::testing::Test
 {
 protected:
-    std::string write(const AviSpec& spec, const std::string& name = "clip.avi")
+    std::string write(const AviClip& clip, const std::string& name = "clip.avi")
     {
         std::string path = folder.file(name);
-        EXPECT_TRUE(avitest::writeAvi(path, spec));
+        EXPECT_TRUE(avitest::writeAvi(path, clip));
         return path;
     }
 
-    static AviSpec patternClip(int width, int height, int frames)
+    static AviClip patternClip(int width, int height, int frames)
     {
-        AviSpec spec;
-        spec.width = width;
-        spec.height = height;
+        AviClip clip;
+        clip.width = width;
+        clip.height = height;
         for (int f = 0; f < frames; ++f)
-            spec.frames.push_back(avitest::patternFrame(width, height, f));
-        return spec;
+            clip.frames.push_back(avitest::patternFrame(width, height, f));
+        return clip;
     }
 
     audiotest::TemporaryFolder folder;
@@ -45,8 +45,8 @@ TEST_F(AviReaderTest, FramesComeOutBottomUpWithUnpaddedRows)
     for (const auto& size : sizes)
     {
         SCOPED_TRACE(std::to_string(size[0]) + "x" + std::to_string(size[1]));
-        AviSpec spec = patternClip(size[0], size[1], 3);
-        ASSERT_TRUE(reader.openStream(write(spec)));
+        AviClip clip = patternClip(size[0], size[1], 3);
+        ASSERT_TRUE(reader.openStream(write(clip)));
         EXPECT_EQ(size[0], reader.width());
         EXPECT_EQ(size[1], reader.height());
         EXPECT_EQ(3u, reader.frameCount());
@@ -55,7 +55,7 @@ TEST_F(AviReaderTest, FramesComeOutBottomUpWithUnpaddedRows)
         {
             std::vector<uint8_t> pixels;
             ASSERT_TRUE(reader.readFrame(f, pixels)) << "frame " << f;
-            EXPECT_EQ(avitest::bottomUp(spec.frames[f], size[0], size[1]), pixels) << "frame " << f;
+            EXPECT_EQ(avitest::bottomUp(clip.frames[f], size[0], size[1]), pixels) << "frame " << f;
         }
         reader.close();
     }
@@ -63,21 +63,21 @@ TEST_F(AviReaderTest, FramesComeOutBottomUpWithUnpaddedRows)
 
 TEST_F(AviReaderTest, SolidColoursKeepTheirChannelOrder)
 {
-    AviSpec spec;
-    spec.width = 3;
-    spec.height = 3;
-    spec.frames = {avitest::solidFrame(3, 3, 255, 0, 0), avitest::solidFrame(3, 3, 0, 255, 0),
+    AviClip clip;
+    clip.width = 3;
+    clip.height = 3;
+    clip.frames = {avitest::solidFrame(3, 3, 255, 0, 0), avitest::solidFrame(3, 3, 0, 255, 0),
                    avitest::solidFrame(3, 3, 0, 0, 255)};
-    ASSERT_TRUE(reader.openStream(write(spec)));
+    ASSERT_TRUE(reader.openStream(write(clip)));
     ASSERT_TRUE(reader.openDecoder());
     for (uint32_t f = 0; f < 3; ++f)
     {
         std::vector<uint8_t> pixels;
         ASSERT_TRUE(reader.readFrame(f, pixels));
         ASSERT_EQ(27u, pixels.size());
-        EXPECT_EQ(spec.frames[f][0], pixels[0]);
-        EXPECT_EQ(spec.frames[f][1], pixels[1]);
-        EXPECT_EQ(spec.frames[f][2], pixels[2]);
+        EXPECT_EQ(clip.frames[f][0], pixels[0]);
+        EXPECT_EQ(clip.frames[f][1], pixels[1]);
+        EXPECT_EQ(clip.frames[f][2], pixels[2]);
     }
 }
 
@@ -85,9 +85,9 @@ TEST_F(AviReaderTest, FrameDurationComesFromTheStreamRate)
 {
     for (uint32_t ms : {40u, 33u, 100u, 1u})
     {
-        AviSpec spec = patternClip(2, 2, 1);
-        spec.frameDurationMs = ms;
-        ASSERT_TRUE(reader.openStream(write(spec)));
+        AviClip clip = patternClip(2, 2, 1);
+        clip.frameDurationMs = ms;
+        ASSERT_TRUE(reader.openStream(write(clip)));
         EXPECT_EQ(ms, reader.frameDurationMs());
     }
 }
@@ -96,71 +96,71 @@ TEST_F(AviReaderTest, FrameDurationComesFromTheStreamRate)
 // same frame twice gives the same picture.
 TEST_F(AviReaderTest, RandomOrderOfFramesGivesTheRightPictures)
 {
-    AviSpec spec = patternClip(5, 3, 6);
-    ASSERT_TRUE(reader.openStream(write(spec)));
+    AviClip clip = patternClip(5, 3, 6);
+    ASSERT_TRUE(reader.openStream(write(clip)));
     ASSERT_TRUE(reader.openDecoder());
     for (uint32_t f : {0u, 0u, 4u, 1u, 5u, 5u, 2u, 0u, 3u})
     {
         std::vector<uint8_t> pixels;
         ASSERT_TRUE(reader.readFrame(f, pixels)) << "frame " << f;
-        EXPECT_EQ(avitest::bottomUp(spec.frames[f], 5, 3), pixels) << "frame " << f;
+        EXPECT_EQ(avitest::bottomUp(clip.frames[f], 5, 3), pixels) << "frame " << f;
     }
 }
 
 TEST_F(AviReaderTest, ReadingPastTheLastFrameFailsAndLeavesTheBufferAlone)
 {
-    AviSpec spec = patternClip(2, 2, 2);
-    ASSERT_TRUE(reader.openStream(write(spec)));
+    AviClip clip = patternClip(2, 2, 2);
+    ASSERT_TRUE(reader.openStream(write(clip)));
     ASSERT_TRUE(reader.openDecoder());
     std::vector<uint8_t> pixels(5, 0xAB);
     EXPECT_FALSE(reader.readFrame(2, pixels));
     EXPECT_EQ(std::vector<uint8_t>(5, 0xAB), pixels);
     // Still usable afterwards.
     EXPECT_TRUE(reader.readFrame(1, pixels));
-    EXPECT_EQ(avitest::bottomUp(spec.frames[1], 2, 2), pixels);
+    EXPECT_EQ(avitest::bottomUp(clip.frames[1], 2, 2), pixels);
 }
 
 TEST_F(AviReaderTest, AnEmptyChunkRepeatsThePreviousPicture)
 {
-    AviSpec spec = patternClip(3, 2, 3);
-    spec.frames[1].clear();
-    ASSERT_TRUE(reader.openStream(write(spec)));
+    AviClip clip = patternClip(3, 2, 3);
+    clip.frames[1].clear();
+    ASSERT_TRUE(reader.openStream(write(clip)));
     ASSERT_TRUE(reader.openDecoder());
     std::vector<uint8_t> pixels;
     ASSERT_TRUE(reader.readFrame(1, pixels));
-    EXPECT_EQ(avitest::bottomUp(spec.frames[0], 3, 2), pixels);
+    EXPECT_EQ(avitest::bottomUp(clip.frames[0], 3, 2), pixels);
     ASSERT_TRUE(reader.readFrame(2, pixels));
-    EXPECT_EQ(avitest::bottomUp(spec.frames[2], 3, 2), pixels);
+    EXPECT_EQ(avitest::bottomUp(clip.frames[2], 3, 2), pixels);
 }
 
 TEST_F(AviReaderTest, TheFirstVideoStreamIsReadWhenAudioComesFirst)
 {
-    AviSpec spec = patternClip(4, 2, 2);
-    spec.audioFirst = true;
-    ASSERT_TRUE(reader.openStream(write(spec)));
+    AviClip clip = patternClip(4, 2, 2);
+    clip.audioFirst = true;
+    ASSERT_TRUE(reader.openStream(write(clip)));
     EXPECT_EQ(4, reader.width());
     ASSERT_TRUE(reader.openDecoder());
     std::vector<uint8_t> pixels;
     ASSERT_TRUE(reader.readFrame(1, pixels));
-    EXPECT_EQ(avitest::bottomUp(spec.frames[1], 4, 2), pixels);
+    EXPECT_EQ(avitest::bottomUp(clip.frames[1], 4, 2), pixels);
 }
 
 TEST_F(AviReaderTest, DeclaredLengthIsTheFrameCount)
 {
-    AviSpec spec = patternClip(2, 2, 2);
-    spec.declaredFrames = 70000;
-    ASSERT_TRUE(reader.openStream(write(spec)));
+    AviClip clip = patternClip(2, 2, 2);
+    clip.declaredFrames = 70000;
+    ASSERT_TRUE(reader.openStream(write(clip)));
     EXPECT_EQ(70000u, reader.frameCount());
 }
 
 TEST_F(AviReaderTest, FilesThatAreNoUsableVideoAreRefused)
 {
-    AviSpec audio = patternClip(2, 2, 2);
+    AviClip audio = patternClip(2, 2, 2);
     audio.audioOnly = true;
     EXPECT_FALSE(reader.openStream(write(audio, "audio.avi")));
     EXPECT_FALSE(reader.streamOpen());
 
-    AviSpec huge = patternClip(2, 2, 1);
+    AviClip huge = patternClip(2, 2, 1);
     huge.width = AviReader::maxDimension + 1;
     huge.frames.clear();
     EXPECT_FALSE(reader.openStream(write(huge, "wide.avi")));
@@ -185,8 +185,8 @@ TEST_F(AviReaderTest, FilesThatAreNoUsableVideoAreRefused)
 // gone; a file whose headers are cut off does not open.
 TEST_F(AviReaderTest, TruncatedFilesFailWithoutCrashing)
 {
-    AviSpec spec = patternClip(8, 8, 4);
-    std::vector<uint8_t> bytes = avitest::makeAvi(spec);
+    AviClip clip = patternClip(8, 8, 4);
+    std::vector<uint8_t> bytes = avitest::makeAvi(clip);
     for (size_t keep : {size_t(12), size_t(100), bytes.size() / 2, bytes.size() - 20})
     {
         SCOPED_TRACE(keep);
@@ -200,7 +200,7 @@ TEST_F(AviReaderTest, TruncatedFilesFailWithoutCrashing)
         {
             if (reader.readFrame(f, pixels))
             {
-                EXPECT_EQ(avitest::bottomUp(spec.frames[f], 8, 8), pixels) << "frame " << f;
+                EXPECT_EQ(avitest::bottomUp(clip.frames[f], 8, 8), pixels) << "frame " << f;
             }
         }
     }
@@ -209,8 +209,8 @@ TEST_F(AviReaderTest, TruncatedFilesFailWithoutCrashing)
 TEST_F(AviReaderTest, GamePathsResolveInAnyCaseWithBackslashes)
 {
     folder.makeFolder("vid");
-    AviSpec spec = patternClip(2, 2, 1);
-    ASSERT_TRUE(avitest::writeAvi(folder.file("vid/intro.avi"), spec));
+    AviClip clip = patternClip(2, 2, 1);
+    ASSERT_TRUE(avitest::writeAvi(folder.file("vid/intro.avi"), clip));
     folder.enter();
     EXPECT_TRUE(reader.openStream("VID\\Intro.AVI"));
 }

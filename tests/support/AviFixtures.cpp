@@ -61,7 +61,7 @@ uint32_t paddedRow(int width)
     return (uint32_t(width) * 3 + 3) / 4 * 4;
 }
 
-void streamHeader(std::vector<uint8_t>& b, const AviSpec& spec, bool audio, uint32_t length)
+void streamHeader(std::vector<uint8_t>& b, const AviClip& clip, bool audio, uint32_t length)
 {
     size_t at = openChunk(b, "strh");
     putTag(b, audio ? "auds" : "vids");
@@ -73,17 +73,17 @@ void streamHeader(std::vector<uint8_t>& b, const AviSpec& spec, bool audio, uint
     put16(b, 0);                  // priority
     put16(b, 0);                  // language
     put32(b, 0);                  // initial frames
-    put32(b, audio ? 1 : spec.frameDurationMs);   // scale
+    put32(b, audio ? 1 : clip.frameDurationMs);   // scale
     put32(b, audio ? 8000 : 1000);                // rate
     put32(b, 0);                  // start
     put32(b, length);
-    put32(b, audio ? 0 : paddedRow(spec.width) * uint32_t(spec.height));
+    put32(b, audio ? 0 : paddedRow(clip.width) * uint32_t(clip.height));
     put32(b, 0xFFFFFFFFu);        // quality
     put32(b, audio ? 1 : 0);      // sample size
     put16(b, 0);
     put16(b, 0);
-    put16(b, uint16_t(spec.width));
-    put16(b, uint16_t(spec.height));
+    put16(b, uint16_t(clip.width));
+    put16(b, uint16_t(clip.height));
     closeChunk(b, at);
     at = openChunk(b, "strf");
     if (audio)
@@ -99,12 +99,12 @@ void streamHeader(std::vector<uint8_t>& b, const AviSpec& spec, bool audio, uint
     else
     {
         put32(b, 40);
-        put32(b, uint32_t(spec.width));
-        put32(b, uint32_t(spec.height));
+        put32(b, uint32_t(clip.width));
+        put32(b, uint32_t(clip.height));
         put16(b, 1);
         put16(b, 24);
         put32(b, 0);              // uncompressed
-        put32(b, paddedRow(spec.width) * uint32_t(spec.height));
+        put32(b, paddedRow(clip.width) * uint32_t(clip.height));
         put32(b, 0);
         put32(b, 0);
         put32(b, 0);
@@ -149,36 +149,36 @@ std::vector<uint8_t> bottomUp(const Frame& frame, int width, int height)
     return out;
 }
 
-std::vector<uint8_t> makeAvi(const AviSpec& spec)
+std::vector<uint8_t> makeAvi(const AviClip& clip)
 {
-    uint32_t length = spec.declaredFrames >= 0 ? uint32_t(spec.declaredFrames) : uint32_t(spec.frames.size());
-    uint32_t row = paddedRow(spec.width);
+    uint32_t length = clip.declaredFrames >= 0 ? uint32_t(clip.declaredFrames) : uint32_t(clip.frames.size());
+    uint32_t row = paddedRow(clip.width);
     std::vector<uint8_t> b;
     size_t riff = openChunk(b, "RIFF", "AVI ");
 
     size_t hdrl = openChunk(b, "LIST", "hdrl");
     size_t avih = openChunk(b, "avih");
-    put32(b, spec.frameDurationMs * 1000);
+    put32(b, clip.frameDurationMs * 1000);
     put32(b, 0);
     put32(b, 0);
     put32(b, 0x10);               // has an index
     put32(b, length);
     put32(b, 0);
-    put32(b, spec.audioFirst ? 2 : 1);
-    put32(b, row * uint32_t(spec.height));
-    put32(b, uint32_t(spec.width));
-    put32(b, uint32_t(spec.height));
+    put32(b, clip.audioFirst ? 2 : 1);
+    put32(b, row * uint32_t(clip.height));
+    put32(b, uint32_t(clip.width));
+    put32(b, uint32_t(clip.height));
     for (int i = 0; i < 4; ++i)
         put32(b, 0);
     closeChunk(b, avih);
-    if (spec.audioFirst)
+    if (clip.audioFirst)
     {
         size_t strl = openChunk(b, "LIST", "strl");
-        streamHeader(b, spec, true, 8);
+        streamHeader(b, clip, true, 8);
         closeChunk(b, strl);
     }
     size_t strl = openChunk(b, "LIST", "strl");
-    streamHeader(b, spec, spec.audioOnly, length);
+    streamHeader(b, clip, clip.audioOnly, length);
     closeChunk(b, strl);
     closeChunk(b, hdrl);
 
@@ -191,8 +191,8 @@ std::vector<uint8_t> makeAvi(const AviSpec& spec)
     std::vector<IndexEntry> index;
     size_t movi = openChunk(b, "LIST", "movi");
     size_t moviStart = movi + 4;   // offsets count from the 'movi' tag
-    const char* videoTag = spec.audioFirst ? "01db" : "00db";
-    if (spec.audioFirst)
+    const char* videoTag = clip.audioFirst ? "01db" : "00db";
+    if (clip.audioFirst)
     {
         index.push_back({"00wb", uint32_t(b.size() - moviStart), 8});
         size_t at = openChunk(b, "00wb");
@@ -200,18 +200,18 @@ std::vector<uint8_t> makeAvi(const AviSpec& spec)
             b.push_back(128);
         closeChunk(b, at);
     }
-    for (const Frame& frame : spec.frames)
+    for (const Frame& frame : clip.frames)
     {
-        const char* tag = spec.audioOnly ? "00wb" : videoTag;
+        const char* tag = clip.audioOnly ? "00wb" : videoTag;
         size_t offset = b.size() - moviStart;
         size_t at = openChunk(b, tag);
         if (!frame.empty())
         {
-            for (int y = spec.height - 1; y >= 0; --y)
+            for (int y = clip.height - 1; y >= 0; --y)
             {
-                const uint8_t* src = &frame[size_t(y) * size_t(spec.width) * 3];
-                b.insert(b.end(), src, src + size_t(spec.width) * 3);
-                for (uint32_t p = uint32_t(spec.width) * 3; p < row; ++p)
+                const uint8_t* src = &frame[size_t(y) * size_t(clip.width) * 3];
+                b.insert(b.end(), src, src + size_t(clip.width) * 3);
+                for (uint32_t p = uint32_t(clip.width) * 3; p < row; ++p)
                     b.push_back(0);
             }
         }
@@ -233,9 +233,9 @@ std::vector<uint8_t> makeAvi(const AviSpec& spec)
     return b;
 }
 
-bool writeAvi(const std::string& path, const AviSpec& spec)
+bool writeAvi(const std::string& path, const AviClip& clip)
 {
-    std::vector<uint8_t> bytes = makeAvi(spec);
+    std::vector<uint8_t> bytes = makeAvi(clip);
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f)
         return false;

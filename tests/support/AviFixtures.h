@@ -15,7 +15,7 @@ namespace avitest
 // an empty chunk (a dropped frame).
 using Frame = std::vector<uint8_t>;
 
-struct AviSpec
+struct AviClip
 {
     int width = 4;
     int height = 2;
@@ -38,8 +38,8 @@ Frame patternFrame(int width, int height, int frameNumber);
 // The frame as the reader must deliver it: the same rows, bottom row first.
 std::vector<uint8_t> bottomUp(const Frame& frame, int width, int height);
 
-std::vector<uint8_t> makeAvi(const AviSpec& spec);
-bool writeAvi(const std::string& path, const AviSpec& spec);
+std::vector<uint8_t> makeAvi(const AviClip& clip);
+bool writeAvi(const std::string& path, const AviClip& clip);
 
 // Encodes the frames (top row first BGR, even width and height) as MPEG-4
 // part 2 video in an AVI file, the way the game's intro is stored. False on
