@@ -11,6 +11,7 @@
 #include "engine/GLTextureManager.h"
 #include "platform/AudioDevice.h"
 #include "fluid/ParticleGroupMover.h"
+#include "fluid/MoverManager.h"
 #include "fluid/ParticleManager.h"
 #include "game/Camera.h"
 #include "game/Game.h"
@@ -125,6 +126,15 @@ Vector2D waterCentre()
     return n > 0.0f ? Vector2D(x / n, y / n) : Vector2D(0.0f, 0.0f);
 }
 
+// How far the mover of that id has gone along its path (0 when missing).
+float moverProgress(uint32_t id)
+{
+    for (const Mover& m : MoverManager::movers)
+        if (m.id == id)
+            return m.progress;
+    return 0.0f;
+}
+
 // One step of a player's plan: hold the camera at an angle (degrees;
 // positive tilts the world so the water runs left) until a condition holds.
 struct Step
@@ -191,6 +201,8 @@ protected:
                     std::printf("%-28s t=%6.2f centre=(%7.1f,%7.1f) free=%3zu ice=%zu count=%u\n", step.what, total + t, c.x, c.y,
                                 ParticleManager::particles.size(), ParticleGroupMover::particleGroups.size(),
                                 GameRules::getParticleCount());
+                    if (std::getenv("QUENMERE_LEVEL_TRACE_MOVER"))
+                        std::printf("    mover 15 progress %.1f\n", moverProgress(15));
                 }
                 if (t > step.maxSeconds)
                 {
@@ -216,6 +228,7 @@ protected:
 
 bool centreRightOf(float x) { return waterCentre().x > x; }
 
+
 TEST_F(ShippedLevelTest, TheStillIsWonByTiltingTheWaterAlongItsPath)
 {
     Game::initialise("maps\\testLevel.brel");
@@ -228,7 +241,10 @@ TEST_F(ShippedLevelTest, TheStillIsWonByTiltingTheWaterAlongItsPath)
         {"up the ramp to the freezer", -30.0f, [] { return !ParticleGroupMover::particleGroups.empty(); }, 40.0f},
         {"ice across the grate", -25.0f, [] { return centreRightOf(900.0f); }, 40.0f},
         {"boil up the shaft", -20.0f, [] { return waterCentre().y < -250.0f && centreRightOf(1100.0f); }, 60.0f},
-        {"over the bridge to the end", -35.0f, [] { return GameRules::finished != 0; }, 60.0f},
+        {"over the bridge", -25.0f, [] { return centreRightOf(1760.0f); }, 60.0f},
+        {"into the bucket", -25.0f, [] { return moverProgress(15) > 60.0f; }, 20.0f},
+        {"ride it up", 0.0f, [] { return moverProgress(15) > 330.0f; }, 30.0f},
+        {"pour it onto the ledge and into the whirlpool", -35.0f, [] { return GameRules::finished != 0; }, 60.0f},
     });
     ASSERT_GT(seconds, 0.0f);
     EXPECT_LT(seconds, 180.0f);
