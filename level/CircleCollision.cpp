@@ -23,11 +23,13 @@ namespace
 
 float edgeDistance(const BspNode* e, const float* c)
 {
+    TRACE("edgeDistance");
     return e->normalX * (c[0] - e->x1) + e->normalY * (c[1] - e->y1);
 }
 
 float edgePosition(const BspNode* e, const float* c)
 {
+    TRACE("edgePosition");
     return e->directionX * (c[0] - e->x1) + e->directionY * (c[1] - e->y1);
 }
 
