@@ -166,6 +166,13 @@ struct X11Window::Impl
     bool detectableRepeat = false;
     bool keyIsDown[256] = {false};
     bool toggled[256] = {false};
+    // Modifiers of the key press being handled, until that key comes up:
+    // by the time a queued press is read, its Shift may already be released
+    // (Windows answers from the input state of the messages read so far).
+    unsigned pressKeycode = 0;
+    unsigned pressVk = 0;
+    unsigned pressState = 0;
+    bool pressHeld = false;
 
     std::deque<X11Event> pending;
 
@@ -468,6 +475,10 @@ bool X11Window::Impl::translate(XEvent& event)
         if (!keyIsDown[vk])
             toggled[vk] = !toggled[vk];
         keyIsDown[vk] = true;
+        pressKeycode = event.xkey.keycode;
+        pressVk = vk;
+        pressState = event.xkey.state;
+        pressHeld = true;
         out.type = X11Event::KeyDown;
         out.key = vk;
         out.time = event.xkey.time;
@@ -490,6 +501,8 @@ bool X11Window::Impl::translate(XEvent& event)
                 return false;
         }
         keyIsDown[vk] = false;
+        if (event.xkey.keycode == pressKeycode)
+            pressHeld = false;
         out.type = X11Event::KeyUp;
         out.key = vk;
         out.time = event.xkey.time;
@@ -530,6 +543,7 @@ bool X11Window::Impl::translate(XEvent& event)
         focused = false;
         // Both key-up events are lost with the focus; forget held keys.
         std::memset(keyIsDown, 0, sizeof keyIsDown);
+        pressHeld = false;
         if (!hadFocus)
             return false;
         out.type = X11Event::FocusLost;
@@ -1254,8 +1268,16 @@ char X11Window::keyToAscii(unsigned key)
     event.display = impl->display;
     event.window = impl->window ? impl->window : impl->root;
     event.root = impl->root;
-    event.keycode = impl->vkToKeycodes[key].front();
-    event.state = impl->stateForLookup();
+    if (impl->pressHeld && impl->pressVk == key)
+    {
+        event.keycode = impl->pressKeycode;
+        event.state = impl->pressState & (ShiftMask | LockMask | Mod2Mask | Mod5Mask);
+    }
+    else
+    {
+        event.keycode = impl->vkToKeycodes[key].front();
+        event.state = impl->stateForLookup();
+    }
     event.same_screen = True;
     char text[8] = {0};
     KeySym sym = NoSymbol;
