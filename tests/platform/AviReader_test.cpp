@@ -167,6 +167,12 @@ TEST_F(AviReaderTest, FilesThatAreNoUsableVideoAreRefused)
     huge.width = 2;
     huge.height = 60000;
     EXPECT_FALSE(reader.openStream(write(huge, "tall.avi")));
+    // The limit itself is accepted.
+    huge.width = AviReader::maxDimension;
+    huge.height = AviReader::maxDimension;
+    EXPECT_TRUE(reader.openStream(write(huge, "largest.avi")));
+    EXPECT_EQ(AviReader::maxDimension, reader.width());
+    reader.close();
 
     std::vector<uint8_t> text = {'n', 'o', 't', ' ', 'a', 'v', 'i'};
     ASSERT_TRUE(audiotest::writeFile(folder.file("text.avi"), text));
