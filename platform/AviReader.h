@@ -29,7 +29,7 @@ class AviReader
 {
 public:
     // The largest width or height accepted.
-    static const int maxDimension = 4096;
+    static constexpr int maxDimension = 4096;
 
     AviReader();
     ~AviReader();
