@@ -58,7 +58,10 @@ bool touchesEdges(const DynamicPolygon& dp, const Vector2D& position, const Vect
         const Vector2D direction(edge.directionX, edge.directionY);
         const float d = dotProduct2D(&normal, &rel);
         const float u = dotProduct2D(&direction, &rel);
-        if (-reach <= d && d <= reach && -reach <= u && u <= edge.length + reach)
+        // The far end adds the radius and the margin one after the other: for
+        // an ice body's radius, adding their sum instead can round one unit
+        // of the last place further out.
+        if (-reach <= d && d <= reach && -reach <= u && u <= edge.length + r + touchMargin)
             return true;
     }
     return false;

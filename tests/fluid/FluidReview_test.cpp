@@ -1185,3 +1185,47 @@ TEST_F(FluidReviewTest, CullingAndFadingAgreeWithTheModel)
     EXPECT_GT(counts.particlesCulled, 0);
     EXPECT_GT(counts.bodiesCulled, 0);
 }
+
+// An ice body reaches past the far end of a moving edge by its radius and then
+// the 0.25 margin, added in that order. For this length and radius, adding
+// the radius and margin first would round the limit one unit of the last
+// place further out and let the body one step beyond it be carried.
+TEST_F(FluidReviewTest, IceBodyReachBeyondAnEdgeEndAddsRadiusThenMargin)
+{
+    const float length = 0x1.7509ccp+3f;
+    const float radius = 0x1.fcf46ep+3f;
+    const float limit = length + radius + 0.25f;
+    ASSERT_NE(floatBits(limit), floatBits(length + (radius + 0.25f))); // the case that tells them apart
+
+    DynamicPolygon dp;
+    BspNode edge;
+    edge.x1 = 0.0f;
+    edge.y1 = 0.0f;
+    edge.x2 = length;
+    edge.y2 = 0.0f;
+    edge.directionX = 1.0f;
+    edge.directionY = 0.0f;
+    edge.normalX = 0.0f;
+    edge.normalY = 1.0f;
+    edge.length = length;
+    dp.nodes.push_back(edge);
+
+    struct Case
+    {
+        float x;
+        bool touches;
+    };
+    const Case cases[] = {{limit, true}, {std::nextafter(limit, 1e9f), false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << std::hexfloat << c.x);
+        ParticleGroup body;
+        body.centre = Vector2D(c.x, 0.0f);
+        body.radius = radius;
+        std::list<Particle*> noParticles, touchedParticles;
+        std::list<ParticleGroup*> candidates = {&body}, touched;
+        MoverManager::findTouchingParticles(dp, Vector2D(0.0f, 0.0f), touchedParticles, touched, noParticles,
+                                            candidates);
+        EXPECT_EQ(touched.size(), c.touches ? 1u : 0u);
+    }
+}
