@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <GL/gl.h>
 #include <X11/keysym.h>
 
 #include <cstdlib>
@@ -11,6 +12,8 @@
 #include "support/GlTestWindow.h"
 #include "support/ShownPixels.h"
 #include "support/TgaFixtures.h"
+#include "engine/GLTexture.h"
+#include "engine/GLTextureManager.h"
 #include "engine/GLWindow.h"
 #include "engine/SplashScreen.h"
 
@@ -186,6 +189,29 @@ TEST_F(SplashScreenTest, AMissingSettingsFileStillGivesAScreenThatStops)
     gltest::pumpFor(100);
     SplashScreen::stop();
     EXPECT_EQ(&listener, GLWindow::getEventListener());
+}
+
+// A loading screen whose picture is the default texture: a default texture
+// that the main thread takes meanwhile must outlive the loading screen.
+TEST_F(SplashScreenTest, TheMainThreadsDefaultTextureSurvivesTheLoadingScreen)
+{
+    writeTga(folder.file("gfx/default.tga"), 8, 8, [](int, int) { return 0xFF808080u; });
+    std::string text = "splashBackground = gfx\\default.tga\nsplashBackgroundW = 8\nsplashBackgroundH = 8\n";
+    ASSERT_TRUE(audiotest::writeFile(folder.file("cfg/splashScreen.cfg"), std::vector<uint8_t>(text.begin(), text.end())));
+    GLTextureManager::Info before;
+    ASSERT_FALSE(GLTextureManager::getTextureInfo("gfx\\default.tga", before));
+    SplashScreen::run();
+    GLTexture* fallback = new GLTexture();
+    GLTextureManager::Info during;
+    ASSERT_TRUE(GLTextureManager::getTextureInfo("gfx\\default.tga", during));
+    EXPECT_EQ(GLTextureManager::currentThreadId(), during.creatorThreadId);
+    SplashScreen::stop();
+    GLTextureManager::Info after;
+    ASSERT_TRUE(GLTextureManager::getTextureInfo("gfx\\default.tga", after));
+    EXPECT_EQ(fallback->texId, after.texId);
+    EXPECT_EQ(GL_TRUE, glIsTexture(fallback->texId));
+    delete fallback;
+    EXPECT_FALSE(GLTextureManager::getTextureInfo("gfx\\default.tga", after));
 }
 
 } // namespace
