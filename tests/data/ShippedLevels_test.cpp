@@ -16,6 +16,9 @@
 #include "game/Camera.h"
 #include "game/Game.h"
 #include "game/GameRules.h"
+#include "game/SoundSourceManager.h"
+#include "game/TriggerManager.h"
+#include "level/Level.h"
 #include "menus/GameMenus.h"
 #include "platform/PlatformClock.h"
 #include "platform/PlatformFile.h"
@@ -31,6 +34,7 @@
 #include <sstream>
 #include <functional>
 #include <list>
+#include <set>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -336,6 +340,55 @@ TEST_F(ShippedLevelTest, EveryLevelStartsWithNothingMissing)
     SoundManager::shutdown();
     SoundSystem::shutdown();
     platform::AudioDevice::selectBackend(platform::AudioBackend::Manual);
+}
+
+} // namespace
+
+namespace
+{
+
+// Authoring faults the game would swallow silently: an outline that crosses
+// itself gets no triangles and is invisible and solid nowhere; a trigger
+// whose target id names nothing does nothing; a mover that carries nothing
+// moves nothing.
+TEST_F(ShippedLevelTest, EveryLevelIsConsistent)
+{
+    const std::set<int> soundTypes = {100, 101};
+    const std::set<int> targetTypes = {3, 4, 5, 200, 201, 202, 203, 300, 301, 401, 402, 403, 404, 405,
+                                       406, 407, 408, 409, 410, 501, 502, 503};
+    for (const char* level : {"maps\\testLevel.brel", "maps\\steamworks.brel", "maps\\sieve.brel"})
+    {
+        SCOPED_TRACE(level);
+        ASSERT_TRUE(Level::load(level));
+        for (const Polygon2D& p : Level::polygons)
+            if (!p.isDegenerate())
+            {
+                EXPECT_GT(p.triangleCount, 0u) << "polygon with id " << p.id << " has no triangles";
+            }
+        int triggersWithTargets = 0;
+        for (const Trigger& t : TriggerManager::triggers)
+        {
+            if (soundTypes.count(t.type))
+            {
+                bool found = SoundSourceManager::loopingSources.count(t.targetId) ||
+                             SoundSourceManager::oneShotSources.count(t.targetId);
+                EXPECT_TRUE(found) << "type " << t.type << " trigger plays no sound: id " << t.targetId;
+            }
+            else if (targetTypes.count(t.type))
+            {
+                EXPECT_FALSE(t.targets.empty()) << "type " << t.type << " trigger has no target with id " << t.targetId;
+                ++triggersWithTargets;
+            }
+        }
+        EXPECT_GT(triggersWithTargets, 0);
+        for (const Mover& m : MoverManager::movers)
+        {
+            bool carries = MoverManager::moverPolygons.count(const_cast<Mover*>(&m)) &&
+                           !MoverManager::moverPolygons[const_cast<Mover*>(&m)].empty();
+            EXPECT_TRUE(carries) << "mover " << m.id << " carries no polygon";
+        }
+        Level::clear();
+    }
 }
 
 } // namespace
