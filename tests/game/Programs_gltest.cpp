@@ -7,6 +7,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <chrono>
 #include <csignal>
@@ -140,6 +142,40 @@ public:
         return total ? double(differing) / double(total) : 0.0;
     }
 
+    // Share of the pixels in the bottom quarter of the window that are
+    // clearly blue: the intro's picture ends in a band of water there.
+    double blueShareOfBottomQuarter()
+    {
+        XWindowAttributes attributes;
+        XGetWindowAttributes(display, window, &attributes);
+        int top = attributes.height * 3 / 4;
+        XImage* image = XGetImage(display, window, 0, top, attributes.width, attributes.height - top, AllPlanes, ZPixmap);
+        if (!image)
+            return 1.0;
+        long blue = 0, total = 0;
+        for (int y = 0; y < attributes.height - top; y += 4)
+        {
+            for (int x = 0; x < attributes.width; x += 4)
+            {
+                unsigned long pixel = XGetPixel(image, x, y);
+                int pr = int((pixel >> 16) & 0xFF), pg = int((pixel >> 8) & 0xFF), pb = int(pixel & 0xFF);
+                blue += (pb > pr + 30 && pb > pg + 15) ? 1 : 0;
+                ++total;
+            }
+        }
+        XDestroyImage(image);
+        return total ? double(blue) / double(total) : 1.0;
+    }
+
+    // A key typed on the keyboard, as the X server delivers it.
+    void typeKey(KeySym key)
+    {
+        KeyCode code = XKeysymToKeycode(display, key);
+        XTestFakeKeyEvent(display, code, True, 0);
+        XTestFakeKeyEvent(display, code, False, 0);
+        XFlush(display);
+    }
+
     // What the window manager's close button sends.
     void pressCloseButton()
     {
@@ -201,11 +237,21 @@ TEST_P(ProgramsTest, DrawsTheLevelAndClosesWithExitCodeZero)
     ASSERT_NE(program.display, nullptr);
     ASSERT_TRUE(program.waitForWindow(30000)) << "exit code " << program.exitCode;
 
-    // Give the intro, the loading and the camera's tour time to pass; the
-    // window may have been re-created meanwhile.
+    // The intro plays first; a key ends it. Then give the loading and the
+    // camera's tour time to pass; the window may have been re-created
+    // meanwhile (anti-aliasing of the high-quality program).
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    ASSERT_TRUE(program.waitForWindow(5000));
+    int xtestEvent, xtestError, xtestMajor, xtestMinor;
+    ASSERT_TRUE(XTestQueryExtension(program.display, &xtestEvent, &xtestError, &xtestMajor, &xtestMinor));
+    XWarpPointer(program.display, None, program.window, 0, 0, 0, 0, 10, 10);
+    program.typeKey(XK_space);
     std::this_thread::sleep_for(std::chrono::seconds(4));
     ASSERT_FALSE(program.processEnded(0)) << "exit code " << program.exitCode;
     ASSERT_TRUE(program.waitForWindow(5000));
+
+    // The intro's picture is gone.
+    EXPECT_LT(program.blueShareOfBottomQuarter(), 0.25);
 
     // The level's backdrop, walls and water cover most of the background
     // colour of "cfg\game.cfg" (0.07, 0.055, 0.08) that the frame is
