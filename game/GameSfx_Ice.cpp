@@ -10,6 +10,7 @@
 #include "fluid/ParticleGroupMover.h"
 #include "game/Game.h"
 #include "game/GameRules.h"
+#include "game/GameSfx.h"
 #include "menus/GameMenus.h"
 
 float GameSfx_Ice::ice_frictionChangeRate = 0.0f;
@@ -48,7 +49,6 @@ namespace
 {
 
 const float fullWaterCount = 128.0f;
-const float silentLevel = 0.001f;
 
 struct NamedSound
 {
@@ -89,22 +89,6 @@ bool iceLoopsHeld()
     return GameRules::gameIsFinished() || GameMenus::getCurrentMenu() != 0 || Game::paused;
 }
 
-void iceRunLoop(Sound* sound, float level)
-{
-    TRACE("iceRunLoop");
-    if (!sound)
-        return;
-    if (level >= silentLevel)
-    {
-        sound->setVolume(level);
-        if (!sound->isPlaying())
-            sound->loop();
-    }
-    else if (sound->isPlaying())
-    {
-        sound->stop();
-    }
-}
 
 } // namespace
 
@@ -169,45 +153,17 @@ void GameSfx_Ice::update(float dt)
             iceSound_friction->stop();
         return;
     }
-    iceRunLoop(iceSound_freeze, freezeLevel);
-    iceRunLoop(iceSound_friction, frictionLevel);
+    GameSfx::runLoop(iceSound_freeze, freezeLevel);
+    GameSfx::runLoop(iceSound_friction, frictionLevel);
 }
 
 void GameSfx_Ice::playDisturbanceSounds(float speedDrop, float fraction)
 {
     TRACE("GameSfx_Ice::playDisturbanceSounds");
-    // All three draws happen at every call, heard or not, so that the random
-    // sequence the simulation sees does not depend on having a sound device.
-    int choice = randomInt() & 3;
-    float volume = fraction - randomFloat() * ice_disturbance_randomness_volume;
-    if (volume > 0.0f)
-        volume = std::sqrt(volume);
-    float pitch = (randomFloat() - 0.5f) * ice_disturbance_randomness_pitch;
-
-    int level;
-    if (speedDrop < ice_disturbance_level1_speed)
-        return;
-    else if (speedDrop < ice_disturbance_level2_speed)
-        level = 1;
-    else if (speedDrop < ice_disturbance_level3_speed)
-        level = 2;
-    else
-        level = 3;
-
-    Sound* chosen = iceDisturbanceSound(level, choice);
-    if (!chosen)
-        return;
-    // A level never doubles up or cuts off its own sound.
-    for (int k = 0; k < 4; ++k)
-    {
-        Sound* sibling = iceDisturbanceSound(level, k);
-        if (sibling && sibling->isPlaying())
-            return;
-    }
-    chosen->setVolume(volume);
-    chosen->setFrequency(pitch);
-    chosen->rewind();
-    chosen->play();
+    GameSfx::Disturbance settings = {ice_disturbance_level1_speed, ice_disturbance_level2_speed,
+                                     ice_disturbance_level3_speed, ice_disturbance_randomness_volume,
+                                     ice_disturbance_randomness_pitch, iceDisturbanceSound};
+    GameSfx::playDisturbanceSounds(settings, speedDrop, fraction);
 }
 
 void GameSfx_Ice::calculateFrictionLevel(float dt)

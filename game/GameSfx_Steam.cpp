@@ -9,6 +9,7 @@
 #include "fluid/ParticleManager.h"
 #include "game/Game.h"
 #include "game/GameRules.h"
+#include "game/GameSfx.h"
 #include "menus/GameMenus.h"
 
 Sound* GameSfx_Steam::steamEvaporate = nullptr;
@@ -22,7 +23,6 @@ float GameSfx_Steam::ambientLevel = 0.0f;
 namespace
 {
 
-const float silentLevel = 0.001f;
 // How the steam sounds move, per second: new steam turns into evaporation
 // volume (0.001 of it left after a second, 0.05 of volume per drop), the
 // evaporation fades to a quarter each second, and the ambient level closes
@@ -33,22 +33,6 @@ const float evaporateFade = 0.25f;
 const float ambientApproach = 0.05f;
 const float ambientVolumePerDrop = 0.02f;
 
-void steamRunLoop(Sound* sound, float level)
-{
-    TRACE("steamRunLoop");
-    if (!sound)
-        return;
-    if (level >= silentLevel)
-    {
-        sound->setVolume(level);
-        if (!sound->isPlaying())
-            sound->loop();
-    }
-    else if (sound->isPlaying())
-    {
-        sound->stop();
-    }
-}
 
 } // namespace
 
@@ -93,8 +77,8 @@ void GameSfx_Steam::update(float dt)
             steamAmbient->stop();
         return;
     }
-    steamRunLoop(steamEvaporate, evaporateLevel);
-    steamRunLoop(steamAmbient, ambientLevel);
+    GameSfx::runLoop(steamEvaporate, evaporateLevel);
+    GameSfx::runLoop(steamAmbient, ambientLevel);
 }
 
 uint32_t GameSfx_Steam::getSteamParticleCount()

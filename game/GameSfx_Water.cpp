@@ -10,6 +10,7 @@
 #include "fluid/ParticleManager.h"
 #include "game/Game.h"
 #include "game/GameRules.h"
+#include "game/GameSfx.h"
 #include "menus/GameMenus.h"
 
 float GameSfx_Water::water_disturbance_level1_speed = 0.0f;
@@ -39,7 +40,6 @@ namespace
 {
 
 const float fullWaterCount = 128.0f;
-const float silentLevel = 0.001f;
 
 struct NamedSound
 {
@@ -120,7 +120,7 @@ void GameSfx_Water::update(float dt)
         else
         {
             float volume = std::sqrt(fraction) * waterSound_ambient_volume;
-            if (volume >= silentLevel)
+            if (volume >= GameSfx::silentLevel)
             {
                 if (!waterSound_ambient->isPlaying())
                     waterSound_ambient->loop();
@@ -139,38 +139,10 @@ void GameSfx_Water::update(float dt)
 void GameSfx_Water::playDisturbanceSounds(float speedDrop, float fraction)
 {
     TRACE("GameSfx_Water::playDisturbanceSounds");
-    // All three draws happen at every call, heard or not, so that the random
-    // sequence the simulation sees does not depend on having a sound device.
-    int choice = randomInt() & 3;
-    float volume = fraction - randomFloat() * water_disturbance_randomness_volume;
-    if (volume > 0.0f)
-        volume = std::sqrt(volume);
-    float pitch = (randomFloat() - 0.5f) * water_disturbance_randomness_pitch;
-
-    int level;
-    if (speedDrop < water_disturbance_level1_speed)
-        return;
-    else if (speedDrop < water_disturbance_level2_speed)
-        level = 1;
-    else if (speedDrop < water_disturbance_level3_speed)
-        level = 2;
-    else
-        level = 3;
-
-    Sound* chosen = waterDisturbanceSound(level, choice);
-    if (!chosen)
-        return;
-    // A level never doubles up or cuts off its own sound.
-    for (int k = 0; k < 4; ++k)
-    {
-        Sound* sibling = waterDisturbanceSound(level, k);
-        if (sibling && sibling->isPlaying())
-            return;
-    }
-    chosen->setVolume(volume);
-    chosen->setFrequency(pitch);
-    chosen->rewind();
-    chosen->play();
+    GameSfx::Disturbance settings = {water_disturbance_level1_speed, water_disturbance_level2_speed,
+                                     water_disturbance_level3_speed, water_disturbance_randomness_volume,
+                                     water_disturbance_randomness_pitch, waterDisturbanceSound};
+    GameSfx::playDisturbanceSounds(settings, speedDrop, fraction);
 }
 
 uint32_t GameSfx_Water::getWaterParticleCount()
