@@ -331,7 +331,7 @@ TEST_F(ShippedLevelTest, EveryLevelStartsWithNothingMissing)
             EXPECT_EQ(t.find("loading failed"), std::string::npos) << t;
         std::list<std::string> sounds;
         SoundManager::getSoundList(sounds);
-        EXPECT_GE(sounds.size(), 5u);
+        EXPECT_GE(sounds.size(), 35u) << "the sounds of the level, the rules and the water, ice and steam effects";
         for (const std::string& line : sounds)
             EXPECT_EQ(line.find("loading failed"), std::string::npos) << line;
         Game::shutdown();
