@@ -1,0 +1,86 @@
+#pragma once
+// Set-up shared by the widget tests: a temporary working folder for image and
+// sound files, textures without OpenGL, sound on the manual mixer backend
+// (which keeps each buffer's playing state), and a clock that moves only when
+// a test says so.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "audio/SoundManager.h"
+#include "audio/SoundSystem.h"
+#include "engine/GLTextureManager.h"
+#include "platform/AudioDevice.h"
+#include "platform/PlatformClock.h"
+#include "platform/PlatformFile.h"
+#include "support/AudioFixtures.h"
+#include "support/TgaFixtures.h"
+
+namespace guitest
+{
+
+struct ManualClock
+{
+    static uint32_t& now()
+    {
+        static uint32_t value = 5000;
+        return value;
+    }
+    static uint32_t read() { return now(); }
+    static void advance(uint32_t milliseconds) { now() += milliseconds; }
+};
+
+class GuiTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        platform::setClockSource(&ManualClock::read);
+        folder.enter();
+        platform::clearPathCache();
+        GLTextureManager::setHeadless(true);
+        GLTextureManager::initialise();
+        ASSERT_TRUE(platform::AudioDevice::selectBackend(platform::AudioBackend::Manual));
+        SoundSystem::initialise();
+        SoundManager::initialise();
+    }
+    void TearDown() override
+    {
+        SoundManager::shutdown();
+        SoundSystem::shutdown();
+        GLTextureManager::shutdown();
+        GLTextureManager::setHeadless(false);
+        platform::setClockSource(nullptr);
+        platform::clearPathCache();
+    }
+
+    // An image of the given size at a path relative to the working folder.
+    void writeImage(const std::string& path, uint16_t width, uint16_t height)
+    {
+        makeFoldersFor(path);
+        ASSERT_TRUE(tgatest::writeBytes(folder.file(path), tgatest::uncompressedTga(width, height, true)));
+        platform::clearPathCache();
+    }
+    // A tenth of a second of sound.
+    void writeSound(const std::string& path)
+    {
+        makeFoldersFor(path);
+        ASSERT_TRUE(audiotest::writeFile(folder.file(path),
+                                         audiotest::simpleWav(audiotest::constantSamples(1000, 4410), 1, 44100)));
+        platform::clearPathCache();
+    }
+    void makeFoldersFor(const std::string& path)
+    {
+        for (std::string::size_type slash = path.find('/'); slash != std::string::npos;
+             slash = path.find('/', slash + 1))
+            mkdir(folder.file(path.substr(0, slash)).c_str(), 0755);
+    }
+
+    audiotest::TemporaryFolder folder;
+};
+
+} // namespace guitest
