@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "platform/PlatformClock.h"
 #include "platform/PlatformFile.h"
 #include "support/AudioFixtures.h"
+#include "support/GlCallLog.h"
 #include "support/TgaFixtures.h"
 
 namespace guitest
@@ -82,5 +84,53 @@ protected:
 
     audiotest::TemporaryFolder folder;
 };
+
+struct Point
+{
+    float x;
+    float y;
+    bool operator==(const Point& other) const { return x == other.x && y == other.y; }
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Point& p)
+{
+    return out << "(" << p.x << ", " << p.y << ")";
+}
+
+// The corners drawn while the log ran, in order.
+inline std::vector<Point> loggedVertices()
+{
+    std::vector<Point> out;
+    for (const glcalllog::Call& c : glcalllog::only({"glVertex2f", "glVertex3f"}))
+        out.push_back(Point{c.floats[0], c.floats[1]});
+    return out;
+}
+
+// The colours set while the log ran, in order (glColor3f with alpha 1).
+inline std::vector<std::vector<float>> loggedColours()
+{
+    std::vector<std::vector<float>> out;
+    for (const glcalllog::Call& c : glcalllog::only({"glColor3f", "glColor4f"}))
+        out.push_back({c.floats[0], c.floats[1], c.floats[2], c.floats[3]});
+    return out;
+}
+
+// The top-left corner of every glyph (or quad) drawn: every fourth corner.
+inline std::vector<Point> loggedQuadCorners()
+{
+    std::vector<Point> all = loggedVertices();
+    std::vector<Point> out;
+    for (size_t i = 0; i < all.size(); i += 4)
+        out.push_back(all[i]);
+    return out;
+}
+
+// Logs the GL calls of one drawing call.
+template <class Draw> void logDrawing(Draw draw)
+{
+    glcalllog::start();
+    draw();
+    glcalllog::stop();
+}
 
 } // namespace guitest
