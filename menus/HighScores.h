@@ -1,20 +1,83 @@
 #pragma once
-// The table of the ten best scores and its file "sav\scores.sav".
-// The name entry and the score list screen come with the menus.
+// The table of the ten best scores, its file "sav\scores.sav", and the modal
+// name-entry dialog that a qualifying score opens.
+//
+// The table and its operations are static. An instance of HighScores is the
+// dialog: it becomes the window's event listener, draws itself over a
+// background screen until the name is confirmed, and is deleted again.
 
+#include <cstdint>
+
+#include "engine/GLWindowEventListener.h"
+#include "engine/Timer.h"
 #include "menus/HighScoreEntry.h"
 
-class HighScores
+class GLFont;
+class GLTexture;
+class GuiAnimatedButton;
+class GuiScreen;
+class Sound;
+
+class HighScores final : public GLWindowEventListener
 {
 public:
-    // Default table (ten "NO NAME" rows of 0), replaced by the file's rows
-    // when the file is whole and starts with the magic number.
+    // Ten rows of "NO NAME" with score 0, zero bytes elsewhere.
+    static void setDefaultScores();
+    // Default table, replaced by the file's rows when the file is whole and
+    // starts with the magic number.
     static void loadScores();
     // Writes the magic number and the ten rows; a file that cannot be
     // opened is skipped silently.
     static void saveScores();
+    // Puts the entry above the first row with a smaller score (equal scores
+    // stay above it); the last row drops out. No smaller score: no change.
+    static void addHighScore(HighScoreEntry entry);
+    // Whether the score beats the tenth row.
+    static bool scoreQualifies(unsigned score);
+    // A qualifying score asks for the name (background drawn behind the
+    // dialog) and is then entered; returns when the dialog has ended.
+    static void checkScore(unsigned score, GuiScreen* background);
 
     static const unsigned int count = 10;
     static const uint32_t magicNumber = 0x1231230F;
+    static const unsigned int maxNameLength = 20;
     static HighScoreEntry scores[count];
+
+    // The dialog.
+    explicit HighScores(GuiScreen* background);
+    ~HighScores();
+
+    void mouseMoved(int x, int y) override;
+    void mousePressed(int x, int y, int button) override;
+    void keyboardPressed(unsigned key) override;
+    void windowClosing() override;
+    void windowRedrawing() override;
+
+    // Appends a typed character when there is room and it is a letter, a
+    // digit or a space; other characters are ignored.
+    void typeCharacter(char character);
+    // Whether a virtual-screen position lies on the continue button, its
+    // edges included.
+    bool pointOnButton(int vx, int vy) const;
+
+    char name[21];
+    uint32_t nameLength;
+    GuiScreen* background;
+    bool running;
+    GLTexture* cursor;
+    GLFont* font;
+    Sound* highScoreSound;
+    GuiAnimatedButton* continueButton;
+    float textColor[4];
+    float textDropShadowOffsetX;
+    float textDropShadowOffsetY;
+    float textDropShadowColor[4];
+    bool closing;
+    float closeDelay;
+    Timer timer;
+
+private:
+    HighScores(const HighScores&) = delete;
+    HighScores& operator=(const HighScores&) = delete;
+    static void mapToVirtual(int x, int y, int& vx, int& vy);
 };

@@ -9,6 +9,7 @@
 #include "fluid/ParticleManager.h"
 #include "game/Camera.h"
 #include "game/Game.h"
+#include "menus/GameMenus.h"
 #include "game/GameRules.h"
 #include "tests/game/GameTestHelpers.h"
 #include "tools/LevelText.h"
@@ -85,6 +86,7 @@ TEST_F(GameLevelTest, WaterFallingIntoTheLevelEndFinishesTheLevel)
 {
     writeCup("trigger type=801 corners=-200,40,200,40,200,100,-200,100\n");
     Game::initialise("maps\\cup.brel");
+    GameMenus::setCurrentMenu(0); // the player starts the level from the main menu
     ASSERT_TRUE(Game::running);
     ASSERT_EQ(Game::mapName, "maps\\cup.brel");
     ASSERT_EQ(ParticleManager::particles.size(), 128u);
@@ -115,6 +117,7 @@ TEST_F(GameLevelTest, WaterLostInAKillAreaComesBackAtTheCheckpoint)
              "trigger type=701 corners=-200,60,200,60,200,100,-200,100\n",
              -250);
     Game::initialise("maps\\cup.brel");
+    GameMenus::setCurrentMenu(0); // the player starts the level from the main menu
     ASSERT_TRUE(Game::running);
 
     ASSERT_TRUE(playUntil([] { return Camera::state != 0; }, 4000)); // the tour is over
@@ -139,6 +142,7 @@ TEST_F(GameLevelTest, RestartAndMapRequestsRunAtTheEndOfTheFrame)
 {
     writeCup("trigger type=801 corners=-200,40,200,40,200,100,-200,100\n");
     Game::initialise("maps\\cup.brel");
+    GameMenus::setCurrentMenu(0); // the player starts the level from the main menu
     ASSERT_TRUE(playUntil([] { return GameRules::finished != 0; }, 4000));
 
     // A restart keeps the pause and brings back a fresh level.

@@ -12,6 +12,7 @@
 #include "fluid/ParticleManager.h"
 #include "game/Camera.h"
 #include "game/Game.h"
+#include "menus/GameMenus.h"
 #include "game/GameRules.h"
 #include "game/GameSfx_Ice.h"
 #include "game/GameSfx_Steam.h"
@@ -124,6 +125,7 @@ protected:
         Game::frameTimeSum = 0.0f;
         Game::frameTime = 0.0f;
         Game::initialise("maps\\sfx.brel");
+        GameMenus::setCurrentMenu(0); // the player starts the level from the main menu
         EXPECT_TRUE(Game::running);
         for (int frame = 0; frame < 600; ++frame)
         {
@@ -191,6 +193,7 @@ TEST_F(SoundDeterminismTest, TheLevelsSoundRecordsPlayByDistanceAndByTrigger)
     soundtest::startSound(true);
     Game::paused = 0;
     Game::initialise("maps\\sfx.brel");
+    GameMenus::setCurrentMenu(0); // the player starts the level from the main menu
     ASSERT_TRUE(Game::running);
     // The loop no trigger waits for plays from the start, the bell waits.
     ASSERT_EQ(SoundSourceManager::loopingSources.count(4), 1u);
@@ -199,10 +202,12 @@ TEST_F(SoundDeterminismTest, TheLevelsSoundRecordsPlayByDistanceAndByTrigger)
     SoundSource& bell = SoundSourceManager::oneShotSources.find(5)->second.front();
     EXPECT_EQ(hum.sound.name, "SND\\LOOP.WAV");
     EXPECT_FALSE(hum.disabled);
-    EXPECT_TRUE(hum.sound.isPlaying());
     EXPECT_TRUE(bell.disabled);
+    // The main menu kept the loop stopped while the level loaded; the first
+    // frame without it starts the loop.
     clock.advance(16);
     Game::gameLoop();
+    EXPECT_TRUE(hum.sound.isPlaying());
     EXPECT_NEAR(hum.sound.volume, 1.0f, 0.01f); // the camera starts on it
 
     int bellFrame = -1;

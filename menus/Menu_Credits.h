@@ -1,0 +1,15 @@
+#pragma once
+// The credits: a text file wrapped into a box, each line centred, and a back
+// button.
+
+#include "gui/GuiScreen.h"
+
+class Menu_Credits : public GuiScreen
+{
+public:
+    Menu_Credits();
+    ~Menu_Credits() override;
+
+    static bool backButton_clicked(GuiWidget* widget, int x, int y, int button);
+    static bool backButton_pressed(GuiWidget* widget, unsigned key);
+};

@@ -1,0 +1,14 @@
+#pragma once
+// The instructions: a text file wrapped into a box, and a back button.
+
+#include "gui/GuiScreen.h"
+
+class Menu_Instructions : public GuiScreen
+{
+public:
+    Menu_Instructions();
+    ~Menu_Instructions() override;
+
+    static bool backButton_clicked(GuiWidget* widget, int x, int y, int button);
+    static bool backButton_pressed(GuiWidget* widget, unsigned key);
+};
