@@ -1,6 +1,7 @@
 #include "game/GameRules.h"
 
 #include <cstdio>
+#include <string>
 
 #include "audio/MusicSystem.h"
 #include "audio/Sound.h"
@@ -13,6 +14,7 @@
 #include "game/Camera.h"
 #include "game/Game.h"
 #include "game/SoundSourceManager.h"
+#include "gui/GuiAnimatedButton.h"
 #include "level/Level.h"
 #include "menus/GameMenus.h"
 
@@ -59,10 +61,15 @@ void GameRules::initialise()
     finishTimeRemaining = finishAnimationTime;
     finishWaterVolume = config.getVarAsFloat("finishWaterVolume");
 
-    // STAND-IN until the GUI toolkit lands: the finish animation is an
-    // animated button built from key finishAnimationFrames and played at
-    // finishAnimationFrameRate; without the toolkit no animation is made and
-    // the finish is shown by the fade-out timing alone.
+    if (!finishAnimation)
+    {
+        std::string frames = config.getVarAsString("finishAnimationFrames");
+        finishAnimation = new GuiAnimatedButton();
+        finishAnimation->setFramesOutOfFocus(frames);
+        finishAnimation->setFramesInFocus(frames);
+        finishAnimation->setFramesClicked(frames);
+        finishAnimation->frameRate = config.getVarAsFloat("finishAnimationFrameRate");
+    }
 
     if (!finishSound)
         finishSound = new Sound(config.getVarAsString("finishSound"));
@@ -76,7 +83,7 @@ void GameRules::initialise()
 void GameRules::shutdown()
 {
     TRACE("GameRules::shutdown");
-    // STAND-IN: finishAnimation is never created until the GUI toolkit lands.
+    delete finishAnimation;
     finishAnimation = nullptr;
     delete finishSound;
     finishSound = nullptr;
@@ -153,8 +160,19 @@ void GameRules::draw()
     GLWindow::glBeginDraw2d();
     glScalef(float(GLWindow::getClientWidth()) / 800.0f, float(GLWindow::getClientHeight()) / 600.0f, 0.0f);
 
-    // STAND-IN: the finish animation fades in here once the GUI toolkit's
-    // animated button exists.
+    if (finished && finishTimeRemaining > 0.0f && finishAnimation)
+    {
+        finishAnimation->setSize(int(Game::getViewAreaX()), int(Game::getViewAreaY()));
+        finishAnimation->setPosition(0, 0);
+        finishAnimation->visible = true;
+        finishAnimation->state = 0;
+        finishAnimation->setColor(1.0f, 1.0f, 1.0f, 1.0f - finishTimeRemaining / finishAnimationTime);
+        // The button leaves blending and texturing on; the overlays after it
+        // expect the state they found.
+        glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_COLOR_BUFFER_BIT);
+        finishAnimation->windowRedrawing();
+        glPopAttrib();
+    }
 
     if (timePrint)
     {
