@@ -93,6 +93,7 @@ int main(int argc, char** argv)
         {"gfx/fonts/console.tga", "DejaVuSansMono.ttf", 16, 0.98f},
         {"gfx/fonts/game.tga", "DejaVuSansMono-Bold.ttf", 32, 0.96f},
         {"gfx/fonts/title.tga", "DejaVuSerif-Bold.ttf", 64, 0.95f},
+        {"gfx/fonts/menu.tga", "DejaVuSerifCondensed-Bold.ttf", 32, 0.96f},
     };
     bool ok = true;
     for (const FontJob& job : jobs)

@@ -1,7 +1,7 @@
 // Synthesises the game's sound effects as 16-bit mono WAV files at 22050 Hz:
 // drops and splashes, freezing and scraping ice, hissing steam, ambient loops
 // for the water, the steam and the levels' machines, and the stings for the
-// finish, the loss of the water and a new high score.
+// finish, the loss of the water and a new high score, and the menus' sounds.
 //
 // Usage: gensounds <data folder>
 
@@ -459,6 +459,69 @@ void makeStings()
     }
 }
 
+// ---------------------------------------------------------------------------
+// Menus
+
+void makeMenuSounds()
+{
+    Rng rng(6001);
+    // The pointer reaches a button: a soft bubble.
+    {
+        Samples s = plink(900.0f, 0.6f, 0.18f, 30.0f);
+        reverb(s, R, 0.2f, 0.5f, 0.1f);
+        normalise(s, 0.45f);
+        save(s, "snd/menu/over.wav");
+    }
+    // A button is pressed: a drop into a full basin.
+    {
+        Samples s = plink(620.0f, 1.1f, 0.35f, 14.0f);
+        mixInto(s, noiseBurst(rng, 0.3f, Biquad::BandPass, 2600.0f, 0.9f, 0.003f, 18.0f), 0.01f, R, 0.35f);
+        for (int d = 0; d < 4; ++d)
+            mixInto(s, plink(rng.range(1100, 1700), 1.0f, 0.12f, 45.0f), 0.05f + float(d) * 0.04f, R, 0.25f);
+        reverb(s, R, 0.3f, 0.6f, 0.25f);
+        normalise(s, 0.7f);
+        save(s, "snd/menu/click.wav");
+    }
+    // The option chooser: a light tick when focused, a clink when changed.
+    {
+        Samples s = clink(rng, 2400.0f, 0.12f, 40.0f, 0.4f);
+        normalise(s, 0.35f);
+        save(s, "snd/menu/tick.wav");
+    }
+    {
+        Samples s = clink(rng, 1500.0f, 0.3f, 16.0f, 0.5f);
+        reverb(s, R, 0.2f, 0.5f, 0.15f);
+        normalise(s, 0.5f);
+        save(s, "snd/menu/choose.wav");
+    }
+    // Behind the menus: a slow, quiet chord with far-off drips (loop).
+    {
+        Samples take = silence(9.0f, R);
+        const float chord[4] = {146.83f, 220.0f, 293.66f, 369.99f};
+        for (size_t i = 0; i < take.size(); ++i)
+        {
+            float t = float(i) / R;
+            float v = 0.0f;
+            for (int k = 0; k < 4; ++k)
+                v += std::sin(kTwoPi * chord[k] * t + float(k)) * (0.6f + 0.4f * std::sin(t * 0.8f + float(k) * 1.7f));
+            take[i] = v * 0.12f;
+        }
+        Biquad lp(Biquad::LowPass, 1200.0f, 0.7f, R);
+        for (float& v : take)
+            v = lp.run(v);
+        float at = 0.4f;
+        while (at < 8.6f)
+        {
+            mixInto(take, plink(rng.range(900, 1400), 1.0f, 0.25f, 22.0f), at, R, rng.range(0.08f, 0.18f));
+            at += rng.range(0.7f, 1.6f);
+        }
+        reverb(take, R, 0.45f, 0.78f, 0.0f);
+        Samples loop = makeLoop(take, 8.0f, 1.0f, R);
+        normalise(loop, 0.4f);
+        save(loop, "snd/menu/ambient.wav", true);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -474,5 +537,6 @@ int main(int argc, char** argv)
     makeSteam();
     makeLevelSounds();
     makeStings();
+    makeMenuSounds();
     return g_ok ? 0 : 1;
 }

@@ -3,6 +3,9 @@
 // sprites, effect sprites, level objects and their animations, the mouse
 // cursor, the finish animation and the loading screen.
 //
+// Also the menus' art: the logo, every button with its animations, the
+// option chooser's arrows and the level-finished screen's background.
+//
 // The look: a warm workshop at dusk. Surfaces are sandstone, wood, brass,
 // wine-red cloth and pale sand; backgrounds are dark and low in contrast, so
 // the cold colours of the fluid (blue water, white steam, pale cyan ice)
@@ -874,6 +877,167 @@ void paintLoading(FontFace& title)
     }
 }
 
+// ---------------------------------------------------------------------------
+// Menus. Buttons are drawn at their texture's own size on the 800 by 600
+// menu screen, so a texel is a screen unit. Every button has a plate at
+// rest, an in-focus animation that fills the plate with water (played
+// forwards when focused, backwards when the focus leaves, resting on its last
+// frame) and a clicked animation, a splash that rests on its last frame.
+
+const int kButtonW = 232, kButtonH = 48, kFillFrames = 6, kSplashFrames = 6;
+
+// The plate of a button: a brass rim around a dark inset, filled with water
+// up to `fill` (0 to 1), with a ring of light `flash` (0 to 1) for the click.
+Image buttonPlate(int w, int h, float fill, float flash, float phase)
+{
+    Image img(w, h, rgba(1, 1, 1, 0));
+    float r = float(h) * 0.5f - 1.0f;
+    img.forEach([&](int x, int y, Rgba& p) {
+        float px = float(x) + 0.5f, py = float(y) + 0.5f;
+        // Distance to the rounded rectangle's outline (a capsule).
+        float cx = clampf(px, r + 1.0f, float(w) - r - 1.0f);
+        float d = std::hypot(px - cx, py - float(h) * 0.5f) - r;
+        if (d > 0.5f)
+            return;
+        float edge = clamp01(0.5f - d);
+        float inset = clamp01(-d - 3.0f);
+        Rgba rim = mix(hex(0x7a5a30), hex(0xe0bb72), clamp01(0.5f - (py - float(h) * 0.5f) / float(h)));
+        Rgba inner = ramp({hex(0x2a1c1e), hex(0x1a1216)}, py / float(h));
+        // Water rising from the bottom, with a wavy surface.
+        float level = float(h) * (1.0f - fill) + 2.0f * std::sin(px * 0.09f + phase * kTwoPi);
+        if (fill > 0.0f && py > level)
+        {
+            float depth = clamp01((py - level) / float(h));
+            inner = mix(hex(0x3a9ae0), hex(0x14406e), depth);
+            if (py - level < 2.0f)
+                inner = mix(inner, hex(0xcdeeff), 0.7f);
+        }
+        Rgba c = mix(rim, inner, inset);
+        c = mix(c, hex(0xe6f6ff), clamp01(flash) * 0.6f * (1.0f - inset * 0.5f));
+        c.a = edge;
+        p = c;
+    });
+    return img;
+}
+
+void paintButtonSet(FontFace& face, const std::string& name, const std::string& label)
+{
+    face.setPixelSize(24);
+    Mask text = face.line(label, 0.5f);
+    auto withLabel = [&](Image img, float glow) {
+        paintMask(img, text, kButtonW * 0.5f, kButtonH * 0.5f + 1.0f,
+                  [&](float, float v) { return mix(mix(hex(0xf4e7c8), hex(0xc79b52), v), hex(0xffffff), glow); });
+        return img;
+    };
+    const std::string base = "gfx/menu/buttons/" + name;
+    save(withLabel(buttonPlate(kButtonW, kButtonH, 0.0f, 0.0f, 0.0f), 0.0f), base + "_out.tga");
+    for (int f = 0; f < kFillFrames; ++f)
+    {
+        float t = float(f + 1) / float(kFillFrames);
+        save(withLabel(buttonPlate(kButtonW, kButtonH, t * 0.85f, 0.0f, t), t * 0.6f), frameName(base + "_in", f, ".tga"));
+    }
+    for (int f = 0; f < kSplashFrames; ++f)
+    {
+        float t = float(f) / float(kSplashFrames - 1);
+        float flash = std::sin(t * kPi) * (1.0f - t * 0.4f);
+        Image img = withLabel(buttonPlate(kButtonW, kButtonH, 0.85f + 0.15f * t, flash, 1.0f + t), 0.6f + 0.4f * flash);
+        // Drops thrown up from the plate, falling back as the splash ends.
+        Rng rng(9100 + uint64_t(f));
+        Rng shape(9177);
+        for (int k = 0; k < 10; ++k)
+        {
+            float x0 = shape.range(20.0f, kButtonW - 20.0f);
+            float vy = shape.range(14.0f, 26.0f);
+            float y = kButtonH * 0.35f - vy * t * 2.0f + 30.0f * t * t;
+            if (y > 2.0f && y < kButtonH - 2.0f)
+                img.disc(x0 + shape.range(-6.0f, 6.0f) * t, y, 1.8f, rgba(0.85f, 0.95f, 1.0f, 1.0f - t * 0.5f), 1.0f);
+            (void)rng;
+        }
+        save(img, frameName(base + "_click", f, ".tga"));
+    }
+}
+
+// The option chooser's arrows, pointing left or right.
+void paintArrowSet(const std::string& name, bool right)
+{
+    const int S = 32;
+    auto arrow = [&](float fill, float flash) {
+        Image img = buttonPlate(S, S, fill, flash, fill);
+        std::vector<float> tri = right ? std::vector<float>{12, 9, 23, 16, 12, 23} : std::vector<float>{20, 9, 9, 16, 20, 23};
+        img.polygon(tri, mix(hex(0xf4e7c8), hex(0xffffff), clamp01(fill + flash)));
+        return img;
+    };
+    const std::string base = "gfx/menu/buttons/" + name;
+    save(arrow(0.0f, 0.0f), base + "_out.tga");
+    for (int f = 0; f < kFillFrames; ++f)
+        save(arrow(float(f + 1) / float(kFillFrames) * 0.85f, 0.0f), frameName(base + "_in", f, ".tga"));
+    for (int f = 0; f < kSplashFrames; ++f)
+    {
+        float t = float(f) / float(kSplashFrames - 1);
+        save(arrow(0.85f, std::sin(t * kPi)), frameName(base + "_click", f, ".tga"));
+    }
+}
+
+void paintMenus(FontFace& title)
+{
+    FontFace face("DejaVuSerif-Bold.ttf");
+    const std::pair<const char*, const char*> buttons[] = {
+        {"start", "Start"},        {"load", "Load map"},       {"options", "Options"},  {"instructions", "Instructions"},
+        {"highscores", "High scores"}, {"credits", "Credits"}, {"quit", "Quit"},        {"continue", "Continue"},
+        {"restart", "Restart"},    {"mainmenu", "Main menu"},  {"back", "Back"},        {"yes", "Yes"},
+        {"no", "No"},              {"play", "Play"},           {"ok", "OK"},
+    };
+    for (const auto& [name, label] : buttons)
+        paintButtonSet(face, name, label);
+    paintArrowSet("arrow_left", false);
+    paintArrowSet("arrow_right", true);
+
+    // The logo shown at the top of every menu.
+    {
+        const int W = 480, H = 130;
+        Image img(W, H, rgba(1, 1, 1, 0));
+        title.setPixelSize(76);
+        Mask name = title.line("Quenmere", 5.0f);
+        paintMask(img, dilateBlur(name, 8), W * 0.5f, 56.0f, [](float, float) { return rgba(0.0f, 0.0f, 0.0f, 0.55f); });
+        paintMask(img, name, W * 0.5f, 54.0f, [](float, float v) { return mix(hex(0xf4e7c8), hex(0xc79b52), v); });
+        // A line of water under the name, with a drop on it.
+        for (int x = 40; x < W - 40; ++x)
+        {
+            float k = 1.0f - std::fabs(float(x) - W * 0.5f) / (W * 0.5f - 40.0f);
+            float y = 110.0f + 1.5f * std::sin(float(x) * 0.08f);
+            img.blend(x, int(y), hex(0x6cc0ff), k);
+            img.blend(x, int(y) + 1, hex(0x2f8fd8), k * 0.7f);
+        }
+        img.disc(W * 0.5f, 120.0f, 4.0f, hex(0x6cc0ff), 1.2f);
+        save(img, "gfx/menu/logo.tga");
+    }
+    // The level-finished screen's background: a calm pool at dusk.
+    {
+        const int W = 800, H = 600;
+        Image img(W, H);
+        img.forEach([&](int x, int y, Rgba& p) {
+            float u = float(x) / W, v = float(y) / H;
+            float n = fbm(u * 2.0f, v * 2.0f, 4, 4, 181u);
+            p = ramp({hex(0x181018), hex(0x2a1a22), hex(0x3a2428)}, 0.15f + (1.0f - v) * 0.3f + n * 0.3f);
+            if (v > 0.82f)
+            {
+                float depth = (v - 0.82f) / 0.18f;
+                float wave = 0.5f + 0.5f * std::sin(u * 50.0f + std::sin(u * 9.0f) * 2.0f + depth * 18.0f);
+                p = scaleRgb(mix(hex(0x1a4d78), hex(0x0a1c30), depth), 0.9f + 0.15f * wave * (1.0f - depth));
+            }
+        });
+        img.line(0, H * 0.82f, W, H * 0.82f, 2.0f, rgba(0.55f, 0.8f, 1.0f, 0.7f));
+        // A soft frame behind the score table.
+        img.forEach([&](int x, int y, Rgba& p) {
+            float dx = std::max(0.0f, std::fabs(float(x) - 400.0f) - 250.0f), dy = std::max(0.0f, std::fabs(float(y) - 290.0f) - 150.0f);
+            float d = std::hypot(dx, dy);
+            float k = 0.35f * (1.0f - smoothstep(0.0f, 30.0f, d));
+            p = mix(p, hex(0x0c080c), k);
+        });
+        save(img, "gfx/menu/finished.tga");
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -908,5 +1072,6 @@ int main(int argc, char** argv)
     FontFace title("DejaVuSerif-Bold.ttf");
     paintFinish(title);
     paintLoading(title);
+    paintMenus(title);
     return g_ok ? 0 : 1;
 }

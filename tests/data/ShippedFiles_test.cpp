@@ -344,7 +344,7 @@ TEST_F(BuiltDataTest, LoopingSoundsJoinWithoutAClick)
 {
     const char* loops[] = {"snd/water/ambient.wav", "snd/ice/freeze.wav", "snd/ice/friction.wav", "snd/steam/sizzle.wav",
                            "snd/steam/hiss.wav", "snd/level/machine.wav", "snd/level/wind.wav", "snd/level/fire.wav",
-                           "snd/level/drips.wav", "snd/level/motor.wav"};
+                           "snd/level/drips.wav", "snd/level/motor.wav", "snd/menu/ambient.wav"};
     for (const char* name : loops)
     {
         SCOPED_TRACE(name);
@@ -365,7 +365,7 @@ TEST_F(BuiltDataTest, LoopingSoundsJoinWithoutAClick)
 // edge of its cell, where it would bleed into its neighbours when drawn small.
 TEST_F(BuiltDataTest, FontsHaveEveryPrintableGlyphInsideItsCell)
 {
-    for (const char* name : {"gfx/fonts/console.tga", "gfx/fonts/game.tga", "gfx/fonts/title.tga"})
+    for (const char* name : {"gfx/fonts/console.tga", "gfx/fonts/game.tga", "gfx/fonts/title.tga", "gfx/fonts/menu.tga"})
     {
         SCOPED_TRACE(name);
         Picture p = readTga(name);
