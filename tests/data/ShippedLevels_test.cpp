@@ -56,7 +56,7 @@ void removeScratch()
 
 // The folder the levels are played in: the build's data folder, or, in a
 // build that does not make one (the sanitizer build), a folder made here
-// once per run from the sources: the configuration files, the levels
+// once per run from the sources: the configuration files and texts, the levels
 // compiled in-process, and the textures, fonts and sounds written by this
 // build's generators. Music and video are left out there; empty when even
 // that cannot be made.
@@ -74,6 +74,8 @@ const std::string& dataFolder()
         g_scratch = pattern;
         std::atexit(removeScratch);
         fs::copy(std::string(QUENMERE_SOURCE_DIR) + "/data/cfg", g_scratch + "/cfg", fs::copy_options::recursive);
+        if (fs::is_directory(std::string(QUENMERE_SOURCE_DIR) + "/data/txt"))
+            fs::copy(std::string(QUENMERE_SOURCE_DIR) + "/data/txt", g_scratch + "/txt", fs::copy_options::recursive);
         for (const char* tool : {"gentextures", "gensounds", "genfont"})
         {
             std::string command = std::string(QUENMERE_BINARY_DIR) + "/tools/" + tool + " " + g_scratch;
