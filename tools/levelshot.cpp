@@ -6,7 +6,7 @@
 //
 // Usage: levelshot <level> <output.tga> [plan] [overview x y zoom]
 //   plan: ANGLE:SECONDS,ANGLE:SECONDS,... held one after the other (degrees;
-//   positive tilts the water to the left)
+//   positive tilts the water to the left), or "menu" for the main menu
 //   levelshot maps\testLevel.brel shots/still.tga -30:3,30:4
 //   levelshot maps\testLevel.brel shots/still_all.tga 0:0 overview 1000 -200 0.35
 
@@ -15,6 +15,7 @@
 #include "engine/GLWindow.h"
 #include "game/Camera.h"
 #include "game/Game.h"
+#include "menus/GameMenus.h"
 #include "platform/PlatformClock.h"
 
 #include <GL/gl.h>
@@ -91,13 +92,21 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // A level load shows the main menu; "menu" as the plan keeps it open
+    // for a picture of it, any other plan closes it and plays.
+    bool keepMenu = argc > 3 && std::strcmp(argv[3], "menu") == 0;
+    if (!keepMenu)
+        GameMenus::setCurrentMenu(0);
+
     auto frame = [] {
         g_now += 16;
         GLWindow::run();
         Game::gameLoop();
     };
     // The glide to the water, then the play.
-    for (int f = 0; f < 1500 && Camera::state == 0 && GLWindow::exists(); ++f)
+    if (keepMenu)
+        plan.assign(1, std::make_pair(0.0f, 1.5f));
+    for (int f = 0; f < 1500 && !keepMenu && Camera::state == 0 && GLWindow::exists(); ++f)
         frame();
     for (const auto& [angle, seconds] : plan)
         for (int f = 0; f < int(seconds * 62.5f) && GLWindow::exists(); ++f)

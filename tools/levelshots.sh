@@ -9,6 +9,7 @@ mkdir -p "$out"
 out=$(cd "$out" && pwd)
 cd "$build/data"
 shot() { xvfb-run -a -s "-screen 0 1280x1024x24" "$build/tools/levelshot" "$@"; }
+shot 'maps\testLevel.brel' "$out/main_menu.tga" menu
 shot 'maps\testLevel.brel' "$out/still_shelf.tga" -30:3
 shot 'maps\testLevel.brel' "$out/still_grate.tga" -30:2.9,30:5.5,-30:4.6
 shot 'maps\testLevel.brel' "$out/still_steam.tga" -30:2.9,30:5.5,-30:3.1,-25:2.4,-20:2.2
