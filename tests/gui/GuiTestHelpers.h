@@ -125,6 +125,21 @@ inline std::vector<Point> loggedQuadCorners()
     return out;
 }
 
+// The characters of the glyphs drawn, read back from each glyph's cell in
+// the font's 16 by 16 grid (its first texture coordinate).
+inline std::string loggedText()
+{
+    std::vector<glcalllog::Call> coords = glcalllog::only({"glTexCoord2f"});
+    std::string out;
+    for (size_t i = 0; i < coords.size(); i += 4)
+    {
+        int column = static_cast<int>(coords[i].floats[0] * 16.0f + 0.5f);
+        int row = static_cast<int>(coords[i].floats[1] * 16.0f + 0.5f);
+        out += static_cast<char>(row * 16 + column);
+    }
+    return out;
+}
+
 // Logs the GL calls of one drawing call.
 template <class Draw> void logDrawing(Draw draw)
 {
