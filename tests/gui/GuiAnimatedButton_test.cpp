@@ -224,6 +224,13 @@ TEST_F(GuiAnimatedButtonTest, AClickFreezesEveryAnimatedButtonOfTheScreenUntilRe
     second->keyboardPressed(32);
     EXPECT_EQ(second->state, 2u);
     EXPECT_TRUE(second->clickedSound->isPlaying());
+    EXPECT_EQ(label->color[0], 0.0f); // other widgets are left alone
+
+    // A button of no screen clicks alone.
+    GuiAnimatedButton loose;
+    loose.mousePressed(0, 0, 1);
+    EXPECT_EQ(loose.state, 2u);
+    EXPECT_EQ(first->state, 0u);
 }
 
 TEST_F(GuiAnimatedButtonTest, TheOverSoundStartsOnlyWhenItIsNotPlayingAlready)
