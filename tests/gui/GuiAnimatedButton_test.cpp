@@ -227,6 +227,7 @@ TEST_F(GuiAnimatedButtonTest, AClickFreezesEveryAnimatedButtonOfTheScreenUntilRe
     EXPECT_EQ(label->color[0], 0.0f); // other widgets are left alone
 
     // A button of no screen clicks alone.
+    screen.reset();
     GuiAnimatedButton loose;
     loose.mousePressed(0, 0, 1);
     EXPECT_EQ(loose.state, 2u);
