@@ -14,6 +14,7 @@
 #include "fluid/ParticleManager.h"
 #include "game/Camera.h"
 #include "game/Game.h"
+#include "menus/GameMenus.h"
 #include "game/GameRules.h"
 #include "tests/game/GameTestHelpers.h"
 #include "tools/LevelText.h"
@@ -43,6 +44,7 @@ protected:
         Game::paused = 0;
         Game::consoleOpen = 0;
         Game::initialise("maps\\cup.brel");
+        GameMenus::setCurrentMenu(0); // the player starts the level from the main menu
         previous = GLWindow::getEventListener();
         GLWindow::setEventListener(&game);
     }
