@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
 namespace
@@ -167,6 +168,37 @@ public:
         return total ? double(blue) / double(total) : 1.0;
     }
 
+    // Every fourth pixel of every fourth row of the window.
+    std::vector<unsigned long> capture()
+    {
+        std::vector<unsigned long> pixels;
+        XWindowAttributes attributes;
+        XGetWindowAttributes(display, window, &attributes);
+        XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+        if (!image)
+            return pixels;
+        for (int y = 0; y < attributes.height; y += 4)
+            for (int x = 0; x < attributes.width; x += 4)
+                pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
+        XDestroyImage(image);
+        return pixels;
+    }
+
+    // Share of the window that changed between two captures taken `ms`
+    // apart.
+    double shareChangedOver(int ms)
+    {
+        std::vector<unsigned long> before = capture();
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        std::vector<unsigned long> after = capture();
+        if (before.empty() || before.size() != after.size())
+            return -1.0;
+        long changed = 0;
+        for (size_t i = 0; i < before.size(); ++i)
+            changed += before[i] != after[i] ? 1 : 0;
+        return double(changed) / double(before.size());
+    }
+
     // A key typed on the keyboard, as the X server delivers it.
     void typeKey(KeySym key)
     {
@@ -252,6 +284,18 @@ TEST_P(ProgramsTest, DrawsTheLevelAndClosesWithExitCodeZero)
 
     // The intro's picture is gone.
     EXPECT_LT(program.blueShareOfBottomQuarter(), 0.25);
+
+    // The main menu shows over the level, which stands still behind it (no
+    // simulation step and no camera move while a menu is open). The first
+    // Return focuses the start button, the second presses it, and 0.8 s
+    // later the menu closes and the camera glides to the falling water.
+    EXPECT_LT(program.shareChangedOver(500), 0.01) << "the level stands still behind the main menu";
+    program.typeKey(XK_Return);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    program.typeKey(XK_Return);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    ASSERT_FALSE(program.processEnded(0)) << "exit code " << program.exitCode;
+    EXPECT_GT(program.shareChangedOver(300), 0.05) << "the level plays once the menu has closed";
 
     // The level's backdrop, walls and water cover most of the background
     // colour of "cfg\game.cfg" (0.07, 0.055, 0.08) that the frame is
