@@ -452,6 +452,34 @@ bool X11Window::Impl::translate(XEvent& event)
         out.x = event.xmotion.x & 0xFFFF;
         out.y = event.xmotion.y & 0xFFFF;
         break;
+    case EnterNotify:
+        // A window that appears under a still pointer gets no motion, only
+        // this crossing; Windows sends a mouse move there, and the menus need
+        // the position before the pointer first moves. Crossings made by
+        // grabs are not movements of the pointer. The window may have moved
+        // since the crossing (it is placed after it is mapped), so the
+        // position is asked for now; a pointer no longer inside gives nothing.
+        if (event.xcrossing.mode != NotifyNormal)
+            return false;
+        {
+            Window rootReturn;
+            Window child;
+            int rootX = 0;
+            int rootY = 0;
+            int x = 0;
+            int y = 0;
+            unsigned mask = 0;
+            if (!XQueryPointer(display, window, &rootReturn, &child, &rootX, &rootY, &x, &y, &mask))
+                return false;
+            XWindowAttributes attributes;
+            if (!XGetWindowAttributes(display, window, &attributes) || x < 0 || y < 0 ||
+                x >= attributes.width || y >= attributes.height)
+                return false;
+            out.type = X11Event::MouseMove;
+            out.x = x & 0xFFFF;
+            out.y = y & 0xFFFF;
+        }
+        break;
     case ButtonPress:
     case ButtonRelease:
     {
@@ -616,8 +644,8 @@ X11Window::CreateResult X11Window::create(const std::string& title, int clientWi
     attributes.border_pixel = 0;
     attributes.background_pixmap = None;
     attributes.event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-                            PointerMotionMask | ExposureMask | StructureNotifyMask | FocusChangeMask |
-                            PropertyChangeMask;
+                            PointerMotionMask | EnterWindowMask | ExposureMask | StructureNotifyMask |
+                            FocusChangeMask | PropertyChangeMask;
     impl->window = XCreateWindow(impl->display, impl->root, 0, 0, static_cast<unsigned>(clientWidth),
                                  static_cast<unsigned>(clientHeight), 0, visual->depth, InputOutput,
                                  visual->visual, CWColormap | CWBorderPixel | CWBackPixmap | CWEventMask,
