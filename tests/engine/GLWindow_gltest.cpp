@@ -585,10 +585,14 @@ TEST_F(GLWindowTest, SystemKeysAreNotPassedOnAndAltF4Closes)
     EXPECT_EQ(0u, GLWindow::getLastKeyPressed());
     EXPECT_TRUE(GLWindow::keyboardKeyPressed(0x12)) << "the key state still shows Alt";
 
+    // Both keys come up before the window goes: the helpers send through
+    // the window's connection, so a release sent afterwards would be lost and
+    // the X server would hold Alt and F4 down for every later test. The
+    // press carries the Alt state with it.
     gltest::sendKeysym(XK_F4, true);
-    ASSERT_TRUE(gltest::pumpUntil([] { return !GLWindow::exists(); }));
     gltest::sendKeysym(XK_F4, false);
     gltest::sendKeysym(XK_Alt_L, false);
+    ASSERT_TRUE(gltest::pumpUntil([] { return !GLWindow::exists(); }));
     EXPECT_EQ((std::vector<std::string>{"closing", "closed"}), listener.events);
 }
 
