@@ -1,0 +1,179 @@
+// The menus in the running game, with input through the X server as a player
+// gives it: the main menu starts the level, the won level shows the
+// level-finished screen, continue asks for the name of a new high score, and
+// the high-score menu follows with the level restarted behind it.
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "engine/GLWindow.h"
+#include "game/Game.h"
+#include "game/GameRules.h"
+#include "menus/GameMenus.h"
+#include "menus/HighScores.h"
+#include "support/GlTestWindow.h"
+#include "tests/game/GameTestHelpers.h"
+#include "tools/LevelText.h"
+
+namespace
+{
+
+// Keys typed later, from a connection of their own, so that the game's own
+// requests are never held up by the delays.
+class DelayedTyping
+{
+public:
+    DelayedTyping() : display(XOpenDisplay(nullptr)) {}
+    ~DelayedTyping()
+    {
+        if (display)
+            XCloseDisplay(display);
+    }
+    // Each key is pressed `delayMs` after the previous event of this typist.
+    void key(KeySym keysym, unsigned long delayMs, bool shifted = false)
+    {
+        if (!display)
+            return;
+        KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
+        KeyCode code = XKeysymToKeycode(display, keysym);
+        if (shifted)
+        {
+            XTestFakeKeyEvent(display, shift, True, delayMs);
+            delayMs = 10;
+        }
+        XTestFakeKeyEvent(display, code, True, delayMs);
+        XTestFakeKeyEvent(display, code, False, 10);
+        if (shifted)
+            XTestFakeKeyEvent(display, shift, False, 10);
+        XFlush(display);
+    }
+    Display* display;
+};
+
+class MenuPlayTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder.write("cfg/water.cfg", "gravity = 400\nroomTemperature = 20\nheatTransferRate = 0.1\n"
+                                      "particleKillTime = 0.2\nparticleGroupInterpolation = 0.05\n"
+                                      "groupExpandSpeed = 0.1\niceGravityStrenght = 1\n");
+        folder.write("cfg/camera.cfg", "rotationSmooth = 0.5\nmovementInterpolateSpeed = 0.2\nmaxAngle = 30\n"
+                                       "waypointInterpolateSpeed = 0.05\nwaypointInterpolateDistance = 30\n");
+        folder.write("cfg/game.cfg", "finishAnimationTime = 0.3\nfinishWaterVolume = 0.5\n");
+        folder.write("cfg/surfaces.cfg", "metal = 0.5\nwood = 0.5\nstone = 0.5\ncloth = 0.5\nsand = 0.5\n");
+        folder.write("cfg/menu_general.cfg", "menuAnimationSpeeds = 10\nmenuFontColor_r = 1\nmenuFontColor_a = 1\n");
+        folder.write("cfg/menu_main.cfg", "startButton_x = 300\nstartButton_y = 200\nstartButton_w = 200\n"
+                                          "startButton_h = 40\n");
+        folder.write("cfg/menu_levelFinished.cfg", "continueButton_x = 300\ncontinueButton_y = 480\n"
+                                                   "continueButton_w = 200\ncontinueButton_h = 40\n"
+                                                   "waterRampUpTime = 0.2\n");
+        mkdir("maps", 0755);
+        // A cup whose floor is a level end: the water falls in and wins.
+        folder.write("maps/cup.brel",
+                     leveltext::compile("water 0 0\ncamera 0 -200\n"
+                                        "polygon id=1 surface=3\n points -200 100 200 100 200 140 -200 140\n"
+                                        "polygon id=2 surface=3\n points -240 -300 -200 -300 -200 140 -240 140\n"
+                                        "polygon id=3 surface=3\n points 200 -300 240 -300 240 140 200 140\n"
+                                        "trigger type=801 corners=-200,40,200,40,200,100,-200,100\n"));
+        HighScores::setDefaultScores();
+        gltest::openWindow(800, 600);
+        Game::paused = 0;
+        Game::consoleOpen = 0;
+        Game::initialise("maps\\cup.brel");
+        previous = GLWindow::getEventListener();
+        GLWindow::setEventListener(&game);
+    }
+    void TearDown() override
+    {
+        GLWindow::setEventListener(previous);
+        Game::shutdown();
+        gltest::closeWindow();
+        HighScores::setDefaultScores();
+    }
+    // The loop of Game::run until the condition holds or the time runs out.
+    bool playUntil(const std::function<bool()>& condition, int timeoutMs)
+    {
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (std::chrono::steady_clock::now() < end && GLWindow::exists())
+        {
+            GLWindow::run();
+            Game::gameLoop();
+            if (condition())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+    static void typeNow(KeySym keysym)
+    {
+        gltest::sendKeysym(keysym, true);
+        gltest::sendKeysym(keysym, false);
+    }
+
+    gametest::TemporaryWorkingFolder folder;
+    Game game;
+    GLWindowEventListener* previous = nullptr;
+};
+
+TEST_F(MenuPlayTest, FromTheMainMenuThroughAWonLevelToTheHighScores)
+{
+    ASSERT_EQ(GameMenus::getCurrentMenu(), 1);
+    // Nothing moves behind the main menu.
+    EXPECT_FALSE(playUntil([] { return GameRules::levelTimer.elapsedMilliseconds > 0; }, 500));
+
+    // The first key focuses the start button, Return presses it, and the
+    // level starts 0.8 s later.
+    typeNow(XK_Down);
+    typeNow(XK_Return);
+    auto pressed = std::chrono::steady_clock::now();
+    ASSERT_TRUE(playUntil([] { return GameMenus::getCurrentMenu() == 0; }, 3000));
+    EXPECT_GE(std::chrono::steady_clock::now() - pressed, std::chrono::milliseconds(790));
+
+    // The water falls into the level end; after the finish animation the
+    // level-finished screen shows.
+    ASSERT_TRUE(playUntil([] { return GameMenus::getCurrentMenu() == 9; }, 20000));
+    EXPECT_TRUE(GameRules::gameIsFinished());
+    uint32_t total = GameRules::getTotalScore();
+    ASSERT_GT(total, 0u);
+
+    // Escape does nothing here. Return focuses continue, Return presses it;
+    // the name entry opens 0.8 s later and takes "aB1" (the "!" is no name
+    // character), then Return.
+    typeNow(XK_Escape);
+    typeNow(XK_Return);
+    typeNow(XK_Return);
+    DelayedTyping typist;
+    ASSERT_NE(typist.display, nullptr);
+    typist.key(XK_a, 1800);
+    typist.key(XK_b, 50, true);
+    typist.key(XK_1, 50);
+    typist.key(XK_1, 50, true);
+    typist.key(XK_Return, 50);
+
+    ASSERT_TRUE(playUntil([] { return GameMenus::getCurrentMenu() == 4; }, 10000));
+    EXPECT_EQ(GameMenus::getLastMenu(), 1);
+    EXPECT_STREQ(HighScores::scores[0].name, "aB1");
+    EXPECT_EQ(HighScores::scores[0].score, total);
+    EXPECT_STREQ(HighScores::scores[1].name, "NO NAME");
+    EXPECT_EQ(GLWindow::getEventListener(), &game);
+
+    // The level was restarted behind the menus at the end of that frame.
+    playUntil([] { return false; }, 100);
+    EXPECT_FALSE(GameRules::finished);
+    EXPECT_FALSE(Game::restartRequested);
+
+    // Escape on the high scores leads back to the main menu.
+    typeNow(XK_Escape);
+    ASSERT_TRUE(playUntil([] { return GameMenus::getCurrentMenu() == 1; }, 1000));
+}
+
+} // namespace
