@@ -136,7 +136,9 @@ TEST_F(MenuPlayTest, FromTheMainMenuThroughAWonLevelToTheHighScores)
     typeNow(XK_Return);
     auto pressed = std::chrono::steady_clock::now();
     ASSERT_TRUE(playUntil([] { return GameMenus::getCurrentMenu() == 0; }, 3000));
-    EXPECT_GE(std::chrono::steady_clock::now() - pressed, std::chrono::milliseconds(790));
+    // The delay counts from the menu's last redraw before the press, so
+    // the action may come up to one frame before 0.8 s have passed.
+    EXPECT_GE(std::chrono::steady_clock::now() - pressed, std::chrono::milliseconds(750));
 
     // The water falls into the level end; after the finish animation the
     // level-finished screen shows.
