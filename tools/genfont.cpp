@@ -6,6 +6,7 @@
 
 #include "gen/TextRender.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -34,7 +35,27 @@ struct FontJob
     const char* face;     // font file of the font package
     int cell;             // cell size in pixels; the texture is 16 cells wide
     float fill;           // share of the cell height taken by ascender + descender
+    float widthFill;      // share of the cell width the widest letter is stretched to; 0 keeps the face's shape
 };
+
+// The game draws every glyph in a square cell and advances by the full
+// cell, so a narrow face leaves wide gaps between letters: stretch it until
+// its widest letter fills the wanted share of the cell.
+int stretchedWidth(gen::FontFace& face, int px, int cell, float widthFill)
+{
+    if (widthFill <= 0.0f)
+        return px;
+    float widest = 0.0f;
+    for (uint32_t c : {uint32_t('M'), uint32_t('W'), uint32_t('m'), uint32_t('w'), uint32_t('@')})
+    {
+        gen::Mask g = face.glyph(c);
+        widest = std::max(widest, float(g.w));
+    }
+    if (widest <= 0.0f)
+        return px;
+    float width = float(px) * (float(cell) * widthFill - 2.0f) / widest;
+    return std::max(px, std::min(2 * px, int(width)));
+}
 
 bool renderFont(const std::string& dataDir, const FontJob& job)
 {
@@ -50,6 +71,7 @@ bool renderFont(const std::string& dataDir, const FontJob& job)
             break;
     }
     face.setPixelSize(px);
+    face.setPixelSize(stretchedWidth(face, px, cell, job.widthFill), px);
     float lineHeight = face.ascender() - face.descender();
     int baseline = int(std::lround((float(cell) - lineHeight) * 0.5f + face.ascender()));
 
@@ -90,10 +112,10 @@ int main(int argc, char** argv)
     }
     std::string dataDir = argv[1];
     const FontJob jobs[] = {
-        {"gfx/fonts/console.tga", "DejaVuSansMono.ttf", 16, 0.98f},
-        {"gfx/fonts/game.tga", "DejaVuSansMono-Bold.ttf", 32, 0.96f},
-        {"gfx/fonts/title.tga", "DejaVuSerif-Bold.ttf", 64, 0.95f},
-        {"gfx/fonts/menu.tga", "DejaVuSerifCondensed-Bold.ttf", 32, 0.96f},
+        {"gfx/fonts/console.tga", "DejaVuSansMono.ttf", 16, 0.98f, 0.92f},
+        {"gfx/fonts/game.tga", "DejaVuSansMono-Bold.ttf", 32, 0.96f, 0.9f},
+        {"gfx/fonts/title.tga", "DejaVuSerif-Bold.ttf", 64, 0.95f, 0.0f},
+        {"gfx/fonts/menu.tga", "DejaVuSerifCondensed-Bold.ttf", 32, 0.96f, 0.0f},
     };
     bool ok = true;
     for (const FontJob& job : jobs)

@@ -66,6 +66,8 @@ public:
     FontFace& operator=(const FontFace&) = delete;
 
     void setPixelSize(int px) { FT_Set_Pixel_Sizes(face, 0, FT_UInt(px)); }
+    // Glyphs stretched or squeezed horizontally: width and height in pixels.
+    void setPixelSize(int width, int height) { FT_Set_Pixel_Sizes(face, FT_UInt(width), FT_UInt(height)); }
 
     // Ascender and descender of the current size in pixels (descender < 0).
     float ascender() const { return float(face->size->metrics.ascender) / 64.0f; }
