@@ -468,14 +468,15 @@ TEST_F(GameSfxTest, LoopsHoldStillWhileAMenuIsOpen)
     addDrops(64, 20.0f);
     GameSfx_Water::update(0.1f);
     ASSERT_TRUE(GameSfx_Water::waterSound_ambient->isPlaying());
+    GameMenus::initialise();
     GameMenus::setCurrentMenu(2);
-    if (GameMenus::getCurrentMenu() == 0)
-        GTEST_SKIP() << "the menu switcher shows no menus yet";
+    ASSERT_EQ(GameMenus::getCurrentMenu(), 2);
     GameSfx_Water::update(0.1f);
     EXPECT_FALSE(GameSfx_Water::waterSound_ambient->isPlaying());
     GameMenus::setCurrentMenu(0);
     GameSfx_Water::update(0.1f);
     EXPECT_TRUE(GameSfx_Water::waterSound_ambient->isPlaying());
+    GameMenus::shutdown();
 }
 
 TEST_F(GameSfxTest, NumbersAreReadAgainButSoundsOnlyOnce)

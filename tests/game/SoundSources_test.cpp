@@ -177,15 +177,16 @@ TEST_F(SoundSourcesTest, MenusStopLoopsWhileOneShotsGoOn)
     SoundSource& loop = add("snd\\hum.wav", true, 4, 100.0f);
     SoundSource& bell = add("snd\\bell.wav", false, 4, 0.0f);
     SoundSourceManager::playSounds(4);
+    GameMenus::initialise();
     GameMenus::setCurrentMenu(2);
-    if (GameMenus::getCurrentMenu() == 0)
-        GTEST_SKIP() << "the menu switcher shows no menus yet";
+    ASSERT_EQ(GameMenus::getCurrentMenu(), 2);
     SoundSourceManager::updateAllSounds();
     EXPECT_FALSE(loop.sound.isPlaying());
     EXPECT_TRUE(bell.sound.isPlaying());
     GameMenus::setCurrentMenu(0);
     SoundSourceManager::updateAllSounds();
     EXPECT_TRUE(loop.sound.isPlaying());
+    GameMenus::shutdown();
 }
 
 TEST_F(SoundSourcesTest, TriggersFindTheirIdsWithoutMakingEntries)
