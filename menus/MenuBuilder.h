@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/CallTrace.h"
 #include "engine/ConfigFile.h"
 #include "engine/GLFont.h"
 #include "gui/GuiWidget.h"
@@ -52,6 +53,7 @@ public:
     // The text style of the general file on any widget with the text setters.
     template <class Widget> void applyTextStyle(Widget* widget)
     {
+        TRACE("MenuBuilder::applyTextStyle");
         widget->setColor(textColor[0], textColor[1], textColor[2], textColor[3]);
         widget->dropShadow = true;
         widget->setDropShadowOffset(textShadowOffset[0], textShadowOffset[1]);
