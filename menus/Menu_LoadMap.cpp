@@ -40,6 +40,8 @@ Menu_LoadMap::Menu_LoadMap()
 Menu_LoadMap::~Menu_LoadMap()
 {
     TRACE("Menu_LoadMap::~Menu_LoadMap");
+    // The screen deletes the chooser; the map list stays for the next build.
+    mapChooser = nullptr;
 }
 
 void Menu_LoadMap::buildMapList()

@@ -30,6 +30,6 @@ public:
     // File names without the folder, e.g. "testLevel.brel".
     static std::list<std::string> mapList;
     // The chooser whose option i names the i-th entry of mapList; owned by
-    // the screen.
+    // the screen; null once the screen is gone.
     static GuiOptionChooser* mapChooser;
 };

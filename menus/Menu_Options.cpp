@@ -78,6 +78,11 @@ Menu_Options::Menu_Options()
 Menu_Options::~Menu_Options()
 {
     TRACE("Menu_Options::~Menu_Options");
+    // The screen deletes the choosers; nothing may reach them afterwards.
+    fullscreenChooser = nullptr;
+    musicChooser = nullptr;
+    soundChooser = nullptr;
+    graphicQualityChooser = nullptr;
 }
 
 void Menu_Options::reset()

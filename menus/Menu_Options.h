@@ -36,7 +36,7 @@ public:
     static const int qualitySamples[qualityLevelCount];
     static const unsigned qualityAnisotropy[qualityLevelCount];
 
-    // Owned by the screen; set by the constructor.
+    // Owned by the screen; set by the constructor, null once it is gone.
     static GuiOptionChooser* fullscreenChooser;
     static GuiOptionChooser* musicChooser;
     static GuiOptionChooser* soundChooser;

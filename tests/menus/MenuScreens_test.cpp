@@ -419,6 +419,16 @@ TEST_F(MenuTest, OptionsLabelsChoosersAndKeyLinks)
     EXPECT_EQ(back->focusTraversal, (std::map<int, GuiWidget*>{{int(keyUp), quality}, {int(keyTab), column[0]}}));
     EXPECT_EQ(column[0]->focusTraversal,
               (std::map<int, GuiWidget*>{{int(keyDown), column[1]}, {int(keyTab), column[1]}}));
+
+    // Once the menus are gone, the settings operations find no chooser.
+    GameMenus::shutdown();
+    EXPECT_EQ(Menu_Options::graphicQualityChooser, nullptr);
+    EXPECT_EQ(Menu_Options::soundChooser, nullptr);
+    EXPECT_EQ(Menu_LoadMap::mapChooser, nullptr);
+    SoundSystem::setVolume(0.5f);
+    Menu_Options::detectSettings();
+    EXPECT_EQ(SoundSystem::volume, 0.5f);
+    SoundSystem::setVolume(1.0f);
 }
 
 } // namespace
