@@ -155,7 +155,7 @@ TEST_F(MenuPlayTest, FromTheMainMenuThroughAWonLevelToTheHighScores)
     typeNow(XK_Return);
     DelayedTyping typist;
     ASSERT_NE(typist.display, nullptr);
-    typist.key(XK_a, 1800);
+    typist.key(XK_a, 2500);
     typist.key(XK_b, 50, true);
     typist.key(XK_1, 50);
     typist.key(XK_1, 50, true);
