@@ -1034,6 +1034,19 @@ void paintMenus(FontFace& title)
             float k = 0.35f * (1.0f - smoothstep(0.0f, 30.0f, d));
             p = mix(p, hex(0x0c080c), k);
         });
+        // The water gauge is drawn before this picture and shows through a
+        // clear window in a brass frame (cfg\menu_levelFinished.cfg places
+        // the gauge at 96, 150, 56 by 300).
+        const int gaugeLeft = 96, gaugeTop = 150, gaugeRight = 152, gaugeBottom = 450, frame = 4;
+        img.forEach([&](int x, int y, Rgba& p) {
+            bool inWindow = x >= gaugeLeft && x < gaugeRight && y >= gaugeTop && y < gaugeBottom;
+            bool inFrame = x >= gaugeLeft - frame && x < gaugeRight + frame && y >= gaugeTop - frame &&
+                           y < gaugeBottom + frame;
+            if (inWindow)
+                p.a = 0.0f;
+            else if (inFrame)
+                p = hex(0xb08a4a);
+        });
         save(img, "gfx/menu/finished.tga");
     }
 }
