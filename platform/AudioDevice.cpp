@@ -109,7 +109,7 @@ AudioDevice* AudioDevice::open()
         desired.samples = 1024;
         desired.callback = &AudioDevice::sdlCallback;
         desired.userdata = nullptr;
-        // No obtained spec: SDL converts our format to the card's if needed.
+        // No obtained format: SDL converts our format to the card's if needed.
         if (SDL_OpenAudio(&desired, nullptr) < 0)
         {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
