@@ -121,9 +121,14 @@ void GameRules::update(float dt)
         // The need is computed in float on purpose: 100 particles at 0.7
         // give 69.9999988 in double, but the stored float is 70.
         float product = float(getParticleCount()) * finishWaterVolume;
-        uint32_t need = uint32_t(product);
-        if (need < 1)
-            need = 1;
+        // The volume comes from a settings file: a negative one must still
+        // need one particle, not wrap round to an unreachable count, and a
+        // huge one must not overflow the conversion.
+        uint32_t need = 1;
+        if (product >= 4294967295.0f)
+            need = 0xFFFFFFFFu;
+        else if (product >= 1.0f)
+            need = uint32_t(product);
         if (endOfLevelTriggerParticleCount >= need)
         {
             finished = 1;
