@@ -160,8 +160,11 @@ bool surfaceToBgra(SDL_Surface* surface, std::vector<uint8_t>& out, int32_t& byt
             dst[0] = static_cast<uint8_t>(surfaceChannel(p, format->Bmask, format->Bshift, format->Bloss));
             dst[1] = static_cast<uint8_t>(surfaceChannel(p, format->Gmask, format->Gshift, format->Gloss));
             dst[2] = static_cast<uint8_t>(surfaceChannel(p, format->Rmask, format->Rshift, format->Rloss));
-            // A surface without an alpha mask is opaque.
-            dst[3] = alphaMasked
+            // Only 32-bit images carry transparency; 16- and 24-bit ones are
+            // opaque even where the format has an alpha bit (a 16-bit TGA's
+            // attribute bit is usually 0 everywhere). A 32-bit surface without
+            // an alpha mask is opaque too.
+            dst[3] = depth == 32 && alphaMasked
                          ? static_cast<uint8_t>(surfaceChannel(p, format->Amask, format->Ashift, format->Aloss))
                          : 255;
         }
