@@ -11,6 +11,21 @@ const unsigned keyLeft = 37;
 const unsigned keyRight = 39;
 const float dimmedAlpha = 0.25f;
 
+// An arrow's corner, truncated toward zero. A huge font size or text can put
+// it beyond the int range, where a plain conversion is undefined: it stops at
+// the range's ends instead.
+int truncateCoordinate(float value)
+{
+    TRACE("truncateCoordinate");
+    if (!(value == value))
+        return 0;
+    if (value >= 2147483648.0f)
+        return 2147483647;
+    if (value <= -2147483648.0f)
+        return -2147483647 - 1;
+    return static_cast<int>(value);
+}
+
 } // namespace
 
 GuiOptionChooser::GuiOptionChooser()
@@ -224,8 +239,8 @@ void GuiOptionChooser::windowRedrawing()
     {
         int w = frame->width;
         int h = frame->height;
-        leftButton.setPosition(static_cast<int>(textLeft - static_cast<float>(w)),
-                               static_cast<int>(centreY - static_cast<float>(h) * 0.5f));
+        leftButton.setPosition(truncateCoordinate(textLeft - static_cast<float>(w)),
+                               truncateCoordinate(centreY - static_cast<float>(h) * 0.5f));
         leftButton.setSize(w, h);
     }
     leftButton.setColor(1.0f, 1.0f, 1.0f, currentOption > 0 ? 1.0f : dimmedAlpha);
@@ -235,8 +250,8 @@ void GuiOptionChooser::windowRedrawing()
     {
         int w = frame->width;
         int h = frame->height;
-        rightButton.setPosition(static_cast<int>(centreX + textWidth * 0.5f),
-                                static_cast<int>(centreY - static_cast<float>(h) * 0.5f));
+        rightButton.setPosition(truncateCoordinate(centreX + textWidth * 0.5f),
+                                truncateCoordinate(centreY - static_cast<float>(h) * 0.5f));
         rightButton.setSize(w, h);
     }
     bool hasNext = static_cast<size_t>(currentOption) + 1 < options.size();

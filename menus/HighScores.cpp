@@ -13,6 +13,7 @@
 #include "engine/MemoryFile.h"
 #include "gui/GuiAnimatedButton.h"
 #include "gui/GuiScreen.h"
+#include "menus/MenuBuilder.h"
 #include "platform/PlatformFile.h"
 
 #include <GL/gl.h>
@@ -156,10 +157,10 @@ HighScores::HighScores(GuiScreen* background)
     // Looks like the level-finished screen's continue button, but belongs to
     // no screen and has no callbacks: the dialog handles its input itself.
     continueButton = new GuiAnimatedButton();
-    continueButton->setPosition(int(levelFinished.getVarAsFloat("continueButton_x")),
-                                int(levelFinished.getVarAsFloat("continueButton_y")));
-    continueButton->setSize(int(levelFinished.getVarAsFloat("continueButton_w")),
-                            int(levelFinished.getVarAsFloat("continueButton_h")));
+    continueButton->setPosition(MenuBuilder::truncateToInt(levelFinished.getVarAsFloat("continueButton_x")),
+                                MenuBuilder::truncateToInt(levelFinished.getVarAsFloat("continueButton_y")));
+    continueButton->setSize(MenuBuilder::truncateToInt(levelFinished.getVarAsFloat("continueButton_w")),
+                            MenuBuilder::truncateToInt(levelFinished.getVarAsFloat("continueButton_h")));
     continueButton->dropShadow = true;
     continueButton->setDropShadowColor(
         general.getVarAsFloat("buttonDropShadowColor_r"), general.getVarAsFloat("buttonDropShadowColor_g"),

@@ -72,10 +72,22 @@ std::string MenuBuilder::readTextFile(const std::string& path)
     return std::string(buffer.data());
 }
 
+int MenuBuilder::truncateToInt(float value)
+{
+    TRACE("MenuBuilder::truncateToInt");
+    if (!(value == value))
+        return 0;
+    if (value >= 2147483648.0f)
+        return 2147483647;
+    if (value <= -2147483648.0f)
+        return -2147483647 - 1;
+    return static_cast<int>(value);
+}
+
 int MenuBuilder::menuInt(const std::string& key)
 {
     TRACE("MenuBuilder::menuInt");
-    return int(menu.getVarAsFloat(key));
+    return truncateToInt(menu.getVarAsFloat(key));
 }
 
 float MenuBuilder::menuFloat(const std::string& key)
@@ -122,7 +134,8 @@ GuiImage* MenuBuilder::addLogo()
     float centreX = general.getVarAsFloat("logo_x");
     float centreY = general.getVarAsFloat("logo_y");
     GuiImage* image = new GuiImage();
-    image->setPosition(int(centreX - float(logo.width) * 0.5f), int(centreY - float(logo.height) * 0.5f));
+    image->setPosition(truncateToInt(centreX - float(logo.width) * 0.5f),
+                       truncateToInt(centreY - float(logo.height) * 0.5f));
     image->setSize(logo.width, logo.height);
     image->setImage(logoFile);
     screen->addWidget(image);
@@ -132,8 +145,10 @@ GuiImage* MenuBuilder::addLogo()
 void MenuBuilder::setupButton(GuiAnimatedButton* button, ConfigFile& layout, const std::string& name)
 {
     TRACE("MenuBuilder::setupButton");
-    button->setPosition(int(layout.getVarAsFloat(name + "_x")), int(layout.getVarAsFloat(name + "_y")));
-    button->setSize(int(layout.getVarAsFloat(name + "_w")), int(layout.getVarAsFloat(name + "_h")));
+    button->setPosition(truncateToInt(layout.getVarAsFloat(name + "_x")),
+                        truncateToInt(layout.getVarAsFloat(name + "_y")));
+    button->setSize(truncateToInt(layout.getVarAsFloat(name + "_w")),
+                    truncateToInt(layout.getVarAsFloat(name + "_h")));
     button->dropShadow = true;
     button->setDropShadowColor(general.getVarAsFloat("buttonDropShadowColor_r"),
                                general.getVarAsFloat("buttonDropShadowColor_g"),

@@ -69,6 +69,10 @@ public:
     // file of a single byte.
     static std::string readTextFile(const std::string& path);
 
+    // A configured number as a whole number, truncated toward zero; values
+    // beyond the int range stop at its ends and NaN gives 0, so that no file
+    // can make the conversion undefined.
+    static int truncateToInt(float value);
     // True for the keys that press a menu button: Enter and Space.
     static bool isActivationKey(unsigned key);
 
