@@ -75,7 +75,13 @@ class RunningProgram
 public:
     explicit RunningProgram(const std::string& program, const std::string& folder = dataFolder())
     {
-        display = XOpenDisplay(nullptr);
+        // A busy X server can refuse a connection for a moment.
+        for (int attempt = 0; attempt < 20 && !display; ++attempt)
+        {
+            display = XOpenDisplay(nullptr);
+            if (!display)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
         XSetErrorHandler(ignoreXErrors);
         pid = fork();
         if (pid == 0)
