@@ -33,6 +33,43 @@ float edgePosition(const BspNode* e, const float* c)
     return e->directionX * (c[0] - e->x1) + e->directionY * (c[1] - e->y1);
 }
 
+// Visits, in the tree's order, every edge whose line passes within the
+// radius of the centre, with the centre's position along the edge; a side
+// the circle lies wholly in front of or behind is the only one walked on.
+// The stack is kept between calls: this runs for every drop at every step.
+template <typename Visit>
+void walkEdgesNearCircle(BspNode* node, const float* centre, float r, Visit visit)
+{
+    TRACE("walkEdgesNearCircle");
+    thread_local std::vector<BspNode*> stack;
+    stack.clear();
+    if (node)
+        stack.push_back(node);
+    while (!stack.empty())
+    {
+        BspNode* e = stack.back();
+        stack.pop_back();
+        float d = edgeDistance(e, centre);
+        if (d >= r)
+        {
+            if (e->front)
+                stack.push_back(e->front);
+            continue;
+        }
+        if (d < -r)
+        {
+            if (e->back)
+                stack.push_back(e->back);
+            continue;
+        }
+        visit(e, edgePosition(e, centre));
+        if (e->front)
+            stack.push_back(e->front);
+        if (e->back)
+            stack.push_back(e->back);
+    }
+}
+
 } // namespace
 
 bool CircleCollision::collisionTest(float* centre, float r)
@@ -223,68 +260,20 @@ void CircleCollision::buildDynamicNodesList()
 void CircleCollision::buildPointListRecursive(BspNode* node)
 {
     TRACE("CircleCollision::buildPointListRecursive");
-    std::vector<BspNode*> stack;
-    if (node)
-        stack.push_back(node);
-    while (!stack.empty())
-    {
-        BspNode* e = stack.back();
-        stack.pop_back();
-        float d = edgeDistance(e, position);
-        if (d >= radius)
-        {
-            if (e->front)
-                stack.push_back(e->front);
-            continue;
-        }
-        if (d < -radius)
-        {
-            if (e->back)
-                stack.push_back(e->back);
-            continue;
-        }
-        float t = edgePosition(e, position);
+    walkEdgesNearCircle(node, position, radius, [](BspNode* e, float t) {
         if (e->collideable && t >= -radius && t <= e->length + radius)
         {
             float c = t < 0.0f ? 0.0f : (t > e->length ? e->length : t);
             points.push_back({e->x1 + c * e->directionX, e->y1 + c * e->directionY, e->friction});
         }
-        if (e->front)
-            stack.push_back(e->front);
-        if (e->back)
-            stack.push_back(e->back);
-    }
+    });
 }
 
 void CircleCollision::buildNodeListRecursive(BspNode* node)
 {
     TRACE("CircleCollision::buildNodeListRecursive");
-    std::vector<BspNode*> stack;
-    if (node)
-        stack.push_back(node);
-    while (!stack.empty())
-    {
-        BspNode* e = stack.back();
-        stack.pop_back();
-        float d = edgeDistance(e, position);
-        if (d >= radius)
-        {
-            if (e->front)
-                stack.push_back(e->front);
-            continue;
-        }
-        if (d < -radius)
-        {
-            if (e->back)
-                stack.push_back(e->back);
-            continue;
-        }
-        float t = edgePosition(e, position);
+    walkEdgesNearCircle(node, position, radius, [](BspNode* e, float t) {
         if (e->collideable && t >= 0.0f && t <= e->length)
             lines.push_back(e);
-        if (e->front)
-            stack.push_back(e->front);
-        if (e->back)
-            stack.push_back(e->back);
-    }
+    });
 }
