@@ -2,7 +2,7 @@
 // own reader: every key that a reader of the game takes is there, in the
 // form and range the game needs, and nothing else hides in the files.
 
-#include "ShippedDataSpec.h"
+#include "ShippedDataKeys.h"
 
 #include "engine/ConfigFile.h"
 #include "engine/StringHelpers.h"

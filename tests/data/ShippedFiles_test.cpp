@@ -3,7 +3,7 @@
 // (backslashes, any letter case), and is in a form the game's readers take.
 // The generators give the same bytes on every run.
 
-#include "ShippedDataSpec.h"
+#include "ShippedDataKeys.h"
 
 #include "engine/ConfigFile.h"
 #include "platform/PlatformFile.h"

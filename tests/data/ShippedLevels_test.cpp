@@ -2,7 +2,7 @@
 // folder, without a window: a scripted player tilts the camera as a person
 // would, and each level must end in a win within the time a player has.
 
-#include "ShippedDataSpec.h"
+#include "ShippedDataKeys.h"
 
 #include "audio/MusicSystem.h"
 #include "audio/SoundManager.h"
