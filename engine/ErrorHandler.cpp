@@ -221,8 +221,7 @@ void showBoxInChild()
     const pid_t child = _Fork();
     if (child != 0)
         return;
-    // A child of a crashing process must not hold up anything that waits
-    // for the crashed one; nor may it report its own faults as the game's.
+    // A fault in the child must not be reported as the game's.
     struct sigaction defaultAction{};
     defaultAction.sa_handler = SIG_DFL;
     sigemptyset(&defaultAction.sa_mask);

@@ -109,13 +109,24 @@ bool HighScores::keepRefusedFileAside()
             unlink(source.c_str());
             error = 0;
         }
-        else if (errno != EEXIST && renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0)
+        else if (errno == ENOENT)
         {
-            error = 0;
+            // Gone meanwhile: nothing left to keep.
+            refusedFileInPlace = false;
+            return true;
+        }
+        else if (errno != EEXIST)
+        {
+            // A file system without hard links: a rename that refuses to
+            // replace, or where that is not supported either, a rename to a
+            // name that was free a moment ago.
+            error = renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+            if (error == EINVAL && access(aside.c_str(), F_OK) != 0 && errno == ENOENT)
+                error = std::rename(source.c_str(), aside.c_str()) == 0 ? 0 : errno;
         }
         else
         {
-            error = errno;
+            error = EEXIST;
         }
         if (error == 0)
         {

@@ -234,8 +234,9 @@ TEST_F(CrashSignalsTest, EverySignalInTheMenuOrDuringPlayEndsTheGameWithItsRepor
     };
     for (const Delivery& delivery : deliveries)
     {
-        SCOPED_TRACE("signal " + std::to_string(delivery.signalNumber) + (delivery.play ? " in play after " : " in the menu after ") +
-                     std::to_string(delivery.waitMs) + " ms");
+        SCOPED_TRACE("signal " + std::to_string(delivery.signalNumber) +
+                     (delivery.play ? " in play after " : " in the menu after ") + std::to_string(delivery.waitMs) +
+                     " ms");
         start(false);
         ASSERT_TRUE(waitForWindow(gameTitle, 30000));
         if (delivery.play)
@@ -259,9 +260,11 @@ TEST_F(CrashSignalsTest, EverySignalInTheMenuOrDuringPlayEndsTheGameWithItsRepor
         EXPECT_EQ(exitCode, 1);
 
         const std::string errors = readFile(errorsPath);
-        const char* type = delivery.signalNumber == SIGTERM ? "Error type: Program requested to terminate abnormally."
-                           : delivery.signalNumber == SIGINT ? "Error type: Abnormal interuption of program by user."
-                                                             : "Error type: Read or write to memory not owned by program.";
+        const char* type = "Error type: Read or write to memory not owned by program.";
+        if (delivery.signalNumber == SIGTERM)
+            type = "Error type: Program requested to terminate abnormally.";
+        else if (delivery.signalNumber == SIGINT)
+            type = "Error type: Abnormal interuption of program by user.";
         EXPECT_NE(errors.find(reportCaption), std::string::npos) << errors;
         EXPECT_NE(errors.find(type), std::string::npos) << errors;
         // It came while the game ran, not before.
