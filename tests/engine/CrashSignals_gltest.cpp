@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -21,6 +22,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -168,6 +170,47 @@ protected:
         return false;
     }
 
+    // Every eighth pixel of every eighth row of the game's window.
+    std::vector<unsigned long> capture()
+    {
+        std::vector<unsigned long> pixels;
+        const Window window = findWindow(display, DefaultRootWindow(display), gameTitle);
+        XWindowAttributes attributes;
+        if (!window || !XGetWindowAttributes(display, window, &attributes))
+            return pixels;
+        XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+        if (!image)
+            return pixels;
+        for (int y = 0; y < attributes.height; y += 8)
+            for (int x = 0; x < attributes.width; x += 8)
+                pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
+        XDestroyImage(image);
+        return pixels;
+    }
+
+    // The main menu stands still over the loaded level, while the loading
+    // screen before it moves and the window starts black.
+    bool waitForMainMenu(int timeoutMs)
+    {
+        for (int waited = 0; waited < timeoutMs; waited += 250)
+        {
+            const std::vector<unsigned long> before = capture();
+            sleepMs(250);
+            const std::vector<unsigned long> after = capture();
+            if (before.empty() || before.size() != after.size())
+                continue;
+            size_t black = 0, changed = 0;
+            for (size_t i = 0; i < after.size(); ++i)
+            {
+                black += after[i] == 0 ? 1 : 0;
+                changed += after[i] != before[i] ? 1 : 0;
+            }
+            if (black < after.size() / 2 && changed < after.size() / 100)
+                return true;
+        }
+        return false;
+    }
+
     void typeKey(KeySym key)
     {
         const KeyCode code = XKeysymToKeycode(display, key);
@@ -225,12 +268,12 @@ TEST_F(CrashSignalsTest, EverySignalInTheMenuOrDuringPlayEndsTheGameWithItsRepor
         int waitMs;    // then waited this long
     };
     const Delivery deliveries[] = {
-        {SIGTERM, false, 900},  {SIGINT, false, 1300}, {SIGSEGV, false, 1700}, {SIGTERM, false, 2100},
-        {SIGINT, false, 2500},  {SIGSEGV, false, 1100}, {SIGTERM, false, 1500}, {SIGINT, false, 1900},
-        {SIGSEGV, false, 2300}, {SIGTERM, true, 300},  {SIGINT, true, 700},    {SIGSEGV, true, 1100},
-        {SIGTERM, true, 1500},  {SIGINT, true, 1900},  {SIGSEGV, true, 2300},  {SIGTERM, true, 500},
-        {SIGINT, true, 900},    {SIGSEGV, true, 1300}, {SIGTERM, true, 1700},  {SIGINT, true, 2100},
-        {SIGSEGV, true, 2500},
+        {SIGTERM, false, 0},    {SIGINT, false, 150},  {SIGSEGV, false, 300},  {SIGTERM, false, 450},
+        {SIGINT, false, 600},   {SIGSEGV, false, 750}, {SIGTERM, false, 900},  {SIGINT, false, 1050},
+        {SIGSEGV, false, 1200}, {SIGTERM, true, 0},    {SIGINT, true, 200},    {SIGSEGV, true, 400},
+        {SIGTERM, true, 600},   {SIGINT, true, 800},   {SIGSEGV, true, 1000},  {SIGTERM, true, 1200},
+        {SIGINT, true, 1400},   {SIGSEGV, true, 1600}, {SIGTERM, true, 1800},  {SIGINT, true, 2000},
+        {SIGSEGV, true, 2200},
     };
     for (const Delivery& delivery : deliveries)
     {
@@ -239,12 +282,11 @@ TEST_F(CrashSignalsTest, EverySignalInTheMenuOrDuringPlayEndsTheGameWithItsRepor
                      " ms");
         start(false);
         ASSERT_TRUE(waitForWindow(gameTitle, 30000));
+        ASSERT_TRUE(waitForMainMenu(30000));
         if (delivery.play)
         {
-            // The main menu is up once the level has loaded: the first Return
-            // focuses the start button, the second presses it, and the menu
-            // closes 0.8 s later.
-            sleepMs(1500);
+            // The first Return focuses the start button, the second presses
+            // it, and the menu closes 0.8 s later.
             typeKey(XK_Return);
             sleepMs(300);
             typeKey(XK_Return);
@@ -267,7 +309,7 @@ TEST_F(CrashSignalsTest, EverySignalInTheMenuOrDuringPlayEndsTheGameWithItsRepor
             type = "Error type: Abnormal interuption of program by user.";
         EXPECT_NE(errors.find(reportCaption), std::string::npos) << errors;
         EXPECT_NE(errors.find(type), std::string::npos) << errors;
-        // It came while the game ran, not before.
+        // It came while the game ran.
         EXPECT_NE(errors.find(" - Game::run\n"), std::string::npos) << errors;
         EXPECT_EQ(readFile(folder + "/sav/scores.sav"), scores);
     }
@@ -277,7 +319,7 @@ TEST_F(CrashSignalsTest, TheBoxOutlivesTheGameWhoseWindowIsGone)
 {
     start(true);
     ASSERT_TRUE(waitForWindow(gameTitle, 30000));
-    sleepMs(1500);
+    ASSERT_TRUE(waitForMainMenu(30000));
     ASSERT_EQ(kill(pid, SIGTERM), 0);
     ASSERT_TRUE(endsWithin(2000));
     EXPECT_EQ(exitCode, 1);
