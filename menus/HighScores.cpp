@@ -2,9 +2,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "audio/Sound.h"
@@ -189,10 +191,23 @@ std::string writeTableFile()
             errno = ENOTDIR;
         return failure(std::string("creating the folder ") + scoreFolder);
     }
-    const std::string folder = platform::resolvePath(scoreFolder);
-    const std::string target = platform::resolvePath(scorePath);
+    std::string folder = platform::resolvePath(scoreFolder);
+    std::string target = platform::resolvePath(scorePath);
+    std::string temporaryShown = std::string(scoreFolder) + "/" + temporaryFileName;
+    // A file that is a link to another place is saved where the link points,
+    // as writing in place did; the link stays.
+    struct stat info{};
+    if (lstat(target.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
+    {
+        if (char* real = realpath(target.c_str(), nullptr))
+        {
+            target = real;
+            std::free(real);
+            folder = target.substr(0, target.rfind('/'));
+            temporaryShown = folder + "/" + temporaryFileName;
+        }
+    }
     const std::string temporary = folder + "/" + temporaryFileName;
-    const std::string temporaryShown = std::string(scoreFolder) + "/" + temporaryFileName;
 
     unsigned char bytes[sizeof(uint32_t) + sizeof(HighScores::scores)];
     const uint32_t magic = HighScores::magicNumber;

@@ -269,6 +269,28 @@ TEST_F(HighScoresTest, AFailedSaveLeavesThePreviousTableAndTellsThePlayerOnce)
     }
 }
 
+// A score file that links elsewhere is saved where it points, and the link
+// stays.
+TEST_F(HighScoresTest, AFileThatIsALinkIsSavedWhereItPoints)
+{
+    ASSERT_EQ(mkdir("elsewhere", 0755), 0);
+    std::ofstream(folder + "/elsewhere/table", std::ios::binary) << fileWithNames("ALICE", 123456);
+    ASSERT_EQ(mkdir("sav", 0755), 0);
+    ASSERT_EQ(symlink("../elsewhere/table", "sav/scores.sav"), 0);
+    platform::clearPathCache();
+    HighScores::loadScores();
+    EXPECT_STREQ(HighScores::scores[0].name, "ALICE");
+    HighScores::scores[0].score = 654321;
+    EXPECT_TRUE(HighScores::saveScores());
+    struct stat info{};
+    ASSERT_EQ(lstat("sav/scores.sav", &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(savFolder(), "scores.sav ");
+    HighScores::setDefaultScores();
+    HighScores::loadScores();
+    EXPECT_EQ(HighScores::scores[0].score, 654321u);
+}
+
 TEST_F(HighScoresTest, AProcessKilledBeforeTheRenameLeavesThePreviousTable)
 {
     const std::string previous = fileWithNames("ALICE", 123456);
