@@ -4,7 +4,7 @@
 
 #include <fcntl.h>
 #include <pthread.h>
-#include <sys/wait.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -12,11 +12,12 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 // Nothing in here records itself on the call-trace stack: the report must
 // show the functions that were running when the signal came, not its own.
 
-void (*ErrorHandler::closeWindowHook)() = nullptr;
+const char* const ErrorHandler::reportBoxArgument = "--show-crash-report";
 void (*ErrorHandler::messageBoxHook)(const char* caption, const char* text) = nullptr;
 
 namespace
@@ -168,21 +169,90 @@ void writeAll(int fd, const char* text, size_t length)
 // Set on the thread that is writing the report.
 thread_local bool reportingOnThisThread = false;
 
-void unblockFatalSignals()
+void unblockSignals(std::initializer_list<int> signalNumbers)
 {
     sigset_t set;
     sigemptyset(&set);
-    for (int signalNumber : {SIGABRT, SIGFPE, SIGILL, SIGINT, SIGSEGV, SIGTERM})
+    for (int signalNumber : signalNumbers)
         sigaddset(&set, signalNumber);
     pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
+// Seconds the report may take before the process ends regardless: writing to
+// a stderr pipe nobody reads would otherwise block for good.
+const unsigned reportDeadlineSeconds = 1;
+
+void exitOnDeadline(int)
+{
+    _exit(1);
+}
+
+void armDeadline()
+{
+    struct sigaction action{};
+    action.sa_handler = &exitOnDeadline;
+    action.sa_flags = SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGALRM, &action, nullptr);
+    unblockSignals({SIGALRM});
+    alarm(reportDeadlineSeconds);
+}
+
+// The descriptors a child inherits would keep the game's display connection
+// (and with it the frozen window) alive as long as the box is open.
+void closeInheritedDescriptors()
+{
+#ifdef SYS_close_range
+    if (syscall(SYS_close_range, 3u, ~0u, 0u) == 0)
+        return;
+#endif
+    for (int fd = 3; fd < 65536; ++fd)
+        close(fd);
+}
+
+// Starts the box in a child process and does not wait for it: the player may
+// take as long as they like to read it, the crashed process must end now.
+// _Fork runs no fork handlers, so it takes none of the allocator's locks that
+// the interrupted code may hold.
+void showBoxInChild()
+{
+    if (!displayAvailable || ErrorHandler::messageBoxHook == nullptr)
+        return;
+    const pid_t child = _Fork();
+    if (child != 0)
+        return;
+    // A fault in the child must not be reported as the game's.
+    struct sigaction defaultAction{};
+    defaultAction.sa_handler = SIG_DFL;
+    sigemptyset(&defaultAction.sa_mask);
+    for (int signalNumber : {SIGABRT, SIGFPE, SIGILL, SIGINT, SIGSEGV, SIGTERM, SIGALRM})
+        sigaction(signalNumber, &defaultAction, nullptr);
+    alarm(0);
+    // The mask survives exec: a box started with these blocked could not
+    // be interrupted.
+    unblockSignals({SIGABRT, SIGFPE, SIGILL, SIGINT, SIGSEGV, SIGTERM, SIGALRM});
+    closeInheritedDescriptors();
+    // The report is on stderr already; a box that also writes its text
+    // there would print it twice.
+    const int devNull = open("/dev/null", O_WRONLY);
+    if (devNull >= 0 && devNull != STDERR_FILENO)
+    {
+        dup2(devNull, STDERR_FILENO);
+        close(devNull);
+    }
+    ErrorHandler::messageBoxHook(reportCaption, handlerReport);
+    _exit(0);
+}
+
+// Only async-signal-safe calls from here on: the interrupted code may hold
+// any lock (the allocator's, stdio's, Xlib's), and waiting for one would
+// hang the process with its window frozen.
 [[noreturn]] void reportAndExit(int signalNumber)
 {
     if (reportingOnThisThread)
     {
-        // The report itself failed (say, closing the window faulted): the
-        // report is already on stderr, so end as promised.
+        // The report itself failed: what there is of it is on stderr
+        // already, so end as promised.
         _exit(1);
     }
     if (reportInProgress.exchange(true))
@@ -192,6 +262,7 @@ void unblockFatalSignals()
             pause();
     }
     reportingOnThisThread = true;
+    armDeadline();
 
     ReportBuffer out{handlerReport, sizeof(handlerReport), 0};
     handlerReport[0] = '\0';
@@ -201,37 +272,13 @@ void unblockFatalSignals()
     writeAll(STDERR_FILENO, out.text, out.length);
     writeAll(STDERR_FILENO, "\n", 1);
 
-    // A fault in the hooks below must come back here rather than kill the
-    // process with another exit code.
-    unblockFatalSignals();
+    // A fault from here on must come back here rather than kill the process
+    // with another exit code.
+    unblockSignals({SIGABRT, SIGFPE, SIGILL, SIGINT, SIGSEGV, SIGTERM});
 
-    // Gives the display back its desktop mode before anything is shown.
-    if (ErrorHandler::closeWindowHook != nullptr)
-        ErrorHandler::closeWindowHook();
-
-    // The box runs in a child process: the crashed process's own state (its
-    // locks, its heap, its display connection) is not to be trusted.
-    if (displayAvailable && ErrorHandler::messageBoxHook != nullptr)
-    {
-        const pid_t child = fork();
-        if (child == 0)
-        {
-            // The report is on stderr already; a box that also writes its
-            // text there would print it twice.
-            const int devNull = open("/dev/null", O_WRONLY);
-            if (devNull >= 0)
-                dup2(devNull, STDERR_FILENO);
-            ErrorHandler::messageBoxHook(reportCaption, handlerReport);
-            _exit(0);
-        }
-        if (child > 0)
-        {
-            int status = 0;
-            while (waitpid(child, &status, 0) < 0 && errno == EINTR)
-            {
-            }
-        }
-    }
+    showBoxInChild();
+    // The window goes with the process: the server destroys it when the
+    // connection closes, and the video mode was never changed.
     _exit(1);
 }
 
@@ -309,6 +356,11 @@ void ErrorHandler::appendBacktrace(std::string& report)
     buffer[0] = '\0';
     formatBacktrace(out);
     report.append(buffer, out.length);
+}
+
+bool ErrorHandler::isReportBoxRun(int argc, char** argv)
+{
+    return argc == 4 && argv != nullptr && argv[1] != nullptr && std::strcmp(argv[1], reportBoxArgument) == 0;
 }
 
 std::string ErrorHandler::buildReport(int signalNumber)

@@ -1,8 +1,14 @@
 #pragma once
 // The crash report: on a fatal signal, the newest 16 entries of the faulting
-// thread's call-trace stack are written to stderr, the window is closed, a
-// message box shows the report (in a separate process, when a display
-// exists), and the process ends with exit code 1.
+// thread's call-trace stack are written to stderr, a message box shows the
+// report (in a child process, when a display exists), and the process ends
+// at once with exit code 1, without waiting for the box. The window goes
+// with the process.
+//
+// The handler uses async-signal-safe calls only (no Xlib, GL, SDL, stdio,
+// allocation or locks), so it ends the process whatever the interrupted
+// thread was doing; should it still be held up, the process ends with
+// exit code 1 after a second all the same.
 
 #include <string>
 
@@ -25,12 +31,18 @@ public:
     // call it on start; initialise() does it for the main thread).
     static void installAlternateStack();
 
-    // Hooks the game sets at start-up. closeWindowHook closes the game window
-    // (restoring the display mode); messageBoxHook shows a modal box with a
-    // caption and a text and returns when it is dismissed; it runs in a
-    // forked child process. Either may stay null.
-    static void (*closeWindowHook)();
+    // Set by the game at start-up (null: no box). It shows a modal box with
+    // a caption and a text. It runs in a child forked from inside the signal
+    // handler, whose allocator and other locks may be held for good, so it
+    // should only replace the child with a fresh program (see
+    // reportBoxArgument) by async-signal-safe calls.
     static void (*messageBoxHook)(const char* caption, const char* text);
+
+    // The first argument with which the game is started again to show a
+    // crash report: then the caption and the text follow.
+    static const char* const reportBoxArgument;
+    // Whether a program's arguments ask for the report box.
+    static bool isReportBoxRun(int argc, char** argv);
 
     [[noreturn]] static void handleSIGABRT(int signalNumber);
     [[noreturn]] static void handleSIGFPE(int signalNumber);

@@ -1,11 +1,18 @@
 #include "menus/HighScores.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "audio/Sound.h"
 #include "engine/CallTrace.h"
 #include "engine/ConfigFile.h"
+#include "engine/GLConsole.h"
 #include "engine/GLFont.h"
 #include "engine/GLTexture.h"
 #include "engine/GLWindow.h"
@@ -19,12 +26,24 @@
 #include <GL/gl.h>
 
 HighScoreEntry HighScores::scores[HighScores::count];
+std::string HighScores::saveFailure;
+bool HighScores::saveFailureShown = false;
+bool HighScores::refusedFileInPlace = false;
 
 namespace
 {
 
 const char* const scoreFolder = "sav";
 const char* const scorePath = "sav\\scores.sav";
+// How the file is named in messages.
+const char* const scoreFileName = "sav/scores.sav";
+// The table is written here first and then renamed over the file, so the
+// file always holds either the old table or the new one, never a part.
+const char* const temporaryFileName = "scores.sav.tmp";
+// A refused file becomes "scores.sav.damaged.N", N the first free number.
+const char* const keptAsideStem = "scores.sav.damaged.";
+const unsigned maxKeptAside = 1000;
+const char* const saveFailureCaption = "High scores";
 
 const unsigned keyBackspace = 8;
 const unsigned keyEnter = 13;
@@ -47,16 +66,27 @@ void HighScores::loadScores()
 {
     TRACE("HighScores::loadScores");
     setDefaultScores();
+    refusedFileInPlace = false;
+    if (platform::fileSize(scorePath) < 0)
+        return;
 
     MemoryFile file;
     file.open(scorePath);
     uint32_t magic = 0;
     HighScoreEntry rows[count];
-    if (file.size() < sizeof(magic) + sizeof(rows))
+    bool usable = file.size() >= sizeof(magic) + sizeof(rows);
+    if (usable)
+    {
+        file.read(&magic, sizeof(magic));
+        usable = magic == magicNumber;
+    }
+    if (!usable)
+    {
+        // The next save would replace it: whatever the file still holds is
+        // kept under another name for the player to look at.
+        keepRefusedFileAside();
         return;
-    file.read(&magic, sizeof(magic));
-    if (magic != magicNumber)
-        return;
+    }
     file.read(rows, sizeof(rows));
     for (unsigned int i = 0; i < count; ++i)
     {
@@ -66,17 +96,182 @@ void HighScores::loadScores()
     }
 }
 
-void HighScores::saveScores()
+bool HighScores::keepRefusedFileAside()
+{
+    TRACE("HighScores::keepRefusedFileAside");
+    const std::string source = platform::resolvePath(scorePath);
+    const std::string folder = platform::resolvePath(scoreFolder);
+    int error = EEXIST;
+    for (unsigned number = 1; number <= maxKeptAside && error == EEXIST; ++number)
+    {
+        const std::string aside = folder + "/" + keptAsideStem + std::to_string(number);
+        // Neither call replaces an existing file, so no earlier copy is lost.
+        if (link(source.c_str(), aside.c_str()) == 0)
+        {
+            unlink(source.c_str());
+            error = 0;
+        }
+        else if (errno == ENOENT)
+        {
+            // Gone meanwhile: nothing left to keep.
+            refusedFileInPlace = false;
+            return true;
+        }
+        else if (errno != EEXIST)
+        {
+            // A file system without hard links: a rename that refuses to
+            // replace, or where that is not supported either, a rename to a
+            // name that was free a moment ago.
+            error = renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+            if (error == EINVAL && access(aside.c_str(), F_OK) != 0 && errno == ENOENT)
+                error = std::rename(source.c_str(), aside.c_str()) == 0 ? 0 : errno;
+        }
+        else
+        {
+            error = EEXIST;
+        }
+        if (error == 0)
+        {
+            platform::clearPathCache();
+            refusedFileInPlace = false;
+            GLConsole::print(("\nThe high-score file " + std::string(scoreFileName) +
+                              " is damaged; it is kept as " + scoreFolder + "/" + keptAsideStem +
+                              std::to_string(number) + " and the table starts afresh.")
+                                 .c_str());
+            return true;
+        }
+    }
+    refusedFileInPlace = true;
+    GLConsole::print(("\nThe high-score file " + std::string(scoreFileName) +
+                      " is damaged and could not be kept aside (" + std::strerror(error) +
+                      "); no new table will be saved over it.")
+                         .c_str());
+    return false;
+}
+
+namespace
+{
+
+bool writeAll(int fd, const void* data, size_t length)
+{
+    TRACE("writeAll");
+    const char* bytes = static_cast<const char*>(data);
+    while (length > 0)
+    {
+        const ssize_t written = write(fd, bytes, length);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+        {
+            if (written == 0)
+                errno = EIO;
+            return false;
+        }
+        bytes += written;
+        length -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+std::string failure(const std::string& doing)
+{
+    TRACE("failure");
+    return doing + ": " + std::strerror(errno);
+}
+
+// Writes the table to the temporary file and renames it over the file. On
+// failure the file is untouched, the temporary file is gone, and the reason
+// is returned.
+std::string writeTableFile()
+{
+    TRACE("writeTableFile");
+    if (!platform::createDirectory(scoreFolder))
+    {
+        if (errno == EEXIST)
+            errno = ENOTDIR;
+        return failure(std::string("creating the folder ") + scoreFolder);
+    }
+    std::string folder = platform::resolvePath(scoreFolder);
+    std::string target = platform::resolvePath(scorePath);
+    std::string temporaryShown = std::string(scoreFolder) + "/" + temporaryFileName;
+    // A file that is a link to another place is saved where the link points,
+    // as writing in place did; the link stays.
+    struct stat info{};
+    if (lstat(target.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
+    {
+        if (char* real = realpath(target.c_str(), nullptr))
+        {
+            target = real;
+            std::free(real);
+            folder = target.substr(0, target.rfind('/'));
+            temporaryShown = folder + "/" + temporaryFileName;
+        }
+    }
+    const std::string temporary = folder + "/" + temporaryFileName;
+
+    unsigned char bytes[sizeof(uint32_t) + sizeof(HighScores::scores)];
+    const uint32_t magic = HighScores::magicNumber;
+    std::memcpy(bytes, &magic, sizeof(magic));
+    std::memcpy(bytes + sizeof(magic), HighScores::scores, sizeof(HighScores::scores));
+
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return failure("creating " + temporaryShown);
+    std::string reason;
+    if (!writeAll(fd, bytes, sizeof(bytes)))
+        reason = failure("writing " + temporaryShown);
+    else if (fsync(fd) != 0)
+        reason = failure("writing " + temporaryShown + " to disk");
+    // The descriptor is gone after close whatever it answers.
+    if (close(fd) != 0 && reason.empty())
+        reason = failure("closing " + temporaryShown);
+    if (reason.empty() && std::rename(temporary.c_str(), target.c_str()) != 0)
+        reason = failure("renaming " + temporaryShown + " to " + scoreFileName);
+    if (!reason.empty())
+    {
+        unlink(temporary.c_str());
+        return reason;
+    }
+    // The rename itself reaches the disk with the folder. The table is in the
+    // file by now, so a folder that cannot be synced is not a failed save.
+    const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0)
+    {
+        fsync(folderFd);
+        close(folderFd);
+    }
+    platform::clearPathCache();
+    return std::string();
+}
+
+} // namespace
+
+bool HighScores::saveScores()
 {
     TRACE("HighScores::saveScores");
-    platform::createDirectory(scoreFolder);
-    std::FILE* file = platform::openFile(scorePath, "wb");
-    if (!file)
-        return;
-    uint32_t magic = magicNumber;
-    std::fwrite(&magic, sizeof(magic), 1, file);
-    std::fwrite(scores, sizeof(HighScoreEntry), count, file);
-    std::fclose(file);
+    saveFailure.clear();
+    if (refusedFileInPlace && !keepRefusedFileAside())
+        saveFailure = std::string("the damaged file ") + scoreFileName + " could not be kept aside";
+    else
+        saveFailure = writeTableFile();
+    if (saveFailure.empty())
+        return true;
+
+    const std::string message =
+        "The high scores could not be saved to " + std::string(scoreFileName) + " (" + saveFailure + ").";
+    GLConsole::print(("\n" + message).c_str());
+    // Told once a session: a full disk would otherwise ask for a click at
+    // every entered score and again at the exit.
+    if (!saveFailureShown)
+    {
+        saveFailureShown = true;
+        GLWindow::showMessageBox(message, saveFailureCaption);
+    }
+    else
+    {
+        std::fprintf(stderr, "%s\n", message.c_str());
+    }
+    return false;
 }
 
 void HighScores::addHighScore(HighScoreEntry entry)
@@ -126,6 +321,8 @@ void HighScores::checkScore(unsigned score, GuiScreen* background)
     entry.score = score;
     addHighScore(entry);
     delete dialog;
+    // Written now, so the score survives whatever ends the session later.
+    saveScores();
 }
 
 HighScores::HighScores(GuiScreen* background)

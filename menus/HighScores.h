@@ -7,6 +7,7 @@
 // background screen until the name is confirmed, and is deleted again.
 
 #include <cstdint>
+#include <string>
 
 #include "engine/GLWindowEventListener.h"
 #include "engine/Timer.h"
@@ -24,24 +25,41 @@ public:
     // Ten rows of "NO NAME" with score 0, zero bytes elsewhere.
     static void setDefaultScores();
     // Default table, replaced by the file's rows when the file is whole and
-    // starts with the magic number.
+    // starts with the magic number. A file that is there but refused is kept
+    // aside (keepRefusedFileAside) so that no later save replaces it.
     static void loadScores();
-    // Writes the magic number and the ten rows; a file that cannot be
-    // opened is skipped silently.
-    static void saveScores();
+    // Writes the magic number and the ten rows to a temporary file in the
+    // folder, checks every step, syncs it and renames it over the file, so
+    // the file holds either the old table or the new one. On failure the
+    // old file stays as it was, saveFailure says why, the console gets a
+    // line, and the first failure of the session shows a message box.
+    // True when the file holds the table.
+    static bool saveScores();
+    // Renames the refused file to "scores.sav.damaged.N" (the first free N)
+    // and tells the console. On failure refusedFileInPlace stays set and
+    // saveScores will not write over the file.
+    static bool keepRefusedFileAside();
     // Puts the entry above the first row with a smaller score (equal scores
     // stay above it); the last row drops out. No smaller score: no change.
     static void addHighScore(HighScoreEntry entry);
     // Whether the score beats the tenth row.
     static bool scoreQualifies(unsigned score);
     // A qualifying score asks for the name (background drawn behind the
-    // dialog) and is then entered; returns when the dialog has ended.
+    // dialog), is then entered and the table saved; returns when the dialog
+    // has ended.
     static void checkScore(unsigned score, GuiScreen* background);
 
     static const unsigned int count = 10;
     static const uint32_t magicNumber = 0x1231230F;
     static const unsigned int maxNameLength = 20;
     static HighScoreEntry scores[count];
+    // Why the last save failed ("writing sav/scores.sav.tmp: File too
+    // large"); empty after a save that worked.
+    static std::string saveFailure;
+    // Whether the player has been shown a failed save in this session.
+    static bool saveFailureShown;
+    // A refused file is still where the table is saved.
+    static bool refusedFileInPlace;
 
     // The dialog.
     explicit HighScores(GuiScreen* background);

@@ -16,20 +16,27 @@
 #include "gui/IntroScreen.h"
 #include "menus/HighScores.h"
 
+#include <unistd.h>
+
 namespace
 {
 
-void closeWindowForCrashReport()
+// Runs in the child that the crash handler forks: the crashed process's
+// allocator, Xlib and call-trace stack may be in any state there, so the
+// child only turns into a fresh copy of this program, which shows the box
+// (see main). Records nothing on the call trace for the same reason.
+void startCrashMessageProgram(const char* caption, const char* text)
 {
-    TRACE("closeWindowForCrashReport");
-    if (GLWindow::exists())
-        GLWindow::close();
+    char* const arguments[] = {const_cast<char*>("quenmere"), const_cast<char*>(ErrorHandler::reportBoxArgument),
+                               const_cast<char*>(caption), const_cast<char*>(text), nullptr};
+    execv("/proc/self/exe", arguments);
 }
 
-void showCrashMessage(const char* caption, const char* text)
+int showCrashMessage(const char* caption, const char* text)
 {
     TRACE("showCrashMessage");
     GLWindow::showMessageBox(text, caption);
+    return 0;
 }
 
 void applyPresetAfterTextureManager()
@@ -54,11 +61,16 @@ void applyPresetAfterSoundManager()
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    // A crashed game starts itself again with its report; that copy only
+    // shows the box. It installs no crash handler: a fault there must not
+    // start yet another box.
+    if (ErrorHandler::isReportBoxRun(argc, argv))
+        return showCrashMessage(argv[2], argv[3]);
+
     ErrorHandler::initialise();
-    ErrorHandler::closeWindowHook = closeWindowForCrashReport;
-    ErrorHandler::messageBoxHook = showCrashMessage;
+    ErrorHandler::messageBoxHook = startCrashMessageProgram;
     TRACE("WinMain");
 
     GLWindow::createWindow("Quenmere: Version 1.00", 800, 600);

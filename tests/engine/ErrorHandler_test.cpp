@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -131,80 +132,125 @@ TEST(ErrorHandlerDeathTest, EverySignalHasItsErrorType)
             << c.signalNumber;
 }
 
-void closeWindowStub()
-{
-    static const char text[] = "window closed\n";
-    (void)!write(2, text, sizeof(text) - 1);
-}
-
-TEST(ErrorHandlerDeathTest, ClosesTheWindowThroughItsHookAfterTheReport)
+// The report goes out by write() alone: a handler that used stdio would wait
+// for ever on the lock the interrupted code holds.
+TEST(ErrorHandlerDeathTest, ReportsWhileTheInterruptedCodeHoldsTheStderrLock)
 {
     EXPECT_EXIT(
         {
-            ErrorHandler::closeWindowHook = &closeWindowStub;
-            crashWithEntries(SIGABRT, 1);
+            unsetenv("DISPLAY");
+            ErrorHandler::initialise();
+            callTraceStack()->names[callTraceStack()->depth++] = "WinMain";
+            flockfile(stderr);
+            std::raise(SIGINT);
         },
-        ::testing::ExitedWithCode(1), "1 - WinMain\nwindow closed\n$");
+        ::testing::ExitedWithCode(1), "interuption of program by user\\.\n(.|\n)*1 - WinMain\n$");
 }
 
-// A real fault, not raise(): a synchronous fault while its signal is blocked
-// kills the process outright.
-int* volatile nowhere = nullptr;
-__attribute__((no_sanitize_undefined)) void faultingCloseWindow()
-{
-    *nowhere = 1;
-}
-
-TEST(ErrorHandlerDeathTest, AFaultWhileClosingTheWindowStillExitsWithOne)
+// A stderr that takes nothing more (a full pipe nobody reads) must not keep
+// the process alive: it still ends with exit code 1.
+TEST(ErrorHandlerDeathTest, EndsWithOneEvenWhenTheReportCannotBeWritten)
 {
     EXPECT_EXIT(
         {
-            ErrorHandler::closeWindowHook = &faultingCloseWindow;
-            crashWithEntries(SIGTERM, 2);
+            unsetenv("DISPLAY");
+            ErrorHandler::initialise();
+            int ends[2];
+            if (pipe(ends) != 0)
+                _exit(3);
+            fcntl(ends[1], F_SETFL, O_NONBLOCK);
+            static const char block[4096] = {};
+            while (write(ends[1], block, sizeof(block)) > 0)
+            {
+            }
+            fcntl(ends[1], F_SETFL, 0);
+            dup2(ends[1], STDERR_FILENO);
+            std::raise(SIGTERM);
         },
-        ::testing::ExitedWithCode(1), "terminate abnormally\\.\n(.|\n)*1 - Game::run\n2 - WinMain\n$");
+        ::testing::ExitedWithCode(1), "");
 }
 
 std::string boxRecord;
+pid_t crashingProcess = 0;
 
+// Runs in the forked child. It waits (boundedly) for the crashed process to
+// end, which shows as a new parent: the process must not wait for the box.
 void recordingMessageBox(const char* caption, const char* text)
 {
-    // Runs in the forked child; the death test's parent reads the file later.
-    platform::sleepMilliseconds(50);  // the crashed process must wait for the box
-    std::FILE* file = std::fopen(boxRecord.c_str(), "w");
+    int inherited = 0;
+    for (int fd = 3; fd < 1024; ++fd)
+        inherited += fcntl(fd, F_GETFD) != -1 ? 1 : 0;
+    bool crashedEnded = getppid() != crashingProcess;
+    for (int i = 0; i < 200 && !crashedEnded; ++i)
+    {
+        platform::sleepMilliseconds(50);
+        crashedEnded = getppid() != crashingProcess;
+    }
+    const std::string partial = boxRecord + ".part";
+    std::FILE* file = std::fopen(partial.c_str(), "w");
     if (file == nullptr)
         return;
-    std::fprintf(file, "%s|%s", caption, text);
+    std::fprintf(file, "%s %d|%s|%s", crashedEnded ? "ended" : "waited", inherited, caption, text);
     std::fclose(file);
+    std::rename(partial.c_str(), boxRecord.c_str());
     std::fprintf(stderr, "box text on stderr\n");
 }
 
-TEST(ErrorHandlerDeathTest, ShowsTheReportInABoxFromAChildProcessWhenADisplayExists)
+TEST(ErrorHandlerDeathTest, ShowsTheReportInABoxFromAChildProcessWithoutWaitingForIt)
 {
     char pattern[] = "/tmp/quenmere_box_XXXXXX";
-    const int fd = mkstemp(pattern);
-    ASSERT_GE(fd, 0);
-    close(fd);
-    boxRecord = pattern;
+    const char* made = mkdtemp(pattern);
+    ASSERT_NE(made, nullptr);
+    boxRecord = std::string(made) + "/box";
     EXPECT_EXIT(
         {
             setenv("DISPLAY", ":99", 1);
             ErrorHandler::initialise();
             ErrorHandler::messageBoxHook = &recordingMessageBox;
+            crashingProcess = getpid();
             callTraceStack()->names[callTraceStack()->depth++] = "WinMain";
+            // An open descriptor, like the game's display connection.
+            if (open("/dev/null", O_RDONLY) < 0)
+                _exit(3);
             std::raise(SIGABRT);
         },
         ::testing::ExitedWithCode(1), "1 - WinMain\n$");
-    std::FILE* file = std::fopen(pattern, "r");
-    ASSERT_NE(file, nullptr);
-    char buffer[8192] = {};
-    const size_t length = std::fread(buffer, 1, sizeof(buffer) - 1, file);
-    std::fclose(file);
-    std::remove(pattern);
-    const std::string recorded(buffer, length);
-    EXPECT_EQ(recorded.rfind("A fatal program error has occured.|We are very sorry", 0), 0u) << recorded;
+    // The box's child outlives the crashed process.
+    std::string recorded;
+    for (int i = 0; i < 400 && recorded.empty(); ++i)
+    {
+        std::FILE* file = std::fopen(boxRecord.c_str(), "r");
+        if (file == nullptr)
+        {
+            platform::sleepMilliseconds(50);
+            continue;
+        }
+        char buffer[8192] = {};
+        const size_t length = std::fread(buffer, 1, sizeof(buffer) - 1, file);
+        std::fclose(file);
+        recorded.assign(buffer, length);
+    }
+    std::remove(boxRecord.c_str());
+    rmdir(made);
+    ASSERT_FALSE(recorded.empty());
+    EXPECT_EQ(recorded.rfind("ended 0|A fatal program error has occured.|We are very sorry", 0), 0u) << recorded;
     EXPECT_NE(recorded.find("Error type: Abnormal program termination by program.\n"), std::string::npos);
     EXPECT_EQ(recorded.substr(recorded.size() - 12), "\n1 - WinMain");
+}
+
+TEST_F(ErrorHandlerTest, OnlyTheReportBoxArgumentsAskForTheBox)
+{
+    char program[] = "quenmere";
+    char flag[] = "--show-crash-report";
+    char caption[] = "caption";
+    char text[] = "text";
+    char* box[] = {program, flag, caption, text, nullptr};
+    EXPECT_TRUE(ErrorHandler::isReportBoxRun(4, box));
+    EXPECT_FALSE(ErrorHandler::isReportBoxRun(3, box));
+    EXPECT_FALSE(ErrorHandler::isReportBoxRun(1, box));
+    char other[] = "--show-crash";
+    char* wrong[] = {program, other, caption, text, nullptr};
+    EXPECT_FALSE(ErrorHandler::isReportBoxRun(4, wrong));
 }
 
 unsigned int crashingWorker(void*)

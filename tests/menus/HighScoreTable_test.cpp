@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <string>
 
@@ -185,6 +186,25 @@ TEST_F(NameEntryTest, ScoresThatDoNotQualifyOpenNoDialog)
     HighScores::checkScore(55, nullptr);
     EXPECT_EQ(HighScores::scores[5].score, 55u);
     EXPECT_STREQ(HighScores::scores[5].name, "");
+    EXPECT_STREQ(HighScores::scores[9].name, "P9");
+    HighScores::setDefaultScores();
+}
+
+// The table is saved as soon as the score is in: a session that ends badly
+// later (here a kill) keeps it.
+TEST_F(NameEntryTest, AnEnteredScoreIsInTheFileEvenIfTheProcessIsKilledRightAfter)
+{
+    fillTable();
+    EXPECT_EXIT(
+        {
+            HighScores::checkScore(55, nullptr);
+            std::raise(SIGKILL);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    HighScores::setDefaultScores();
+    HighScores::loadScores();
+    EXPECT_EQ(HighScores::scores[5].score, 55u);
+    EXPECT_STREQ(HighScores::scores[4].name, "P5");
     EXPECT_STREQ(HighScores::scores[9].name, "P9");
     HighScores::setDefaultScores();
 }

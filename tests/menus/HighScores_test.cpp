@@ -4,14 +4,36 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
+#include <csignal>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include "engine/GLConsole.h"
 #include "menus/HighScores.h"
+#include "platform/MessageBox.h"
 #include "platform/PlatformFile.h"
+
+// Set by a test to end the process at the last moment before the saved table
+// replaces the file, as a kill or a power cut would.
+static bool killBeforeRename = false;
+
+// Stands in for the C library's rename in this test program: the game's
+// save calls it to put the table in place.
+extern "C" int rename(const char* from, const char* to)
+{
+    if (killBeforeRename)
+        raise(SIGKILL);
+    return static_cast<int>(syscall(SYS_renameat, AT_FDCWD, from, AT_FDCWD, to));
+}
 
 namespace
 {
@@ -42,10 +64,27 @@ protected:
         std::ofstream(folder + "/sav/scores.sav", std::ios::binary) << bytes;
         platform::clearPathCache();
     }
-    std::string readScoreFile()
+    std::string readScoreFile(const std::string& name = "scores.sav")
     {
-        std::ifstream in(folder + "/sav/scores.sav", std::ios::binary);
+        std::ifstream in(folder + "/sav/" + name, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // The names in "sav", sorted.
+    std::string savFolder()
+    {
+        std::string names;
+        DIR* dir = opendir((folder + "/sav").c_str());
+        if (dir == nullptr)
+            return names;
+        std::vector<std::string> found;
+        while (dirent* entry = readdir(dir))
+            if (entry->d_name[0] != '.')
+                found.push_back(entry->d_name);
+        closedir(dir);
+        std::sort(found.begin(), found.end());
+        for (const std::string& name : found)
+            names += name + " ";
+        return names;
     }
     static std::string fileWithNames(const char* firstName, uint32_t firstScore, uint32_t magic = 0x1231230F)
     {
@@ -77,6 +116,7 @@ TEST_F(HighScoresTest, MissingShortOrForeignFilesGiveTheDefaultTable)
 {
     HighScores::loadScores();
     expectDefaultTable();
+    EXPECT_EQ(savFolder(), "");
 
     std::string whole = fileWithNames("ALICE", 123456);
     writeScoreFile(whole.substr(0, whole.size() - 1));
@@ -86,6 +126,39 @@ TEST_F(HighScoresTest, MissingShortOrForeignFilesGiveTheDefaultTable)
     writeScoreFile(fileWithNames("ALICE", 123456, 0x12345678));
     HighScores::loadScores();
     expectDefaultTable();
+}
+
+// A refused file is never replaced by the next save: it is kept aside under a
+// new name each time, the console says so, and the table starts afresh.
+TEST_F(HighScoresTest, RefusedFilesAreKeptAsideUnderNewNames)
+{
+    GLConsole::clear();
+    const std::string whole = fileWithNames("ALICE", 123456);
+    const std::string cut = whole.substr(0, 283);
+    const std::string foreign = fileWithNames("BOB", 5, 0x12345678);
+    writeScoreFile(cut);
+    HighScores::loadScores();
+    expectDefaultTable();
+    EXPECT_EQ(savFolder(), "scores.sav.damaged.1 ");
+    EXPECT_EQ(readScoreFile("scores.sav.damaged.1"), cut);
+    EXPECT_NE(GLConsole::getOutputText().find("The high-score file sav/scores.sav is damaged; it is kept as "
+                                              "sav/scores.sav.damaged.1 and the table starts afresh."),
+              std::string::npos)
+        << GLConsole::getOutputText();
+
+    writeScoreFile(foreign);
+    HighScores::loadScores();
+    expectDefaultTable();
+    writeScoreFile("");
+    HighScores::loadScores();
+    EXPECT_EQ(savFolder(), "scores.sav.damaged.1 scores.sav.damaged.2 scores.sav.damaged.3 ");
+    EXPECT_EQ(readScoreFile("scores.sav.damaged.1"), cut);
+    EXPECT_EQ(readScoreFile("scores.sav.damaged.2"), foreign);
+
+    EXPECT_TRUE(HighScores::saveScores());
+    EXPECT_EQ(savFolder(), "scores.sav scores.sav.damaged.1 scores.sav.damaged.2 scores.sav.damaged.3 ");
+    HighScores::loadScores();
+    EXPECT_EQ(savFolder(), "scores.sav scores.sav.damaged.1 scores.sav.damaged.2 scores.sav.damaged.3 ");
 }
 
 TEST_F(HighScoresTest, SavedTableLoadsBackRowForRow)
@@ -122,6 +195,121 @@ TEST_F(HighScoresTest, SavingCreatesTheFolderAndUnterminatedNamesAreCut)
     writeScoreFile(bytes);
     HighScores::loadScores();
     EXPECT_EQ(std::strlen(HighScores::scores[0].name), 20u);
+}
+
+// Every way a save can fail leaves the previous file byte for byte, removes
+// the temporary file, and tells the player: on screen (the message box, which
+// also writes to stderr) the first time in the session, and on the console
+// every time. Each case runs in a child process, whose limits and user it
+// may change.
+TEST_F(HighScoresTest, AFailedSaveLeavesThePreviousTableAndTellsThePlayerOnce)
+{
+    struct Case
+    {
+        const char* name;
+        void (*breakSaving)();
+        const char* reason;
+        bool stderrWritable;  // the file-size limit holds for the captured stderr too
+    };
+    const Case cases[] = {
+        {"open",
+         [] {
+             // No descriptor left for the temporary file.
+             const int next = dup(0);
+             close(next);
+             rlimit limit{rlim_t(next), rlim_t(next)};
+             setrlimit(RLIMIT_NOFILE, &limit);
+         },
+         "creating sav/scores.sav.tmp: Too many open files", true},
+        {"write",
+         [] {
+             // A file-size limit of 0: the first write fails.
+             signal(SIGXFSZ, SIG_IGN);
+             rlimit limit{0, 0};
+             setrlimit(RLIMIT_FSIZE, &limit);
+         },
+         "writing sav/scores.sav.tmp: File too large", false},
+        {"unwritable folder",
+         [] {
+             // Root may write anywhere: the save runs as nobody instead.
+             chmod("sav", 0555);
+             if (geteuid() == 0 && setuid(65534) != 0)
+                 _exit(3);
+         },
+         "creating sav/scores.sav.tmp: Permission denied", true},
+    };
+    const std::string previous = fileWithNames("ALICE", 123456);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        writeScoreFile(previous);
+        chmod(folder.c_str(), 0755);
+        HighScores::loadScores();
+        HighScores::scores[0].score = 999999;
+        std::string message = std::string("The high scores could not be saved to sav/scores.sav \\(") + c.reason +
+                              "\\)\\.";
+        EXPECT_EXIT(
+            {
+                platform::setDialogsEnabled(false);
+                c.breakSaving();
+                GLConsole::clear();
+                const bool first = HighScores::saveScores();
+                const bool second = HighScores::saveScores();
+                const std::string console = GLConsole::getOutputText();
+                const std::string line = "The high scores could not be saved to sav/scores.sav (" +
+                                         std::string(c.reason) + ").";
+                const bool twiceOnConsole = console == "\n" + line + "\n" + line;
+                _exit(!first && !second && HighScores::saveFailure == c.reason && twiceOnConsole ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0),
+            c.stderrWritable ? "^\\[High scores\\] " + message + "\n" + message + "\n$" : std::string());
+        chmod((folder + "/sav").c_str(), 0755);
+        EXPECT_EQ(readScoreFile(), previous);
+        EXPECT_EQ(savFolder(), "scores.sav ");
+    }
+}
+
+// A score file that links elsewhere is saved where it points, and the link
+// stays.
+TEST_F(HighScoresTest, AFileThatIsALinkIsSavedWhereItPoints)
+{
+    ASSERT_EQ(mkdir("elsewhere", 0755), 0);
+    std::ofstream(folder + "/elsewhere/table", std::ios::binary) << fileWithNames("ALICE", 123456);
+    ASSERT_EQ(mkdir("sav", 0755), 0);
+    ASSERT_EQ(symlink("../elsewhere/table", "sav/scores.sav"), 0);
+    platform::clearPathCache();
+    HighScores::loadScores();
+    EXPECT_STREQ(HighScores::scores[0].name, "ALICE");
+    HighScores::scores[0].score = 654321;
+    EXPECT_TRUE(HighScores::saveScores());
+    struct stat info{};
+    ASSERT_EQ(lstat("sav/scores.sav", &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(savFolder(), "scores.sav ");
+    HighScores::setDefaultScores();
+    HighScores::loadScores();
+    EXPECT_EQ(HighScores::scores[0].score, 654321u);
+}
+
+TEST_F(HighScoresTest, AProcessKilledBeforeTheRenameLeavesThePreviousTable)
+{
+    const std::string previous = fileWithNames("ALICE", 123456);
+    writeScoreFile(previous);
+    HighScores::loadScores();
+    HighScores::scores[0].score = 999999;
+    EXPECT_EXIT(
+        {
+            killBeforeRename = true;
+            HighScores::saveScores();
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    EXPECT_EQ(readScoreFile(), previous);
+    // The half-done temporary file is what the next save writes anew.
+    EXPECT_EQ(readScoreFile("scores.sav.tmp").size(), 284u);
+    EXPECT_TRUE(HighScores::saveScores());
+    EXPECT_EQ(savFolder(), "scores.sav ");
+    HighScores::loadScores();
+    EXPECT_EQ(HighScores::scores[0].score, 999999u);
 }
 
 } // namespace

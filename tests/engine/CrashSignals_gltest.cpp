@@ -1,0 +1,334 @@
+// Stops the real game from outside, as a terminal's Ctrl+C, a `kill`, a
+// logout or a fault would, at varied moments in the main menu and during
+// play: every time the process must end at once with exit code 1 and the
+// crash report on stderr, and the high-score file must stay as it was.
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+const char* const gameTitle = "Quenmere: Version 1.00";
+const char* const reportCaption = "A fatal program error has occured.";
+
+std::string builtData()
+{
+    return std::string(QUENMERE_BINARY_DIR) + "/data";
+}
+
+bool exists(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void sleepMs(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+int ignoreXErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+Window findWindow(Display* display, Window root, const char* title)
+{
+    Window rootReturn, parent;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, root, &rootReturn, &parent, &children, &count))
+        return 0;
+    Window found = 0;
+    for (unsigned int i = 0; i < count && !found; ++i)
+    {
+        char* name = nullptr;
+        if (XFetchName(display, children[i], &name) && name)
+        {
+            if (std::strcmp(name, title) == 0)
+                found = children[i];
+            XFree(name);
+        }
+        if (!found)
+            found = findWindow(display, children[i], title);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+class CrashSignalsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!exists(builtData() + "/maps/testLevel.brel") || !exists(std::string(QUENMERE_BINARY_DIR) + "/quenmere"))
+            GTEST_SKIP() << "the game or its data folder is not built";
+        for (int attempt = 0; attempt < 20 && !display; ++attempt)
+        {
+            display = XOpenDisplay(nullptr);
+            if (!display)
+                sleepMs(100);
+        }
+        ASSERT_NE(display, nullptr);
+        XSetErrorHandler(ignoreXErrors);
+        int event, error, major, minor;
+        ASSERT_TRUE(XTestQueryExtension(display, &event, &error, &major, &minor));
+
+        // The built data without the intro's video (the intro then ends at
+        // once) and with a score file of its own.
+        char pattern[] = "/tmp/quenmere-crash-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        ASSERT_NE(made, nullptr);
+        folder = made;
+        for (const char* sub : {"cfg", "gfx", "maps", "snd", "txt"})
+            ASSERT_EQ(symlink((builtData() + "/" + sub).c_str(), (folder + "/" + sub).c_str()), 0);
+        ASSERT_EQ(mkdir((folder + "/sav").c_str(), 0755), 0);
+        scores = std::string("\x0F\x23\x31\x12", 4);
+        for (int row = 0; row < 10; ++row)
+        {
+            char entry[28] = {};
+            std::snprintf(entry, 21, "PLAYER %d", row);
+            entry[24] = char(100 - row);
+            scores.append(entry, sizeof(entry));
+        }
+        std::ofstream(folder + "/sav/scores.sav", std::ios::binary) << scores;
+    }
+
+    void TearDown() override
+    {
+        stop();
+        if (display)
+            XCloseDisplay(display);
+        if (!folder.empty())
+        {
+            EXPECT_EQ(std::system(("rm -rf '" + folder + "'").c_str()), 0);
+        }
+    }
+
+    // Starts the game in a process group of its own (so that a box it
+    // leaves behind can be ended with it), stderr into a file.
+    void start(bool dialogs)
+    {
+        errorsPath = folder + "/stderr.txt";
+        pid = fork();
+        if (pid == 0)
+        {
+            setpgid(0, 0);
+            if (chdir(folder.c_str()) != 0)
+                _exit(97);
+            const int errors = open(errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (errors < 0)
+                _exit(96);
+            dup2(errors, STDERR_FILENO);
+            setenv("SDL_AUDIODRIVER", "no-such-audio-driver", 1);
+            if (dialogs)
+                unsetenv("PLATFORM_NO_DIALOGS");
+            else
+                setenv("PLATFORM_NO_DIALOGS", "1", 1);
+            const std::string path = std::string(QUENMERE_BINARY_DIR) + "/quenmere";
+            execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+            _exit(98);
+        }
+        setpgid(pid, pid);
+        ended = false;
+    }
+
+    bool waitForWindow(const char* title, int timeoutMs)
+    {
+        for (int waited = 0; waited < timeoutMs; waited += 50)
+        {
+            if (findWindow(display, DefaultRootWindow(display), title))
+                return true;
+            sleepMs(50);
+        }
+        return false;
+    }
+
+    // Every eighth pixel of every eighth row of the game's window.
+    std::vector<unsigned long> capture()
+    {
+        std::vector<unsigned long> pixels;
+        const Window window = findWindow(display, DefaultRootWindow(display), gameTitle);
+        XWindowAttributes attributes;
+        if (!window || !XGetWindowAttributes(display, window, &attributes))
+            return pixels;
+        XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+        if (!image)
+            return pixels;
+        for (int y = 0; y < attributes.height; y += 8)
+            for (int x = 0; x < attributes.width; x += 8)
+                pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
+        XDestroyImage(image);
+        return pixels;
+    }
+
+    // The main menu stands still over the loaded level, while the loading
+    // screen before it moves and the window starts black.
+    bool waitForMainMenu(int timeoutMs)
+    {
+        for (int waited = 0; waited < timeoutMs; waited += 250)
+        {
+            const std::vector<unsigned long> before = capture();
+            sleepMs(250);
+            const std::vector<unsigned long> after = capture();
+            if (before.empty() || before.size() != after.size())
+                continue;
+            size_t black = 0, changed = 0;
+            for (size_t i = 0; i < after.size(); ++i)
+            {
+                black += after[i] == 0 ? 1 : 0;
+                changed += after[i] != before[i] ? 1 : 0;
+            }
+            if (black < after.size() / 2 && changed < after.size() / 100)
+                return true;
+        }
+        return false;
+    }
+
+    void typeKey(KeySym key)
+    {
+        const KeyCode code = XKeysymToKeycode(display, key);
+        XTestFakeKeyEvent(display, code, True, 0);
+        XTestFakeKeyEvent(display, code, False, 0);
+        XFlush(display);
+    }
+
+    // Waits up to timeoutMs for the game to end; its exit code, or 128 plus
+    // the signal that killed it.
+    bool endsWithin(int timeoutMs)
+    {
+        for (int waited = 0;; waited += 10)
+        {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid)
+            {
+                ended = true;
+                exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                return true;
+            }
+            if (waited >= timeoutMs)
+                return false;
+            sleepMs(10);
+        }
+    }
+
+    // Ends whatever of the game's process group is left (a box, a game
+    // that did not end).
+    void stop()
+    {
+        if (pid <= 0)
+            return;
+        kill(-pid, SIGKILL);
+        if (!ended)
+            waitpid(pid, nullptr, 0);
+        pid = -1;
+    }
+
+    Display* display = nullptr;
+    std::string folder;
+    std::string scores;
+    std::string errorsPath;
+    pid_t pid = -1;
+    bool ended = false;
+    int exitCode = -1;
+};
+
+TEST_F(CrashSignalsTest, EverySignalInTheMenuOrDuringPlayEndsTheGameWithItsReport)
+{
+    struct Delivery
+    {
+        int signalNumber;
+        bool play;     // started the level first, else in the main menu
+        int waitMs;    // then waited this long
+    };
+    const Delivery deliveries[] = {
+        {SIGTERM, false, 0},    {SIGINT, false, 150},  {SIGSEGV, false, 300},  {SIGTERM, false, 450},
+        {SIGINT, false, 600},   {SIGSEGV, false, 750}, {SIGTERM, false, 900},  {SIGINT, false, 1050},
+        {SIGSEGV, false, 1200}, {SIGTERM, true, 0},    {SIGINT, true, 200},    {SIGSEGV, true, 400},
+        {SIGTERM, true, 600},   {SIGINT, true, 800},   {SIGSEGV, true, 1000},  {SIGTERM, true, 1200},
+        {SIGINT, true, 1400},   {SIGSEGV, true, 1600}, {SIGTERM, true, 1800},  {SIGINT, true, 2000},
+        {SIGSEGV, true, 2200},
+    };
+    for (const Delivery& delivery : deliveries)
+    {
+        SCOPED_TRACE("signal " + std::to_string(delivery.signalNumber) +
+                     (delivery.play ? " in play after " : " in the menu after ") + std::to_string(delivery.waitMs) +
+                     " ms");
+        start(false);
+        ASSERT_TRUE(waitForWindow(gameTitle, 30000));
+        ASSERT_TRUE(waitForMainMenu(30000));
+        if (delivery.play)
+        {
+            // The first Return focuses the start button, the second presses
+            // it, and the menu closes 0.8 s later.
+            typeKey(XK_Return);
+            sleepMs(300);
+            typeKey(XK_Return);
+            sleepMs(900);
+        }
+        sleepMs(delivery.waitMs);
+        ASSERT_FALSE(endsWithin(0)) << "exit code " << exitCode;
+
+        ASSERT_EQ(kill(pid, delivery.signalNumber), 0);
+        const bool endedInTime = endsWithin(2000);
+        stop();
+        ASSERT_TRUE(endedInTime) << "still running 2 s after the signal";
+        EXPECT_EQ(exitCode, 1);
+
+        const std::string errors = readFile(errorsPath);
+        const char* type = "Error type: Read or write to memory not owned by program.";
+        if (delivery.signalNumber == SIGTERM)
+            type = "Error type: Program requested to terminate abnormally.";
+        else if (delivery.signalNumber == SIGINT)
+            type = "Error type: Abnormal interuption of program by user.";
+        EXPECT_NE(errors.find(reportCaption), std::string::npos) << errors;
+        EXPECT_NE(errors.find(type), std::string::npos) << errors;
+        // It came while the game ran.
+        EXPECT_NE(errors.find(" - Game::run\n"), std::string::npos) << errors;
+        EXPECT_EQ(readFile(folder + "/sav/scores.sav"), scores);
+    }
+}
+
+TEST_F(CrashSignalsTest, TheBoxOutlivesTheGameWhoseWindowIsGone)
+{
+    start(true);
+    ASSERT_TRUE(waitForWindow(gameTitle, 30000));
+    ASSERT_TRUE(waitForMainMenu(30000));
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    ASSERT_TRUE(endsWithin(2000));
+    EXPECT_EQ(exitCode, 1);
+    // The box comes from a fresh copy of the game, the game's window goes
+    // with its process.
+    EXPECT_TRUE(waitForWindow(reportCaption, 10000));
+    XSync(display, False);
+    EXPECT_EQ(findWindow(display, DefaultRootWindow(display), gameTitle), 0u);
+    EXPECT_NE(readFile(errorsPath).find("Error type: Program requested to terminate abnormally."), std::string::npos);
+}
+
+} // namespace
