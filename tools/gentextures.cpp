@@ -13,6 +13,7 @@
 //
 // Usage: gentextures <data folder>
 
+#include "gen/MenuPanels.h"
 #include "gen/TextRender.h"
 
 #include <cmath>
@@ -978,6 +979,15 @@ void paintArrowSet(const std::string& name, bool right)
     }
 }
 
+// The dark, framed cards behind the menus' text.
+void paintMenuPanels()
+{
+    int count = 0;
+    const MenuPanel* panels = menuPanels(count);
+    for (int i = 0; i < count; ++i)
+        save(menuPanelImage(panels[i].w, panels[i].h), panels[i].file);
+}
+
 void paintMenus(FontFace& title)
 {
     FontFace face("DejaVuSerif-Bold.ttf");
@@ -991,6 +1001,7 @@ void paintMenus(FontFace& title)
         paintButtonSet(face, name, label);
     paintArrowSet("arrow_left", false);
     paintArrowSet("arrow_right", true);
+    paintMenuPanels();
 
     // The logo shown at the top of every menu.
     {

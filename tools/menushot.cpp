@@ -104,6 +104,7 @@ int main(int argc, char** argv)
     }
     GLTextureManager::initialise();
     GLConsole::initialise();
+    HighScores::loadScores();
     Game::initialise(level);
     if (Game::mapName != level)
     {
