@@ -324,11 +324,12 @@ void HighScores::windowRedrawing()
     glVertex2f(0.0f, 600.0f);
     glEnd();
 
-    // The field the name goes into, as wide as the longest name, and a caret
-    // where the next letter will appear (none once the name is full). The
-    // name is centred on the screen, so the caret moves half a glyph per
+    // The field the name goes into, wider than the longest name so that it
+    // also hides the figures of the screen behind on the name's rows, and a
+    // caret where the next letter will appear (none once the name is full).
+    // The name is centred on the screen, so the caret moves half a glyph per
     // letter.
-    const float fieldLeft = 400.0f - 0.5f * float(maxNameLength) * 24.0f - 12.0f;
+    const float fieldLeft = 400.0f - 0.5f * float(maxNameLength) * 24.0f - 60.0f;
     const float fieldRight = 800.0f - fieldLeft;
     const float fieldTop = 210.0f;
     const float fieldBottom = 254.0f;

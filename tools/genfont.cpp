@@ -7,6 +7,7 @@
 #include "gen/TextRender.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <string>
 
@@ -100,12 +101,21 @@ bool renderFont(const std::string& dataDir, const FontJob& job)
         if (cp == 0 || cp == ' ' || !face.hasGlyph(cp))
             continue;
         gen::Mask g = face.glyph(cp);
-        if (job.letterFill > 0.0f && g.w > cell - 2)
+        if (job.letterFill > 0.0f && g.w > 0)
         {
-            // Too wide for its cell once widened: this letter alone narrower.
-            face.setPixelSize(std::max(1, glyphWidth * (cell - 2) / g.w), px);
-            g = face.glyph(cp);
-            face.setPixelSize(glyphWidth, px);
+            // Every cell is as wide as every other, so letters of a
+            // proportional face are evened out towards the mean: narrow ones
+            // a little wider, wide ones narrower, none beyond its cell.
+            float target = float(cell) * job.letterFill;
+            bool letter = (cp < 128 && std::isalnum(int(cp))) || (cp >= 0xC0 && cp <= 0x24F);
+            float factor = letter ? std::min(1.4f, std::max(0.7f, target / float(g.w))) : 1.0f;
+            factor = std::min(factor, float(cell - 2) / float(g.w));
+            if (factor < 0.99f || factor > 1.01f)
+            {
+                face.setPixelSize(std::max(1, int(float(glyphWidth) * factor)), px);
+                g = face.glyph(cp);
+                face.setPixelSize(glyphWidth, px);
+            }
         }
         if (g.w == 0 || g.h == 0)
             continue;

@@ -121,10 +121,11 @@ TEST_F(NameEntryDrawTest, TheDialogDarkensTheScreenBehindAndWritesItsLines)
     EXPECT_GT(at(400, 230)[0], 200);
     EXPECT_GT(at(427, 230)[0], 200);
     EXPECT_LT(at(432, 230)[0], 60);
-    // The field's frame reaches past the longest name on both sides.
-    EXPECT_GT(at(148, 230)[0], 100);
-    EXPECT_GT(at(651, 230)[0], 100);
-    EXPECT_LT(at(140, 230)[0], 60);
+    // The field's frame reaches well past the longest name on both sides.
+    EXPECT_GT(at(100, 230)[0], 100);
+    EXPECT_GT(at(699, 230)[0], 100);
+    EXPECT_LT(at(92, 230)[0], 60);
+    EXPECT_LT(at(708, 230)[0], 60);
 
     // With the name full there is no caret.
     for (char c : std::string("abcdefghijklmnopqr"))

@@ -24,15 +24,15 @@ inline const MenuPanel* menuPanels(int& count)
 {
     static const MenuPanel panels[] = {
         {"gfx/menu/panel_options.tga", 720, 256},      {"gfx/menu/panel_highscores.tga", 672, 340},
-        {"gfx/menu/panel_instructions.tga", 736, 372}, {"gfx/menu/panel_credits.tga", 672, 320},
+        {"gfx/menu/panel_instructions.tga", 736, 352}, {"gfx/menu/panel_credits.tga", 672, 320},
         {"gfx/menu/panel_loadmap.tga", 576, 152},      {"gfx/menu/panel_question.tga", 688, 190},
     };
     count = int(sizeof(panels) / sizeof(panels[0]));
     return panels;
 }
 
-// A rounded card of w by h: the fill darkens what lies behind to about a
-// tenth, the rim is brass like the buttons' plates, a faint inner line
+// A rounded card of w by h: the fill darkens what lies behind to a
+// twentieth, the rim is brass like the buttons' plates, a faint inner line
 // frames the text.
 inline Image menuPanelImage(int w, int h)
 {
@@ -50,7 +50,7 @@ inline Image menuPanelImage(int w, int h)
         float edge = clamp01(0.5f - d);
         float v = py / float(h);
         Rgba fill = mix(hex(0x150e12), hex(0x0b080a), v);
-        fill.a = 0.9f;
+        fill.a = 0.95f;
         Rgba brass = mix(hex(0xe0bb72), hex(0x7a5a30), v);
         float inRim = clamp01(-d - rim + 0.5f);
         Rgba c = mix(brass, fill, inRim);
