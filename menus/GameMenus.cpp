@@ -4,8 +4,8 @@
 
 #include "audio/Sound.h"
 #include "engine/CallTrace.h"
-#include "engine/GLWindow.h"
 #include "engine/ConfigFile.h"
+#include "engine/GLWindow.h"
 #include "game/GameRules.h"
 #include "gui/GuiScreen.h"
 #include "menus/Menu_Credits.h"

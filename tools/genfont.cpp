@@ -37,8 +37,8 @@ struct FontJob
     int cell;             // cell size in pixels; the texture is 16 cells wide
     float fill;           // share of the cell height taken by ascender + descender
     float widthFill;      // share of the cell width the widest letter is stretched to; 0 keeps the face's shape
-    float letterFill = 0.0f; // share of the cell width the mean small letter is stretched to, squeezing
-                             // letters that would not fit; 0 leaves the width to widthFill
+    float letterFill = 0.0f; // share of the cell width the mean small letter is stretched to and every
+                             // letter evened towards; 0 leaves the width to widthFill
 };
 
 // A proportional face in square cells: widen it until its mean small letter
