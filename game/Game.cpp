@@ -714,7 +714,12 @@ void Game::keyboardPressed(unsigned key)
     if (consoleOpen)
     {
         if (key == keyConsole)
+        {
             consoleOpen = 0;
+            // The camera reads no pointer while the console is open; what it
+            // moved meanwhile must not turn the level once play goes on.
+            GLWindow::centerMouse();
+        }
         else
             GLConsole::keyPressed(int(key));
         return;

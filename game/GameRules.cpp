@@ -12,7 +12,6 @@
 #include "fluid/ParticleGroupMover.h"
 #include "fluid/ParticleManager.h"
 #include "game/Camera.h"
-#include "game/Game.h"
 #include "game/SoundSourceManager.h"
 #include "gui/GuiAnimatedButton.h"
 #include "level/Level.h"
@@ -167,7 +166,10 @@ void GameRules::draw()
 
     if (finished && finishTimeRemaining > 0.0f && finishAnimation)
     {
-        finishAnimation->setSize(int(Game::getViewAreaX()), int(Game::getViewAreaY()));
+        // The box is the virtual screen the overlay is drawn in, not the view
+        // area: the frames are centred in their box, and a box as wide as a
+        // 16:9 view would put them right of the screen's centre.
+        finishAnimation->setSize(800, 600);
         finishAnimation->setPosition(0, 0);
         finishAnimation->visible = true;
         finishAnimation->state = 0;

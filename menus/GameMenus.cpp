@@ -5,6 +5,7 @@
 #include "audio/Sound.h"
 #include "engine/CallTrace.h"
 #include "engine/ConfigFile.h"
+#include "engine/GLWindow.h"
 #include "game/GameRules.h"
 #include "gui/GuiScreen.h"
 #include "menus/Menu_Credits.h"
@@ -120,6 +121,11 @@ void GameMenus::setCurrentMenu(int id)
             menuBgSound->stop();
         // Time spent in the menus does not count on the level clock.
         GameRules::unpauseLevelTimer();
+        // The camera turns by the pointer's distance from the window's
+        // centre; where the pointer was left on a menu is no turn the
+        // player asked for.
+        if (lastMenu)
+            GLWindow::centerMouse();
     }
 }
 

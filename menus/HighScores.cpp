@@ -521,6 +521,41 @@ void HighScores::windowRedrawing()
     glVertex2f(0.0f, 600.0f);
     glEnd();
 
+    // The field the name goes into, wider than the longest name so that it
+    // also hides the figures of the screen behind on the name's rows, and a
+    // caret where the next letter will appear (none once the name is full).
+    // The name is centred on the screen, so the caret moves half a glyph per
+    // letter.
+    const float fieldLeft = 400.0f - 0.5f * float(maxNameLength) * 24.0f - 60.0f;
+    const float fieldRight = 800.0f - fieldLeft;
+    const float fieldTop = 210.0f;
+    const float fieldBottom = 254.0f;
+    glColor4f(textColor[0] * 0.12f, textColor[1] * 0.12f, textColor[2] * 0.12f, 0.95f);
+    glBegin(GL_QUADS);
+    glVertex2f(fieldLeft, fieldTop);
+    glVertex2f(fieldRight, fieldTop);
+    glVertex2f(fieldRight, fieldBottom);
+    glVertex2f(fieldLeft, fieldBottom);
+    glEnd();
+    glColor4f(textColor[0], textColor[1], textColor[2], textColor[3] * 0.6f);
+    glBegin(GL_LINE_LOOP);
+    glVertex2f(fieldLeft + 0.5f, fieldTop + 0.5f);
+    glVertex2f(fieldRight - 0.5f, fieldTop + 0.5f);
+    glVertex2f(fieldRight - 0.5f, fieldBottom - 0.5f);
+    glVertex2f(fieldLeft + 0.5f, fieldBottom - 0.5f);
+    glEnd();
+    if (nameLength < maxNameLength)
+    {
+        float caretLeft = 400.0f + 0.5f * float(nameLength) * 24.0f + 2.0f;
+        glColor4f(textColor[0], textColor[1], textColor[2], textColor[3]);
+        glBegin(GL_QUADS);
+        glVertex2f(caretLeft, 218.0f);
+        glVertex2f(caretLeft + 3.0f, 218.0f);
+        glVertex2f(caretLeft + 3.0f, 246.0f);
+        glVertex2f(caretLeft, 246.0f);
+        glEnd();
+    }
+
     struct Line
     {
         const char* text;

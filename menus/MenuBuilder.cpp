@@ -125,6 +125,22 @@ GLFont& MenuBuilder::getFont()
     return font;
 }
 
+GuiImage* MenuBuilder::addPanel()
+{
+    TRACE("MenuBuilder::addPanel");
+    std::string panelFile = menu.getVarAsString("panel");
+    if (panelFile.empty())
+        return nullptr;
+    GuiImage* panel = new GuiImage();
+    panel->setImage(panelFile);
+    panel->setPosition(menuInt("panel_x"), menuInt("panel_y"));
+    panel->setSize(menuInt("panel_w"), menuInt("panel_h"));
+    // Behind everything, and never under the pointer in place of a button.
+    panel->enabled = false;
+    screen->addWidget(panel);
+    return panel;
+}
+
 GuiImage* MenuBuilder::addLogo()
 {
     TRACE("MenuBuilder::addLogo");

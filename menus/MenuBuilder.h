@@ -34,6 +34,11 @@ public:
     // The menu font, loaded from `menuFont` on first use.
     GLFont& getFont();
 
+    // The backing panel named by the menu file's `panel`, stretched over
+    // (panel_x, panel_y, panel_w, panel_h): a darkened, framed picture that
+    // keeps the menu's text legible over any level. It never takes the
+    // pointer. None when the menu file names no panel.
+    GuiImage* addPanel();
     // The general logo, centred on (logo_x, logo_y) at its texture's size.
     GuiImage* addLogo();
     // An animated button named `name`: position, size and frame sets from the

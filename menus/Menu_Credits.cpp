@@ -12,6 +12,7 @@ Menu_Credits::Menu_Credits()
     clearScreen = false;
     swapBuffers = false;
     MenuBuilder build(this, "cfg\\menu_credits.cfg");
+    build.addPanel();
     build.addLogo();
     GuiAnimatedButton* back = build.addButton("backButton", backButton_clicked, backButton_pressed);
     setDefaultFocusWidget(back);

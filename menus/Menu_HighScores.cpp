@@ -12,6 +12,7 @@ Menu_HighScores::Menu_HighScores()
     clearScreen = false;
     swapBuffers = false;
     MenuBuilder build(this, "cfg\\menu_highScores.cfg");
+    build.addPanel();
 
     GuiHighScores* list = new GuiHighScores();
     list->dropShadow = true;

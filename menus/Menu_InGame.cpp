@@ -11,6 +11,7 @@ Menu_InGame::Menu_InGame()
     clearScreen = false;
     swapBuffers = false;
     MenuBuilder build(this, "cfg\\menu_inGame.cfg");
+    build.addPanel();
     build.addLogo();
     GuiWidget* column[8];
     column[0] = build.addButton("continueButton", continueButton_clicked, continueButton_pressed);

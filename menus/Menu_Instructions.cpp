@@ -12,6 +12,7 @@ Menu_Instructions::Menu_Instructions()
     clearScreen = false;
     swapBuffers = false;
     MenuBuilder build(this, "cfg\\menu_instructions.cfg");
+    build.addPanel();
     build.addLogo();
     GuiAnimatedButton* back = build.addButton("backButton", backButton_clicked, backButton_pressed);
     setDefaultFocusWidget(back);

@@ -20,6 +20,7 @@ Menu_LoadMap::Menu_LoadMap()
     swapBuffers = false;
     MenuBuilder build(this, "cfg\\menu_loadMap.cfg");
     buildMapList();
+    build.addPanel();
     build.addLogo();
     build.addLabel("mapLabel", "Choose Map to load", "labelFontSizes");
 

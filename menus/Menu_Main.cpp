@@ -16,6 +16,7 @@ Menu_Main::Menu_Main()
     clearScreen = false;
     swapBuffers = false;
     MenuBuilder build(this, "cfg\\menu_main.cfg");
+    build.addPanel();
     build.addLogo();
     GuiAnimatedButton* start = build.addButton("startButton", startButton_clicked, startButton_pressed);
     setDefaultFocusWidget(start);

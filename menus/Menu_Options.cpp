@@ -47,6 +47,7 @@ Menu_Options::Menu_Options()
     clearScreen = false;
     swapBuffers = false;
     MenuBuilder build(this, "cfg\\menu_options.cfg");
+    build.addPanel();
     build.addLogo();
     build.addLabel("fullscreenLabel", "Fullscreen", "labelFontSizes");
     build.addLabel("musicLabel", "Music", "labelFontSizes");

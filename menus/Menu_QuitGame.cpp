@@ -12,6 +12,7 @@ Menu_QuitGame::Menu_QuitGame()
     clearScreen = false;
     swapBuffers = false;
     MenuBuilder build(this, "cfg\\menu_quitGame.cfg");
+    build.addPanel();
     build.addLogo();
     build.addLabel("quitLabel", "Quit game: are you sure?", "quitLabel_fontSize");
     GuiAnimatedButton* yes = build.addButton("yesButton", yesButton_clicked, yesButton_pressed);

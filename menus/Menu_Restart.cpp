@@ -16,6 +16,7 @@ Menu_Restart::Menu_Restart()
     clearScreen = false;
     swapBuffers = false;
     MenuBuilder build(this, "cfg\\menu_restart.cfg");
+    build.addPanel();
     build.addLogo();
     build.addLabel("restartLabel", "Restart game: are you sure?", "restartLabel_fontSize");
     GuiAnimatedButton* yes = build.addButton("yesButton", yesButton_clicked, yesButton_pressed);

@@ -7,6 +7,7 @@
 #include "gen/TextRender.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <string>
 
@@ -36,7 +37,23 @@ struct FontJob
     int cell;             // cell size in pixels; the texture is 16 cells wide
     float fill;           // share of the cell height taken by ascender + descender
     float widthFill;      // share of the cell width the widest letter is stretched to; 0 keeps the face's shape
+    float letterFill = 0.0f; // share of the cell width the mean small letter is stretched to and every
+                             // letter evened towards; 0 leaves the width to widthFill
 };
+
+// A proportional face in square cells: widen it until its mean small letter
+// fills the wanted share of a cell, so that letters do not stand far apart.
+int evenedWidth(gen::FontFace& face, int px, int cell, float letterFill)
+{
+    float sum = 0.0f;
+    for (uint32_t c = 'a'; c <= 'z'; ++c)
+        sum += float(face.glyph(c).w);
+    float mean = sum / 26.0f;
+    if (mean <= 0.0f)
+        return px;
+    float width = float(px) * float(cell) * letterFill / mean;
+    return std::max(px, std::min(2 * px, int(width)));
+}
 
 // The game draws every glyph in a square cell and advances by the full
 // cell, so a narrow face leaves wide gaps between letters: stretch it until
@@ -71,7 +88,9 @@ bool renderFont(const std::string& dataDir, const FontJob& job)
             break;
     }
     face.setPixelSize(px);
-    face.setPixelSize(stretchedWidth(face, px, cell, job.widthFill), px);
+    int glyphWidth = job.letterFill > 0.0f ? evenedWidth(face, px, cell, job.letterFill)
+                                           : stretchedWidth(face, px, cell, job.widthFill);
+    face.setPixelSize(glyphWidth, px);
     float lineHeight = face.ascender() - face.descender();
     int baseline = int(std::lround((float(cell) - lineHeight) * 0.5f + face.ascender()));
 
@@ -82,6 +101,22 @@ bool renderFont(const std::string& dataDir, const FontJob& job)
         if (cp == 0 || cp == ' ' || !face.hasGlyph(cp))
             continue;
         gen::Mask g = face.glyph(cp);
+        if (job.letterFill > 0.0f && g.w > 0)
+        {
+            // Every cell is as wide as every other, so letters of a
+            // proportional face are evened out towards the mean: narrow ones
+            // a little wider, wide ones narrower, none beyond its cell.
+            float target = float(cell) * job.letterFill;
+            bool letter = (cp < 128 && std::isalnum(int(cp))) || (cp >= 0xC0 && cp <= 0x24F);
+            float factor = letter ? std::min(1.4f, std::max(0.7f, target / float(g.w))) : 1.0f;
+            factor = std::min(factor, float(cell - 2) / float(g.w));
+            if (factor < 0.99f || factor > 1.01f)
+            {
+                face.setPixelSize(std::max(1, int(float(glyphWidth) * factor)), px);
+                g = face.glyph(cp);
+                face.setPixelSize(glyphWidth, px);
+            }
+        }
         if (g.w == 0 || g.h == 0)
             continue;
         int cellX = (code & 15) * cell, cellY = (code >> 4) * cell;
@@ -115,7 +150,9 @@ int main(int argc, char** argv)
         {"gfx/fonts/console.tga", "DejaVuSansMono.ttf", 16, 0.98f, 0.92f},
         {"gfx/fonts/game.tga", "DejaVuSansMono-Bold.ttf", 32, 0.96f, 0.9f},
         {"gfx/fonts/title.tga", "DejaVuSerif-Bold.ttf", 64, 0.95f, 0.0f},
-        {"gfx/fonts/menu.tga", "DejaVuSerifCondensed-Bold.ttf", 32, 0.96f, 0.0f},
+        // The menus' labels and texts: the serif of the buttons' captions,
+        // widened so that the square cells do not leave letters far apart.
+        {"gfx/fonts/menu.tga", "DejaVuSerif-Bold.ttf", 32, 0.96f, 0.0f, 0.74f},
     };
     bool ok = true;
     for (const FontJob& job : jobs)

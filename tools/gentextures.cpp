@@ -13,6 +13,7 @@
 //
 // Usage: gentextures <data folder>
 
+#include "gen/MenuPanels.h"
 #include "gen/TextRender.h"
 
 #include <cmath>
@@ -957,14 +958,18 @@ void paintButtonSet(FontFace& face, const std::string& name, const std::string& 
     }
 }
 
-// The option chooser's arrows, pointing left or right.
+// The option chooser's arrows, pointing left or right. The chooser puts
+// them right against its text, so each picture keeps a clear margin on the
+// side that faces the text.
 void paintArrowSet(const std::string& name, bool right)
 {
-    const int S = 32;
+    const int S = 32, margin = 8;
     auto arrow = [&](float fill, float flash) {
-        Image img = buttonPlate(S, S, fill, flash, fill);
+        Image plate = buttonPlate(S, S, fill, flash, fill);
         std::vector<float> tri = right ? std::vector<float>{12, 9, 23, 16, 12, 23} : std::vector<float>{20, 9, 9, 16, 20, 23};
-        img.polygon(tri, mix(hex(0xf4e7c8), hex(0xffffff), clamp01(fill + flash)));
+        plate.polygon(tri, mix(hex(0xf4e7c8), hex(0xffffff), clamp01(fill + flash)));
+        Image img(S + margin, S, rgba(1, 1, 1, 0));
+        img.paste(plate, right ? margin : 0, 0);
         return img;
     };
     const std::string base = "gfx/menu/buttons/" + name;
@@ -976,6 +981,15 @@ void paintArrowSet(const std::string& name, bool right)
         float t = float(f) / float(kSplashFrames - 1);
         save(arrow(0.85f, std::sin(t * kPi)), frameName(base + "_click", f, ".tga"));
     }
+}
+
+// The dark, framed cards behind the menus' text.
+void paintMenuPanels()
+{
+    int count = 0;
+    const MenuPanel* panels = menuPanels(count);
+    for (int i = 0; i < count; ++i)
+        save(menuPanelImage(panels[i].w, panels[i].h), panels[i].file);
 }
 
 void paintMenus(FontFace& title)
@@ -991,6 +1005,7 @@ void paintMenus(FontFace& title)
         paintButtonSet(face, name, label);
     paintArrowSet("arrow_left", false);
     paintArrowSet("arrow_right", true);
+    paintMenuPanels();
 
     // The logo shown at the top of every menu.
     {

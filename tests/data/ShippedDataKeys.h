@@ -52,9 +52,155 @@ inline void colour(std::vector<Key>& keys, const std::string& prefix, bool alpha
     }
 }
 
-inline std::vector<File> configFiles()
+// A menu button: its rectangle on the 800 by 600 menu screen, its picture at
+// rest and its two animations.
+inline void button(std::vector<Key>& keys, const std::string& name)
+{
+    keys.push_back(number(name + "_x", 0, 800));
+    keys.push_back(number(name + "_y", 0, 600));
+    keys.push_back(number(name + "_w", 1, 800));
+    keys.push_back(number(name + "_h", 1, 600));
+    keys.push_back(file(name + "_frames_outOfFocus"));
+    keys.push_back(frames(name + "_frames_inFocus"));
+    keys.push_back(frames(name + "_frames_clicked"));
+}
+
+// A label or other widget placed by its top-left corner.
+inline void place(std::vector<Key>& keys, const std::string& name)
+{
+    keys.push_back(number(name + "_x", 0, 800));
+    keys.push_back(number(name + "_y", 0, 600));
+}
+
+// A widget placed and sized on the menu screen.
+inline void rectangle(std::vector<Key>& keys, const std::string& name)
+{
+    place(keys, name);
+    keys.push_back(number(name + "_w", 1, 800));
+    keys.push_back(number(name + "_h", 1, 600));
+}
+
+// The dark card behind a menu's text.
+inline void panel(std::vector<Key>& keys)
+{
+    keys.push_back(file("panel"));
+    rectangle(keys, "panel");
+}
+
+// The arrows shared by the choosers of a menu, and their text size.
+inline void chooserArrows(std::vector<Key>& keys)
+{
+    keys.push_back(number("optionChooserFontSizes", 4, 64));
+    for (const char* side : {"optionChooserLeftButtons", "optionChooserRightButtons"})
+    {
+        keys.push_back(file(std::string(side) + "_frames_outOfFocus"));
+        keys.push_back(frames(std::string(side) + "_frames_inFocus"));
+        keys.push_back(frames(std::string(side) + "_frames_clicked"));
+    }
+}
+
+// The menus' own files and the file of the look they share.
+inline std::vector<File> menuFiles()
 {
     std::vector<File> files;
+    {
+        File f{"cfg\\menu_general.cfg",
+               {number("menuAnimationSpeeds", 0, 120, true), file("logo"), number("logo_x", 0, 800),
+                number("logo_y", 0, 600), number("buttonDropShadowOffset_x", -32, 32),
+                number("buttonDropShadowOffset_y", -32, 32), file("menuClickedSound"), file("menuOverSound"),
+                file("menuFont"), number("textDropShadowOffset_x", -32, 32), number("textDropShadowOffset_y", -32, 32),
+                number("timeDisplay_fontSize", 4, 64), file("menuBgSound")}};
+        colour(f.keys, "buttonDropShadowColor", true);
+        colour(f.keys, "menuFontColor", true);
+        colour(f.keys, "textDropShadowColor", true);
+        files.push_back(f);
+    }
+    {
+        File f{"cfg\\menu_main.cfg", {}};
+        for (const char* b : {"startButton", "loadButton", "optionsButton", "instructionsButton", "highScoresButton",
+                              "creditsButton", "quitButton"})
+            button(f.keys, b);
+        files.push_back(f);
+    }
+    {
+        File f{"cfg\\menu_inGame.cfg", {}};
+        for (const char* b : {"continueButton", "restartButton", "loadButton", "optionsButton", "instructionsButton",
+                              "highScoresButton", "creditsButton", "quitButton"})
+            button(f.keys, b);
+        files.push_back(f);
+    }
+    {
+        File f{"cfg\\menu_options.cfg",
+               {number("labelFontSizes", 4, 64), file("optionChooserSound_over"), file("optionChooserSound_clicked")}};
+        for (const char* name : {"fullscreen", "music", "sound", "graphicQuality"})
+        {
+            place(f.keys, std::string(name) + "Label");
+            rectangle(f.keys, std::string(name) + "Chooser");
+        }
+        chooserArrows(f.keys);
+        button(f.keys, "backButton");
+        panel(f.keys);
+        files.push_back(f);
+    }
+    {
+        File f{"cfg\\menu_highScores.cfg",
+               {number("highScores_entryFontSize", 4, 64), number("highScores_titleFontSize", 4, 64)}};
+        place(f.keys, "highScores");
+        button(f.keys, "backButton");
+        panel(f.keys);
+        files.push_back(f);
+    }
+    for (const char* name : {"instructions", "credits"})
+    {
+        std::string text = std::string(name) + "Text";
+        File f{std::string("cfg\\menu_") + name + ".cfg",
+               {file(text + "_text"), number(text + "_fontSize", 4, 64), number(text + "_w", 16, 800)}};
+        place(f.keys, text);
+        button(f.keys, "backButton");
+        panel(f.keys);
+        files.push_back(f);
+    }
+    {
+        File f{"cfg\\menu_loadMap.cfg", {number("labelFontSizes", 4, 64)}};
+        place(f.keys, "mapLabel");
+        rectangle(f.keys, "mapChooser");
+        chooserArrows(f.keys);
+        button(f.keys, "loadButton");
+        button(f.keys, "backButton");
+        panel(f.keys);
+        files.push_back(f);
+    }
+    for (const char* name : {"quitGame", "restart"})
+    {
+        std::string label = std::string(name) == "quitGame" ? "quitLabel" : "restartLabel";
+        File f{std::string("cfg\\menu_") + name + ".cfg", {number(label + "_fontSize", 4, 64)}};
+        place(f.keys, label);
+        button(f.keys, "yesButton");
+        button(f.keys, "noButton");
+        panel(f.keys);
+        files.push_back(f);
+    }
+    {
+        File f{"cfg\\menu_levelFinished.cfg",
+               {file("backgroundImage"), number("backgroundImage_x", 0, 4096), number("backgroundImage_y", 0, 4096),
+                number("backgroundImage_w", 1, 4096), number("backgroundImage_h", 1, 4096),
+                number("waterRampUpTime", 0.0001f, 30), number("timeRampUpTime", 0, 30, true),
+                number("totalRampUpTime", 0, 30, true), number("labelFontSizes", 4, 64), file("waterRampUpSound"),
+                file("timeRampUpSound"), file("totalRampUpSound")}};
+        rectangle(f.keys, "waterLevel");
+        rectangle(f.keys, "timeDisplay");
+        for (const char* name : {"waterScoreLabel", "waterScoreCount", "timeScoreLabel", "timeScoreCount",
+                                 "totalScoreLabel", "totalScoreCount"})
+            place(f.keys, name);
+        button(f.keys, "continueButton");
+        files.push_back(f);
+    }
+    return files;
+}
+
+inline std::vector<File> configFiles()
+{
+    std::vector<File> files = menuFiles();
 
     {
         File f{"cfg\\console.cfg", {file("fontTextureName"), integer("fontSize", 4, 64), boolean("enableLogging")}};

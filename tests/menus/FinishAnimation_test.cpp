@@ -62,8 +62,9 @@ TEST_F(FinishAnimationTest, ItFadesInOverTheViewWhileTheFinishRuns)
     EXPECT_EQ(animation->state, 0u);
     EXPECT_EQ(animation->x, 0);
     EXPECT_EQ(animation->y, 0);
-    EXPECT_EQ(animation->width, int(Game::getViewAreaX()));
-    EXPECT_EQ(animation->height, int(Game::getViewAreaY()));
+    // Its box is the 800 by 600 screen it is drawn in, whatever the window's shape.
+    EXPECT_EQ(animation->width, 800);
+    EXPECT_EQ(animation->height, 600);
     EXPECT_FLOAT_EQ(animation->color[3], 0.25f);
 
     GameRules::finishTimeRemaining = 0.5f;

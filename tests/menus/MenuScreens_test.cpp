@@ -432,3 +432,46 @@ TEST_F(MenuTest, OptionsLabelsChoosersAndKeyLinks)
 }
 
 } // namespace
+
+namespace
+{
+
+using namespace menutest;
+
+// A menu whose file names a panel gets it behind every other widget, at the
+// configured rectangle, and the pointer passes through it to the buttons.
+TEST_F(MenuTest, APanelNamedByTheMenuFileLiesBehindItsWidgets)
+{
+    writeImage("gfx/panel.tga", 32, 32);
+    write("cfg/menu_quitGame.cfg", "panel = gfx\\panel.tga\npanel_x = 56\npanel_y = 190.9\npanel_w = 688\npanel_h = 200\n"
+                                   "quitLabel_x = 100\nquitLabel_y = 200\nquitLabel_fontSize = 20\n" +
+                                       buttonKeys("yesButton", 100, 300) + buttonKeys("noButton", 400, 300));
+    GameMenus::initialise();
+    GuiScreen* quit = menu(6);
+    ASSERT_EQ(quit->widgets.size(), 5u);
+    GuiImage* panel = widgetAt<GuiImage>(quit, 0);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->x, 56);
+    EXPECT_EQ(panel->y, 190);
+    EXPECT_EQ(panel->width, 688);
+    EXPECT_EQ(panel->height, 200);
+    EXPECT_EQ(panel->image.width, 32);
+    EXPECT_FALSE(panel->enabled);
+    EXPECT_NE(widgetAt<GuiImage>(quit, 1), nullptr) << "the logo follows";
+    EXPECT_NE(widgetAt<GuiLabel>(quit, 2), nullptr);
+
+    // Over the yes button, which lies on the panel, the pointer finds the button.
+    GameMenus::setCurrentMenu(6);
+    GuiWidget* yes = widgetAt(quit, 3);
+    quit->mouseMoved(yes->x + 5, yes->y + 5);
+    EXPECT_EQ(quit->focusedWidget, yes);
+    // Over the panel alone it finds nothing.
+    quit->mouseMoved(60, 380);
+    EXPECT_EQ(quit->focusedWidget, nullptr);
+
+    // Menus whose files name no panel have none.
+    EXPECT_EQ(menu(10)->widgets.size(), 4u);
+    EXPECT_EQ(menu(1)->widgets.size(), 8u);
+}
+
+} // namespace

@@ -102,8 +102,11 @@ TEST_F(NameEntryDrawTest, TheDialogDarkensTheScreenBehindAndWritesItsLines)
     EXPECT_LT(at(150, 48)[0], 60);
     // Its shadow, 40 lower, shows below the second line's text.
     EXPECT_GT(countInRows(112 + 8, 112 + 24, 2), 0);
-    // No name typed yet: nothing on the name's row but shadows of nothing.
-    EXPECT_EQ(countInRows(220, 236, 0), 0);
+    // No name typed yet: the row shows only the caret, 3 wide, at the centre
+    // where the first letter will appear, inside the darker field.
+    EXPECT_EQ(countInRows(222, 238, 0), 3 * 16);
+    EXPECT_GT(at(403, 230)[0], 200);
+    EXPECT_LT(at(430, 230)[0], 60);
     // The continue button in its own colours.
     const uint8_t* button = at(400, 510);
     EXPECT_GT(button[1], 200);
@@ -112,10 +115,23 @@ TEST_F(NameEntryDrawTest, TheDialogDarkensTheScreenBehindAndWritesItsLines)
     for (char c : std::string("Jo"))
         dialog.typeCharacter(c);
     draw(dialog);
-    // Two glyphs of 24 centred on 800 and on the row at 224 of height 16.
-    EXPECT_EQ(countInRows(222, 238, 0), 48 * 16);
+    // Two glyphs of 24 centred on 800 and on the row at 224 of height 16,
+    // and the caret moved on by half a glyph per letter: after them.
+    EXPECT_EQ(countInRows(222, 238, 0), 48 * 16 + 3 * 16);
     EXPECT_GT(at(400, 230)[0], 200);
-    EXPECT_LT(at(430, 230)[0], 60);
+    EXPECT_GT(at(427, 230)[0], 200);
+    EXPECT_LT(at(432, 230)[0], 60);
+    // The field's frame reaches well past the longest name on both sides.
+    EXPECT_GT(at(100, 230)[0], 100);
+    EXPECT_GT(at(699, 230)[0], 100);
+    EXPECT_LT(at(92, 230)[0], 60);
+    EXPECT_LT(at(708, 230)[0], 60);
+
+    // With the name full there is no caret.
+    for (char c : std::string("abcdefghijklmnopqr"))
+        dialog.typeCharacter(c);
+    draw(dialog);
+    EXPECT_EQ(countInRows(222, 238, 0), 20 * 24 * 16);
 }
 
 } // namespace
