@@ -344,6 +344,7 @@ void handOver(ParsedLevel& level)
 
 std::string& loaderFailure()
 {
+    TRACE("loaderFailure");
     static std::string reason;
     return reason;
 }
