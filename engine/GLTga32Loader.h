@@ -1,6 +1,6 @@
 #pragma once
 // Reader of 32-bit true-colour TGA files (uncompressed or run-length encoded)
-// straight into a GL texture id. Anything else is refused so that the caller
+// straight into a GL texture id. Other TGA forms are refused so that the caller
 // can offer the file to SDL_image.
 //
 // The decoder never reads past the file's data: width and height are capped
@@ -12,8 +12,9 @@
 // handle (another depth, colour-mapped, grey, too small) may still be a good
 // image for SDL_image. A damaged file (missing, cut inside its header or ID,
 // a declared size beyond the cap, or fewer bytes than the declared pixels
-// need in any TGA form) must not be: SDL_image would size a pixel buffer from
-// the header, or accept the cut file as an image.
+// need at the least: all of them stored, or one run packet per 128 pixels)
+// must not be: SDL_image would size a pixel buffer from the header, or accept
+// the cut file as an image.
 
 #include <cstddef>
 #include <cstdint>
