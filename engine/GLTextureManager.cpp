@@ -235,7 +235,8 @@ void GLTextureManager::GLTextureInternal::load()
 
     if (textureNameIsTga(name))
     {
-        if (GLTga32Loader::load(name, texId, &width, &height))
+        GLTga32Loader::Outcome outcome = GLTga32Loader::loadFile(name, texId, &width, &height);
+        if (outcome == GLTga32Loader::Loaded)
         {
             bytesPerPixel = 4;
             hasAlpha = true;
@@ -244,6 +245,13 @@ void GLTextureManager::GLTextureInternal::load()
         }
         width = 0;
         height = 0;
+        // SDL_image accepts cut files, and sizes its pixels from the header
+        // before it finds that the data is not there.
+        if (outcome == GLTga32Loader::Damaged)
+        {
+            defaultImage();
+            return;
+        }
     }
 
     std::string path = platform::resolvePath(name);

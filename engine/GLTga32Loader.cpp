@@ -147,6 +147,50 @@ void tgaDecodeRunLength(const uint8_t* data, size_t available, uint32_t width, u
     }
 }
 
+// Fewest bytes of pixel data that can hold `pixels` pixels: every pixel
+// stored, or for run-length data one packet (a header byte and one pixel) per
+// 128 pixels at best.
+uint64_t tgaLeastPixelBytes(uint64_t pixels, uint32_t bytesPerPixel, bool runLength)
+{
+    TRACE("tgaLeastPixelBytes");
+    if (!runLength)
+        return pixels * bytesPerPixel;
+    return (pixels + 127) / 128 * (1 + static_cast<uint64_t>(bytesPerPixel));
+}
+
+GLTga32Loader::Outcome tgaClassify(const uint8_t* data, size_t size, uint32_t maxSize)
+{
+    TRACE("tgaClassify");
+    if (!data || size < tgaHeaderSize)
+        return GLTga32Loader::Damaged;
+    TgaHeader header;
+    tgaParseHeader(data, header);
+    // Not a TGA header at all: perhaps another format under a .tga name.
+    bool knownType = header.imageType == 1 || header.imageType == 2 || header.imageType == 3 ||
+                     header.imageType == 9 || header.imageType == 10 || header.imageType == 11;
+    if (!knownType)
+        return GLTga32Loader::NotHandled;
+
+    uint64_t offset = tgaHeaderSize + header.idLength;
+    if (header.colourMapType == 1)
+    {
+        uint64_t mapLength = static_cast<uint64_t>(data[5]) | (static_cast<uint64_t>(data[6]) << 8);
+        offset += mapLength * ((static_cast<uint64_t>(data[7]) + 7) / 8);
+    }
+    if (offset > size)
+        return GLTga32Loader::Damaged;
+    if (maxSize > absoluteMaxDimension)
+        maxSize = absoluteMaxDimension;
+    if (header.width == 0 || header.height == 0 || header.width > maxSize || header.height > maxSize ||
+        header.pixelDepth == 0)
+        return GLTga32Loader::Damaged;
+    uint64_t pixels = static_cast<uint64_t>(header.width) * header.height;
+    uint32_t bytesPerPixel = (static_cast<uint32_t>(header.pixelDepth) + 7) / 8;
+    if (size - offset < tgaLeastPixelBytes(pixels, bytesPerPixel, header.imageType >= 9))
+        return GLTga32Loader::Damaged;
+    return tgaHeaderAccepted(header, maxSize) ? GLTga32Loader::Loaded : GLTga32Loader::NotHandled;
+}
+
 } // namespace
 
 uint32_t GLTga32Loader::maxDimension()
@@ -180,7 +224,7 @@ bool GLTga32Loader::decode(const uint8_t* data, size_t size, uint32_t maxSize,
         return false;
     if (maxSize > absoluteMaxDimension)
         maxSize = absoluteMaxDimension;
-    if (!tgaHeaderAccepted(header, maxSize))
+    if (tgaClassify(data, size, maxSize) != Loaded)
         return false;
 
     const uint8_t* body = data + offset;
@@ -200,9 +244,22 @@ bool GLTga32Loader::decode(const uint8_t* data, size_t size, uint32_t maxSize,
     return true;
 }
 
+GLTga32Loader::Outcome GLTga32Loader::classify(const uint8_t* data, size_t size, uint32_t maxSize)
+{
+    TRACE("GLTga32Loader::classify");
+    return tgaClassify(data, size, maxSize);
+}
+
 bool GLTga32Loader::load(const std::string& fileName, uint32_t texId, int32_t* width, int32_t* height)
 {
     TRACE("GLTga32Loader::load");
+    return loadFile(fileName, texId, width, height) == Loaded;
+}
+
+GLTga32Loader::Outcome GLTga32Loader::loadFile(const std::string& fileName, uint32_t texId, int32_t* width,
+                                               int32_t* height)
+{
+    TRACE("GLTga32Loader::loadFile");
     *width = 0;
     *height = 0;
 
@@ -211,14 +268,16 @@ bool GLTga32Loader::load(const std::string& fileName, uint32_t texId, int32_t* w
     if (!file.good())
     {
         file.close();
-        return false;
+        return Damaged;
     }
+    // Judged whole before anything is sized from the header.
+    Outcome kind = tgaClassify(file.getDataAhead(), file.size(), maxDimension());
     uint8_t bytes[tgaHeaderSize];
     file.read(bytes, tgaHeaderSize);
     if (file.error())
     {
         file.close();
-        return false;
+        return Damaged;
     }
     TgaHeader header;
     tgaParseHeader(bytes, header);
@@ -231,13 +290,13 @@ bool GLTga32Loader::load(const std::string& fileName, uint32_t texId, int32_t* w
         if (file.error())
         {
             file.close();
-            return false;
+            return Damaged;
         }
     }
-    if (!tgaHeaderAccepted(header, maxDimension()))
+    if (kind != Loaded)
     {
         file.close();
-        return false;
+        return kind;
     }
 
     bool topFirst = (header.descriptor & 0x20) != 0;
@@ -249,7 +308,7 @@ bool GLTga32Loader::load(const std::string& fileName, uint32_t texId, int32_t* w
         result = topFirst ? loadCompressed(file, texId, header.width, header.height)
                           : loadCompressedFlipped(file, texId, header.width, header.height);
     file.close();
-    return result;
+    return result ? Loaded : Damaged;
 }
 
 bool GLTga32Loader::loadUncompressed(MemoryFile& file, uint32_t texId, uint32_t width, uint32_t height)

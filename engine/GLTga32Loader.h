@@ -1,12 +1,20 @@
 #pragma once
 // Reader of 32-bit true-colour TGA files (uncompressed or run-length encoded)
-// straight into a GL texture id. Anything else is refused so that the caller
+// straight into a GL texture id. Other TGA forms are refused so that the caller
 // can offer the file to SDL_image.
 //
 // The decoder never reads past the file's data: width and height are capped
 // (GLTga32Loader::maxDimension), an uncompressed file holding fewer pixels than
 // its header declares is refused, and a run-length file that ends early is
 // decoded with the missing pixels left at zero.
+//
+// A refusal is one of two kinds. A file in a TGA form this reader does not
+// handle (another depth, colour-mapped, grey, too small) may still be a good
+// image for SDL_image. A damaged file (missing, cut inside its header or ID,
+// a declared size beyond the cap, or fewer bytes than the declared pixels
+// need at the least: all of them stored, or one run packet per 128 pixels)
+// must not be: SDL_image would size a pixel buffer from the header, or accept
+// the cut file as an image.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +26,16 @@ class MemoryFile;
 class GLTga32Loader
 {
 public:
+    enum Outcome
+    {
+        Loaded,       // decoded and uploaded
+        NotHandled,   // a form for another reader; nothing uploaded
+        Damaged       // no reader may take it; nothing uploaded
+    };
+
+    // load() with the kind of refusal.
+    static Outcome loadFile(const std::string& fileName, uint32_t texId, int32_t* width, int32_t* height);
+    // True when load() accepted the file (loadFile() answered Loaded).
     static bool load(const std::string& fileName, uint32_t texId, int32_t* width, int32_t* height);
     static bool loadUncompressed(MemoryFile& file, uint32_t texId, uint32_t width, uint32_t height);
     static bool loadUncompressedFlipped(MemoryFile& file, uint32_t texId, uint32_t width, uint32_t height);
@@ -34,4 +52,7 @@ public:
     // the header whenever it could be read (also when refused), else 0.
     static bool decode(const uint8_t* data, size_t size, uint32_t maxSize,
                        std::vector<uint8_t>& pixels, uint32_t& width, uint32_t& height);
+    // The kind of a whole file held in memory, by its header and size alone:
+    // Loaded stands for a file decode() accepts.
+    static Outcome classify(const uint8_t* data, size_t size, uint32_t maxSize);
 };

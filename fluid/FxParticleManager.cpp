@@ -10,6 +10,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <new>
 
 std::list<FxParticleEmitter> FxParticleManager::emitters;
 std::list<FxParticle> FxParticleManager::particles;
@@ -19,6 +20,7 @@ uint8_t FxParticleManager::drawEmitters = 0;
 namespace
 {
 const float degreesToRadians = 0.017453292f;
+bool outOfMemoryReported = false;
 
 void emitQuad(const FxParticle& p)
 {
@@ -83,13 +85,32 @@ void FxParticleManager::shutdown()
 void FxParticleManager::addEmitter(const FxParticleEmitter& emitter)
 {
     TRACE("FxParticleManager::addEmitter");
-    emitters.push_back(emitter);
+    try
+    {
+        emitters.push_back(emitter);
+    }
+    catch (const std::bad_alloc&)
+    {
+        GLConsole::print("\nOut of memory: the effect emitter was not made");
+    }
 }
 
 void FxParticleManager::addParticle(const FxParticle& particle)
 {
     TRACE("FxParticleManager::addParticle");
-    particles.push_back(particle);
+    try
+    {
+        particles.push_back(particle);
+    }
+    catch (const std::bad_alloc&)
+    {
+        // One message per run of failures, not one per effect particle.
+        if (!outOfMemoryReported)
+            GLConsole::print("\nOut of memory: effect particles are left out");
+        outOfMemoryReported = true;
+        return;
+    }
+    outOfMemoryReported = false;
 }
 
 void FxParticleManager::run(float dt)

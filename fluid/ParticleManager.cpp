@@ -11,6 +11,7 @@
 #include "game/Game.h"
 
 #include <cmath>
+#include <new>
 
 std::list<Particle> ParticleManager::particles;
 
@@ -187,7 +188,15 @@ void ParticleManager::createParticles(float x, float y, float radius, int count)
         p.gridCellY = 0;
         p.inGrid = 0;
         p.killed = 0;
-        particles.push_front(p);
+        try
+        {
+            particles.push_front(p);
+        }
+        catch (const std::bad_alloc&)
+        {
+            GLConsole::print("\nOut of memory: no more particles can be made");
+            return;
+        }
     }
 }
 
@@ -318,6 +327,12 @@ void ParticleManager::conCmdParticleCreate(std::string rest)
     const std::string& yText = *w++;
     const std::string& radiusText = *w++;
     const int amount = slStringToInt(*w);
+    if (amount > maxCreateCount)
+    {
+        GLConsole::print("\nUsage: ParticleCreate < x : number > < y : number > < radius : number > "
+                         "< amount : integer number > ");
+        return;
+    }
     if (amount < 1)
     {
         GLConsole::print("\nInvalid number of particles to make");

@@ -19,6 +19,9 @@ public:
     // Adds count water drops in the disc of the given centre and radius, each
     // at the front of the list.
     static void createParticles(float x, float y, float radius, int count);
+    // Most particles one ParticleCreate line may ask for: far beyond any
+    // level's water, far below what would exhaust memory.
+    static constexpr int maxCreateCount = 10000;
     // Starts the fade-out; a running fade is not restarted.
     static void killParticle(Particle* particle);
     // Erases the entry (which must not be linked into the grid) and returns

@@ -30,6 +30,7 @@
 #include "level/DynamicPolygonRenderer.h"
 #include "level/Level.h"
 #include "level/LevelGeometryRenderer.h"
+#include "level/LevelLoader.h"
 #include "level/LevelObjectsManager.h"
 #include "level/SurfaceTypeManager.h"
 #include "menus/GameMenus.h"
@@ -44,6 +45,7 @@ uint8_t Game::mapRequested = 0;
 std::string Game::requestedMap;
 uint8_t Game::restartRequested = 0;
 std::string Game::mapName;
+uint8_t Game::levelLoaded = 0;
 std::string Game::music;
 uint8_t Game::paused = 0;
 uint8_t Game::consoleOpen = 0;
@@ -327,12 +329,19 @@ void Game::initialise(const std::string& levelFileName)
     mapRequested = 0;
     restartRequested = 0;
 
+    // A level that fails to load leaves the one that runs, and what was shown
+    // over it, as they were.
+    const int previousMenu = GameMenus::getCurrentMenu();
+    GuiScreen* previousLastMenu = GameMenus::lastMenu;
+
     SplashScreen::run();
     GameMenus::initialise();
     GameMenus::setCurrentMenu(1);
 
-    if (Level::load(levelFileName))
+    const bool loaded = Level::load(levelFileName);
+    if (loaded)
     {
+        levelLoaded = 1;
         mapName = levelFileName;
         accumulatedTime = updateInterval;
         freeCameraZoom = 1.0f;
@@ -380,6 +389,28 @@ void Game::initialise(const std::string& levelFileName)
     }
 
     SplashScreen::stop();
+    if (!loaded)
+    {
+        if (levelLoaded)
+        {
+            GameMenus::setCurrentMenu(previousMenu);
+            GameMenus::lastMenu = previousLastMenu;
+        }
+        reportLoadFailure(levelFileName);
+    }
+}
+
+void Game::reportLoadFailure(const std::string& levelFileName)
+{
+    TRACE("Game::reportLoadFailure");
+    std::string text = "The level \"" + levelFileName + "\" could not be loaded.\n\nReason: ";
+    text += LevelLoader::lastFailure().empty() ? std::string("unknown") : LevelLoader::lastFailure();
+    if (levelLoaded)
+        text += "\n\nThe level \"" + mapName + "\" goes on.";
+    GLWindow::showMessageBox(text, "Level not loaded");
+    // The box took the focus; without it back the window would be minimised
+    // as if the player had switched away.
+    GLWindow::giveFocous();
 }
 
 void Game::updateFrameSpeed()
@@ -413,9 +444,11 @@ void Game::gameLoop()
     {
         float dt = accumulatedTime;
         bool menuShown = GameMenus::getCurrentMenu() != 0;
-        if (!menuShown && !Camera::movingTowardsWaypoint() && !GameRules::gameIsFinished() && !paused)
+        // Without a level there is nothing to simulate, sound or judge.
+        if (levelLoaded && !menuShown && !Camera::movingTowardsWaypoint() && !GameRules::gameIsFinished() &&
+            !paused)
             runSimulation(dt);
-        if (!GameRules::gameIsFinished())
+        if (levelLoaded && !GameRules::gameIsFinished())
             soundUpdate(dt);
         if (!menuShown)
         {
@@ -429,8 +462,8 @@ void Game::gameLoop()
                 Camera::doMovements(!consoleOpen, dt);
             }
         }
-        if (!GameRules::gameIsFinished() && !Camera::movingTowardsWaypoint() && GameMenus::getCurrentMenu() == 0 &&
-            !paused)
+        if (levelLoaded && !GameRules::gameIsFinished() && !Camera::movingTowardsWaypoint() &&
+            GameMenus::getCurrentMenu() == 0 && !paused)
             GameRules::update(dt);
         else
             GameRules::unpauseLevelTimer();
@@ -500,6 +533,8 @@ void Game::resetLevel()
     showDrawSpeeds = 0;
     showSimSpeeds = 0;
     freeCamera = 0;
+    if (!levelLoaded)
+        return;
 
     ParticleManager::particles.clear();
     ParticleGroupMover::particleGroups.clear();
@@ -525,6 +560,7 @@ void Game::shutdown()
     GLConsole::printTitle("Game shutdown");
     unregisterCommands();
     Level::clear();
+    levelLoaded = 0;
     // The emitters hold texture handles: they must go while the texture
     // manager still runs, not with the program's static lists at exit.
     FxParticleManager::shutdown();

@@ -26,6 +26,8 @@ public:
     static void shutdown();
     static void stop();
     static void map(const std::string& fileName);
+    // Tells the player, in a message box, why a level did not load.
+    static void reportLoadFailure(const std::string& levelFileName);
     static void draw();
     static void checkFreeCameraInput();
 
@@ -56,6 +58,8 @@ public:
     static std::string requestedMap;
     static uint8_t restartRequested;
     static std::string mapName;
+    // A level is loaded and playable (cleared by shutdown).
+    static uint8_t levelLoaded;
     static std::string music;
     static uint8_t paused;
     static uint8_t consoleOpen;

@@ -342,6 +342,13 @@ void handOver(ParsedLevel& level)
     }
 }
 
+std::string& loaderFailure()
+{
+    TRACE("loaderFailure");
+    static std::string reason;
+    return reason;
+}
+
 bool loadFromBytes(const unsigned char* data, std::size_t size, const std::string& path, Timer& timer)
 {
     TRACE("LevelLoader::loadFromBytes");
@@ -353,6 +360,7 @@ bool loadFromBytes(const unsigned char* data, std::size_t size, const std::strin
     }
     catch (const ReadFailure& failure)
     {
+        loaderFailure() = failure.reason;
         GLConsole::print("\nError reading level file '");
         GLConsole::print(path);
         GLConsole::print("'");
@@ -360,6 +368,7 @@ bool loadFromBytes(const unsigned char* data, std::size_t size, const std::strin
         GLConsole::print(failure.reason);
         return false;
     }
+    loaderFailure().clear();
     GLConsole::print("\nLevel '");
     GLConsole::print(path);
     GLConsole::print("' loaded successfully..");
@@ -379,6 +388,7 @@ bool LevelLoader::loadLevel(std::string fileName)
     std::FILE* file = platform::openFile(fileName, "rb");
     if (!file)
     {
+        loaderFailure() = "Unable to open level file";
         GLConsole::print("\nUnable to open level file '");
         GLConsole::print(fileName);
         GLConsole::print("'");
@@ -405,6 +415,7 @@ bool LevelLoader::loadLevel(std::string fileName)
         GLConsole::print("\nError reading level file '");
         GLConsole::print(fileName);
         GLConsole::print("'");
+        loaderFailure() = "Unable to read file";
         GLConsole::print("\nReason: ");
         GLConsole::print("Unable to read file");
         return false;
@@ -417,4 +428,10 @@ bool LevelLoader::loadLevelFromMemory(const unsigned char* data, std::size_t siz
     TRACE("LevelLoader::loadLevelFromMemory");
     Timer timer;
     return loadFromBytes(data, size, name, timer);
+}
+
+const std::string& LevelLoader::lastFailure()
+{
+    TRACE("LevelLoader::lastFailure");
+    return loaderFailure();
 }

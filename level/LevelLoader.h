@@ -52,6 +52,9 @@ public:
     };
 
     static bool loadLevel(std::string fileName);
+    // Why the last load failed, as the console told it ("Unable to open level
+    // file" or the reading error's reason); empty after a load that succeeded.
+    static const std::string& lastFailure();
     // The same from bytes already in memory; name is used in the messages.
     static bool loadLevelFromMemory(const unsigned char* data, std::size_t size, const std::string& name);
 };

@@ -177,7 +177,11 @@ long vorbisTell(void* source)
     return std::ftell(static_cast<std::FILE*>(source));
 }
 
-// Ogg Vorbis through libvorbisfile.
+// Ogg Vorbis through libvorbisfile. Seeking never uses the library's own
+// seek: it finds its page by bisection, and a damaged page in the middle of
+// the file crashes it there. The decoder goes forward from where it stands
+// instead, or from a fresh open of the file when the frame lies behind; the
+// pages are then read in the order that opening and playing read them.
 class VorbisMusicDecoder : public MusicDecoder
 {
 public:
@@ -188,17 +192,11 @@ public:
     }
 
     // Takes the file whatever the outcome.
-    bool openFile(std::FILE* file)
+    bool openFile(std::FILE* file, const std::string& gamePath)
     {
-        std::rewind(file);
-        ov_callbacks callbacks = {vorbisRead, vorbisSeek, vorbisClose, vorbisTell};
-        if (ov_open_callbacks(file, &vorbis, nullptr, 0, callbacks) != 0)
-        {
-            // A failed open leaves the file to us.
-            std::fclose(file);
+        path = gamePath;
+        if (!attach(file))
             return false;
-        }
-        opened = true;
         const vorbis_info* info = ov_info(&vorbis, -1);
         if (!info || (info->channels != 1 && info->channels != 2))
             return false;
@@ -213,6 +211,8 @@ public:
 
     long read(int16_t* out, uint32_t frames) override
     {
+        if (!opened)
+            return -1;
         const long wanted = static_cast<long>(frames * channels * 2);
         long done = 0;
         char* target = reinterpret_cast<char*>(out);
@@ -223,22 +223,85 @@ public:
             if (got == OV_HOLE)
                 continue;
             if (got < 0)
-                return done > 0 ? done / static_cast<long>(channels * 2) : -1;
+            {
+                if (done == 0)
+                    return -1;
+                break;
+            }
             if (got == 0)
                 break;
             done += got;
         }
-        return done / static_cast<long>(channels * 2);
+        const long whole = done / static_cast<long>(channels * 2);
+        current += static_cast<uint64_t>(whole);
+        return whole;
     }
 
     bool seek(uint64_t frame) override
     {
-        return ov_pcm_seek(&vorbis, static_cast<ogg_int64_t>(frame)) == 0;
+        if (frame > length)
+            return false;
+        if (!opened || frame < current)
+        {
+            if (!reopen())
+                return false;
+        }
+        std::vector<int16_t> scratch(static_cast<size_t>(seekPiece) * channels);
+        while (current < frame)
+        {
+            const uint64_t left = frame - current;
+            const uint32_t count = static_cast<uint32_t>(left < seekPiece ? left : seekPiece);
+            if (read(scratch.data(), count) <= 0)
+                return false;
+        }
+        return true;
     }
 
 private:
+    static const uint32_t seekPiece = 4096;
+
+    // Takes the file whatever the outcome.
+    bool attach(std::FILE* file)
+    {
+        std::rewind(file);
+        ov_callbacks callbacks = {vorbisRead, vorbisSeek, vorbisClose, vorbisTell};
+        if (ov_open_callbacks(file, &vorbis, nullptr, 0, callbacks) != 0)
+        {
+            // A failed open leaves the file to us.
+            std::fclose(file);
+            return false;
+        }
+        opened = true;
+        current = 0;
+        return true;
+    }
+
+    // Back to the first frame through a fresh open of the same file.
+    bool reopen()
+    {
+        if (opened)
+            ov_clear(&vorbis);
+        opened = false;
+        current = 0;
+        std::FILE* file = platform::openFile(path, "rb");
+        if (!file || !attach(file))
+            return false;
+        // The file changed under the stream: it is not the music it was.
+        const vorbis_info* info = ov_info(&vorbis, -1);
+        if (!info || static_cast<uint32_t>(info->channels) != channels ||
+            static_cast<uint32_t>(info->rate) != sampleRate)
+        {
+            ov_clear(&vorbis);
+            opened = false;
+            return false;
+        }
+        return true;
+    }
+
     OggVorbis_File vorbis;
     bool opened = false;
+    std::string path;
+    uint64_t current = 0;   // frames read since the first
 };
 
 } // namespace
@@ -253,7 +316,7 @@ std::unique_ptr<MusicDecoder> MusicDecoder::open(const std::string& gamePath)
     if (got >= 4 && std::memcmp(magic, "OggS", 4) == 0)
     {
         std::unique_ptr<VorbisMusicDecoder> decoder(new VorbisMusicDecoder);
-        if (!decoder->openFile(file))
+        if (!decoder->openFile(file, gamePath))
             return nullptr;
         return decoder;
     }

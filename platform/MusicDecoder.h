@@ -28,7 +28,9 @@ public:
     // Reads up to `frames` frames (frames * channels samples). Answers the
     // frames read, 0 at the end of the file, -1 on a read error.
     virtual long read(int16_t* out, uint32_t frames) = 0;
-    // Moves to a frame of the file (0 .. length). False on failure.
+    // Moves to a frame of the file (0 .. length). False on failure. An Ogg
+    // Vorbis file is decoded forward to the frame (from a fresh open when it
+    // lies behind), so a damaged file costs time but never a crash.
     virtual bool seek(uint64_t frame) = 0;
 
 protected:

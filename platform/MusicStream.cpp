@@ -179,11 +179,41 @@ bool MusicStream::setPosition(uint32_t frame)
     std::lock_guard<std::mutex> guard(AudioDevice::lock());
     if (frame > decoder->getLength())
         return false;
-    // Going back to where the stream stands (a resume after a pause) keeps
-    // what is decoded already, so nothing is lost or repeated.
-    if (frame == currentPosition() && !finished)
+    // A frame still held in the ring (a resume after a pause, where the mixer
+    // may have run on for a moment between reading the position and stopping,
+    // or between playing and setting it back) is reached in the ring: nothing
+    // is decoded again and the decoder is not asked to seek.
+    if (!finished && moveWithinRing(frame))
         return true;
     requestSeek(frame);
+    return true;
+}
+
+bool MusicStream::moveWithinRing(uint32_t frame)
+{
+    const int64_t rate = decoder->getSampleRate();
+    const int64_t delta = static_cast<int64_t>(frame) - static_cast<int64_t>(currentPosition());
+    const int64_t outputDelta = delta * static_cast<int64_t>(AudioDevice::outputRate) / rate;
+    if (outputDelta >= 0)
+    {
+        if (static_cast<uint64_t>(outputDelta) > ringCount)
+            return false;
+        const uint32_t skip = static_cast<uint32_t>(outputDelta);
+        ringRead = (ringRead + skip) % ringCapacity;
+        ringCount -= skip;
+        consumed += skip;
+        return true;
+    }
+    // Mixed frames stay in the ring until the decoder writes over them; it
+    // may be writing a piece right now, so that much is not counted on.
+    const uint64_t back = static_cast<uint64_t>(-outputDelta);
+    const uint64_t free = ringCapacity - ringCount;
+    const uint64_t intact = free > pieceFrames ? std::min<uint64_t>(consumed, free - pieceFrames) : 0;
+    if (back > intact)
+        return false;
+    ringRead = static_cast<uint32_t>((ringRead + ringCapacity - back) % ringCapacity);
+    ringCount += static_cast<uint32_t>(back);
+    consumed -= back;
     return true;
 }
 

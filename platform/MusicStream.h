@@ -75,6 +75,9 @@ private:
     // Lock held: frames ready to be mixed.
     uint32_t framesReady() const { return ringCount; }
     void requestSeek(uint64_t frame);   // lock held
+    // Lock held: moves the mix to a frame still in the ring; false when it
+    // is not there.
+    bool moveWithinRing(uint32_t frame);
     uint32_t currentPosition() const;   // lock held
 
     std::unique_ptr<MusicDecoder> decoder;

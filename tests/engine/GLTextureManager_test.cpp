@@ -1,5 +1,6 @@
 #include <SDL/SDL.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cstring>
 #include <list>
@@ -148,6 +149,54 @@ TEST_F(TextureManagerHeadless, RefusedTgaFilesAreOfferedToSdlImage)
     GLTexture broken(std::string("gfx\\broken.png"));
     EXPECT_EQ(16, broken.width);
     EXPECT_FALSE(info("gfx\\broken.png").loadedOk);
+}
+
+// Peak resident memory of this process in kilobytes; every test runs in a
+// process of its own.
+long peakResidentKilobytes()
+{
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+TEST_F(TextureManagerHeadless, DamagedTgaFilesAreFailedLoadsNotOfferedToSdlImage)
+{
+    // The water texture cut to 30 bytes: SDL_image would read it as an image.
+    std::vector<uint8_t> water = tgatest::uncompressedTga(64, 64, false);
+    water.resize(30);
+    ASSERT_TRUE(tgatest::writeBytes("gfx/water.tga", water));
+    // A 140-byte run-length 24-bit file declaring 8000 by 10000 pixels:
+    // SDL_image would size a 240 MB surface for it.
+    tgatest::TgaHeaderFields f;
+    f.width = 8000;
+    f.height = 10000;
+    f.pixelDepth = 24;
+    f.imageType = 10;
+    std::vector<uint8_t> huge = tgatest::tgaHeader(f);
+    for (size_t i = huge.size(); i + 4 <= 140; i += 4)
+    {
+        huge.push_back(0xFF);   // a run of 128 pixels
+        huge.insert(huge.end(), {0x10, 0x20, 0x30});
+    }
+    ASSERT_TRUE(tgatest::writeBytes("gfx/huge.tga", huge));
+
+    long before = peakResidentKilobytes();
+    GLTexture cutWater(std::string("gfx\\water.tga"));
+    GLTexture tiny(std::string("gfx\\huge.tga"));
+    for (const char* name : {"gfx\\water.tga", "gfx\\huge.tga"})
+    {
+        GLTextureManager::Info record = info(name);
+        EXPECT_FALSE(record.loadedOk) << name;
+        EXPECT_EQ(16, record.width) << name << " is the checkerboard";
+        EXPECT_EQ(16, record.height) << name;
+    }
+    EXPECT_LT(peakResidentKilobytes() - before, 32 * 1024) << "nothing was sized from the declared size";
+    bool listedAsFailed = false;
+    for (const std::string& line : list())
+        listedAsFailed = listedAsFailed || (line.find("WATER.TGA") != std::string::npos &&
+                                             line.find("(loading failed)") != std::string::npos);
+    EXPECT_TRUE(listedAsFailed);
 }
 
 TEST_F(TextureManagerHeadless, AssigningNamesUpperCasesAndSwapsRecords)

@@ -312,7 +312,8 @@ TEST(GLTga32LoaderDecode, TruncatedRunLengthFilesAreZeroFilled)
 {
     std::vector<uint8_t> full = tgatest::runLengthTga(9, 6, true);
     std::vector<uint8_t> expected = tgatest::expectedPixels(9, 6);
-    for (size_t cut = 18; cut < full.size(); cut += 7)
+    // 54 pixels fit in one run packet: 5 bytes are the least such a file holds.
+    for (size_t cut = 23; cut < full.size(); cut += 7)
     {
         std::vector<uint8_t> file(full.begin(), full.begin() + cut);
         std::vector<uint8_t> pixels;
@@ -328,6 +329,68 @@ TEST(GLTga32LoaderDecode, TruncatedRunLengthFilesAreZeroFilled)
         }
         EXPECT_EQ(0u, pixelAt(pixels, 9, 8, 5)) << cut;
     }
+}
+
+TEST(GLTga32LoaderClassify, FormatRefusalsAreToldApartFromDamage)
+{
+    using Outcome = GLTga32Loader::Outcome;
+    auto header = [](uint16_t w, uint16_t h, uint8_t depth, uint8_t type, uint8_t mapType = 0) {
+        TgaHeaderFields f;
+        f.width = w;
+        f.height = h;
+        f.pixelDepth = depth;
+        f.imageType = type;
+        f.colourMapType = mapType;
+        return tgatest::tgaHeader(f);
+    };
+    auto withBytes = [](std::vector<uint8_t> file, size_t extra) {
+        file.resize(file.size() + extra, 0x80);
+        return file;
+    };
+    std::vector<uint8_t> good = tgatest::uncompressedTga(8, 8, true);
+    std::vector<uint8_t> cut = good;
+    cut.resize(30);
+    std::vector<uint8_t> colourMapped = header(4, 4, 8, 1, 1);
+    colourMapped[5] = 0;   // 256 entries of 24 bits: 768 bytes of map
+    colourMapped[6] = 1;
+    colourMapped[7] = 24;
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    png.resize(60, 0);
+
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> file;
+        Outcome expected;
+    };
+    const Case cases[] = {
+        {"whole 32-bit file", good, GLTga32Loader::Loaded},
+        {"32-bit file cut to 30 bytes", cut, GLTga32Loader::Damaged},
+        {"shorter than a header", std::vector<uint8_t>(good.begin(), good.begin() + 17), GLTga32Loader::Damaged},
+        {"empty", std::vector<uint8_t>(), GLTga32Loader::Damaged},
+        {"beyond the size cap", withBytes(header(40000, 4, 32, 2), 64), GLTga32Loader::Damaged},
+        {"zero width", withBytes(header(0, 4, 24, 2), 64), GLTga32Loader::Damaged},
+        {"whole 24-bit file", withBytes(header(6, 4, 24, 2), 6 * 4 * 3), GLTga32Loader::NotHandled},
+        {"24-bit file one byte short", withBytes(header(6, 4, 24, 2), 6 * 4 * 3 - 1), GLTga32Loader::Damaged},
+        {"140-byte run-length 24-bit file of 8000 by 10000",
+         withBytes(header(8000, 10000, 24, 10), 122), GLTga32Loader::Damaged},
+        {"140-byte run-length 32-bit file of 8000 by 10000",
+         withBytes(header(8000, 10000, 32, 10), 122), GLTga32Loader::Damaged},
+        {"run-length 24-bit file that may hold its pixels", withBytes(header(16, 16, 24, 10), 8),
+         GLTga32Loader::NotHandled},
+        {"2 by 2 32-bit file", withBytes(header(2, 2, 32, 2), 16), GLTga32Loader::NotHandled},
+        {"colour-mapped with its map", withBytes(colourMapped, 768 + 16), GLTga32Loader::NotHandled},
+        {"colour-mapped, map cut", withBytes(colourMapped, 700), GLTga32Loader::Damaged},
+        {"another format under a .tga name", png, GLTga32Loader::NotHandled},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, GLTga32Loader::classify(c.file.data(), c.file.size(), 16384)) << c.what;
+
+    // decode() takes exactly what is classified Loaded.
+    std::vector<uint8_t> pixels;
+    uint32_t w = 0, h = 0;
+    EXPECT_FALSE(decode(header(8000, 10000, 32, 10), pixels, w, h));
+    EXPECT_TRUE(pixels.empty()) << "nothing is sized for a file that cannot hold its pixels";
 }
 
 TEST(GLTga32LoaderDecode, ArbitraryBytesNeverCrash)
@@ -410,6 +473,29 @@ TEST_F(GLTga32LoaderFile, LoadReportsTheHeaderSizeAndRefusesWhatItCannotRead)
     ASSERT_TRUE(tgatest::writeBytes("stub.tga", shortFile));
     EXPECT_FALSE(GLTga32Loader::load("stub.tga", 1, &w, &h));
     EXPECT_EQ(0, w);
+}
+
+TEST_F(GLTga32LoaderFile, LoadFileTellsWhichRefusalsAnotherReaderMayTake)
+{
+    int32_t w = -1, h = -1;
+    EXPECT_EQ(GLTga32Loader::Damaged, GLTga32Loader::loadFile("missing.tga", 1, &w, &h));
+
+    std::vector<uint8_t> cut = tgatest::uncompressedTga(64, 64, false);
+    cut.resize(30);
+    ASSERT_TRUE(tgatest::writeBytes("cut.tga", cut));
+    EXPECT_EQ(GLTga32Loader::Damaged, GLTga32Loader::loadFile("cut.tga", 1, &w, &h));
+    EXPECT_EQ(64, w) << "the header was read";
+
+    TgaHeaderFields f;
+    f.pixelDepth = 24;
+    std::vector<uint8_t> rgb = tgatest::tgaHeader(f);
+    rgb.resize(rgb.size() + 4 * 4 * 3, 0x40);
+    ASSERT_TRUE(tgatest::writeBytes("rgb.tga", rgb));
+    EXPECT_EQ(GLTga32Loader::NotHandled, GLTga32Loader::loadFile("rgb.tga", 1, &w, &h));
+
+    ASSERT_TRUE(tgatest::writeBytes("good.tga", tgatest::runLengthTga(7, 5, false)));
+    EXPECT_EQ(GLTga32Loader::Loaded, GLTga32Loader::loadFile("good.tga", 1, &w, &h));
+    EXPECT_EQ(7, w);
 }
 
 } // namespace

@@ -281,3 +281,22 @@ TEST_F(ParticleManagerTest, ShutdownEmptiesTheListAndRemovesTheCommands)
     ParticleManager::initialise();
     EXPECT_EQ(GLConsole::commands.count("PARTICLECOUNT"), 1u);
 }
+
+TEST_F(ParticleManagerTest, ParticleCreateHasABoundThatNoLineCanPass)
+{
+    const std::string usage = "\nUsage: ParticleCreate < x : number > < y : number > < radius : number > "
+                              "< amount : integer number > ";
+    const std::string tooMany = std::to_string(ParticleManager::maxCreateCount + 1);
+    const std::string lines[] = {"ParticleCreate 0 0 10 2000000000", "ParticleCreate 0 0 10 99999999999999",
+                                 "ParticleCreate 0 0 10 " + tooMany};
+    for (const std::string& line : lines)
+    {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(runConsole(line.c_str()), usage);
+        EXPECT_TRUE(ParticleManager::particles.empty());
+    }
+    // The console goes on, and the bound itself is allowed.
+    const std::string most = "ParticleCreate 5 5 10 " + std::to_string(ParticleManager::maxCreateCount);
+    EXPECT_EQ(runConsole(most.c_str()), "");
+    EXPECT_EQ(ParticleManager::particles.size(), static_cast<size_t>(ParticleManager::maxCreateCount));
+}

@@ -11,6 +11,10 @@
 #include "game/Game.h"
 #include "menus/GameMenus.h"
 #include "game/GameRules.h"
+#include "gui/GuiOptionChooser.h"
+#include "level/Level.h"
+#include "menus/Menu_LoadMap.h"
+#include "platform/MessageBox.h"
 #include "tests/game/GameTestHelpers.h"
 #include "tools/LevelText.h"
 
@@ -174,6 +178,99 @@ TEST_F(GameLevelTest, RestartAndMapRequestsRunAtTheEndOfTheFrame)
     playUntil([] { return false; }, 1);
     EXPECT_TRUE(Game::running);
     EXPECT_EQ(Game::mapName, "maps\\high.brel");
+}
+
+// A level that fails to load: the message box (written to stderr when
+// dialogs are off) tells the player why.
+class GameLoadFailureTest : public GameLevelTest
+{
+protected:
+    void SetUp() override
+    {
+        GameLevelTest::SetUp();
+        platform::setDialogsEnabled(false);
+    }
+    void TearDown() override
+    {
+        GameLevelTest::TearDown();
+        platform::setDialogsEnabled(true);
+    }
+};
+
+TEST_F(GameLoadFailureTest, AMapChosenInTheMenuThatFailsKeepsTheLevelAndTellsThePlayer)
+{
+    writeCup("");
+    folder.write("maps/broken.brel", "not a level at all");
+    Game::initialise("maps\\cup.brel");
+    ASSERT_EQ(Game::mapName, "maps\\cup.brel");
+    GameMenus::setCurrentMenu(0);
+    ASSERT_TRUE(playUntil([] { return Camera::state != 0 || !Camera::movingTowardsWaypoint(); }, 2000));
+    playUntil([] { return false; }, 60);
+    const Vector2D played = ParticleManager::particles.front().position;
+
+    // The player opens the map menu from the in-game menu and loads the
+    // broken file.
+    GameMenus::setCurrentMenu(2);
+    GameMenus::setCurrentMenu(7);
+    uint32_t index = 0;
+    for (const std::string& name : Menu_LoadMap::mapList)
+    {
+        if (name == "broken.brel")
+            break;
+        ++index;
+    }
+    ASSERT_LT(index, Menu_LoadMap::mapList.size());
+    Menu_LoadMap::mapChooser->setCurrentOption(index);
+    ASSERT_TRUE(Menu_LoadMap::loadButton_clicked(nullptr, 0, 0, 1));
+    testing::internal::CaptureStderr();
+    playUntil([] { return false; }, 1);
+    const std::string told = testing::internal::GetCapturedStderr();
+
+    EXPECT_NE(told.find("maps\\broken.brel"), std::string::npos) << told;
+    EXPECT_NE(told.find("Reason: "), std::string::npos) << told;
+    EXPECT_NE(told.find("cup.brel"), std::string::npos) << "names the level that goes on: " << told;
+    EXPECT_FALSE(Game::mapRequested);
+    EXPECT_TRUE(Game::running);
+    EXPECT_EQ(Game::mapName, "maps\\cup.brel");
+    EXPECT_EQ(Level::polygons.size(), 3u);
+    EXPECT_EQ(ParticleManager::particles.size(), 128u);
+    EXPECT_EQ(ParticleManager::particles.front().position, played) << "the water stays where it was";
+    EXPECT_EQ(GameMenus::getCurrentMenu(), 7) << "back in the map menu to choose another";
+
+    // Back from the menus, the same level plays on.
+    GameMenus::setCurrentMenu(0);
+    playUntil([] { return false; }, 30);
+    EXPECT_NE(ParticleManager::particles.front().position, played);
+    EXPECT_EQ(ParticleManager::particles.size(), 128u);
+}
+
+TEST_F(GameLoadFailureTest, WithNoLevelAtAllStartRunsNoSimulationAndNoRules)
+{
+    testing::internal::CaptureStderr();
+    Game::initialise("maps\\testLevel.brel");
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find("maps\\testLevel.brel"), std::string::npos) << told;
+    EXPECT_NE(told.find("Unable to open level file"), std::string::npos) << told;
+    EXPECT_TRUE(Game::running);
+    EXPECT_EQ(GameMenus::getCurrentMenu(), 1);
+
+    // Start: the menu closes over an empty world.
+    GameMenus::setCurrentMenu(0);
+    const uint32_t clockBefore = GameRules::levelTimer.elapsedMilliseconds;
+    playUntil([] { return false; }, 200);
+    EXPECT_TRUE(ParticleManager::particles.empty()) << "no rule brings water back";
+    EXPECT_EQ(GameRules::levelTimer.elapsedMilliseconds, clockBefore) << "the level clock does not run";
+    Game::restartRequested = 1;
+    playUntil([] { return false; }, 20);
+    EXPECT_FALSE(Game::restartRequested);
+    EXPECT_TRUE(ParticleManager::particles.empty());
+
+    // A level that loads afterwards plays as usual.
+    writeCup("");
+    Game::map("maps\\cup.brel");
+    playUntil([] { return false; }, 1);
+    EXPECT_EQ(Game::mapName, "maps\\cup.brel");
+    EXPECT_EQ(ParticleManager::particles.size(), 128u);
 }
 
 } // namespace

@@ -1,0 +1,116 @@
+// Fuzz target for console command lines: each line of the input is typed into
+// the console's input line and run, against the built-in commands, the
+// particle and effect commands, and one command of every handler form.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "engine/GLConsole.h"
+#include "engine/GLTextureManager.h"
+#include "fluid/FxParticleManager.h"
+#include "fluid/ParticleManager.h"
+
+namespace
+{
+
+std::string textValue;
+float floatValue = 0.0f;
+bool boolValue = false;
+int intValue = 0;
+
+std::string fuzzStringGetSet(std::string value)
+{
+    if (!value.empty())
+        textValue = value;
+    return textValue;
+}
+float fuzzFloatGetSet(float value, bool set)
+{
+    if (set)
+        floatValue = value;
+    return floatValue;
+}
+bool fuzzBoolGetSet(bool value, bool set)
+{
+    if (set)
+        boolValue = value;
+    return boolValue;
+}
+int fuzzIntGetSet(int value, bool set)
+{
+    if (set)
+        intValue = value;
+    return intValue;
+}
+void fuzzStringSet(std::string rest) { textValue = rest; }
+void fuzzFloatSet(float value) { floatValue = value; }
+void fuzzBoolSet(bool value) { boolValue = value; }
+void fuzzIntSet(int value) { intValue = value; }
+std::string fuzzStringQuery() { return textValue; }
+float fuzzFloatQuery() { return floatValue; }
+bool fuzzBoolQuery() { return boolValue; }
+int fuzzIntQuery() { return intValue; }
+void fuzzAction() { intValue = intValue < 1000 ? intValue + 1 : 0; }
+// A handler that takes its own command away while it runs.
+void fuzzRemoveSelf() { GLConsole::removeCommand("FuzzRemoveSelf"); }
+
+void registerEveryForm()
+{
+    GLConsole::addCommand("FuzzStringGetSet", &fuzzStringGetSet);
+    GLConsole::addCommand("FuzzFloatGetSet", &fuzzFloatGetSet);
+    GLConsole::addCommand("FuzzBoolGetSet", &fuzzBoolGetSet);
+    GLConsole::addCommand("FuzzIntGetSet", &fuzzIntGetSet);
+    GLConsole::addCommand("FuzzStringSet", &fuzzStringSet);
+    GLConsole::addCommand("FuzzFloatSet", &fuzzFloatSet);
+    GLConsole::addCommand("FuzzBoolSet", &fuzzBoolSet);
+    GLConsole::addCommand("FuzzIntSet", &fuzzIntSet);
+    GLConsole::addCommand("FuzzStringQuery", &fuzzStringQuery);
+    GLConsole::addCommand("FuzzFloatQuery", &fuzzFloatQuery);
+    GLConsole::addCommand("FuzzBoolQuery", &fuzzBoolQuery);
+    GLConsole::addCommand("FuzzIntQuery", &fuzzIntQuery);
+    GLConsole::addCommand("FuzzAction", &fuzzAction);
+    GLConsole::addCommand("FuzzRemoveSelf", &fuzzRemoveSelf);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    GLTextureManager::setHeadless(true);
+    GLTextureManager::initialise();
+    GLConsole::initialise();
+    GLConsole::addBasicGLConsoleCommands();
+    ParticleManager::initialise();
+    FxParticleManager::initalise();
+    registerEveryForm();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    GLConsole::clear();
+    registerEveryForm();
+    const char* text = reinterpret_cast<const char*>(data);
+    size_t start = 0;
+    for (int lines = 0; start <= size && lines < 64; ++lines)
+    {
+        const char* newline = static_cast<const char*>(std::memchr(text + start, '\n', size - start));
+        size_t end = newline ? static_cast<size_t>(newline - text) : size;
+        const size_t longest = GLConsole::inputLineSize - 1;
+        size_t length = std::min(end - start, longest);
+        std::memcpy(GLConsole::inputLine, text + start, length);
+        GLConsole::inputLine[length] = '\0';
+        GLConsole::runCommand();
+        // Tab completion of what is left on the line.
+        GLConsole::autoCompleteCommand();
+        start = end + 1;
+    }
+    GLConsole::inputLine[0] = '\0';
+    ParticleManager::particles.clear();
+    FxParticleManager::emitters.clear();
+    FxParticleManager::particles.clear();
+    return 0;
+}
