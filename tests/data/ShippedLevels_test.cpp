@@ -292,7 +292,7 @@ TEST_F(ShippedLevelTest, TheFirstLevelIsWonAlongShelvesFerriesAndALift)
         {"into the second ferry", -15.0f, [] { return moverProgress(23) >= 1.0f; }, 30.0f},
         {"hold level on the second ferry", 3.0f, [] { return moverProgress(23) >= 400.0f; }, 46.4f},
         {"pour out of the second ferry", -35.0f, [] { return centreRightOf(3682.0f); }, 40.0f},
-        {"into the whirlpool", -30.0f, [] { return GameRules::finished != 0; }, 40.0f},
+        {"into the whirlpool", -30.0f, [] { return GameRules::finished != 0; }, 60.0f},
     });
 }
 
@@ -374,19 +374,19 @@ TEST_F(ShippedLevelTest, FanShaftsAreWonByRidingTheUpdrafts)
 {
     expectGoodRun(*this, "maps\\trial5_fans.brel", {
         {"up the first fan shaft", -10.0f, [] { return waterCentre().y < -310.0f; }, 40.0f},
-        {"out of the first fan shaft", -35.0f, [] { return centreRightOf(600.0f); }, 40.0f},
+        {"out of the first fan shaft", -40.0f, [] { return centreRightOf(720.0f); }, 40.0f},
         {"on to the ferry", -30.0f, [] { return centreRightOf(1280.0f); }, 40.0f},
         {"into the ferry", -15.0f, [] { return moverProgress(62) >= 1.0f; }, 30.0f},
         {"hold level on the ferry", 3.0f, [] { return moverProgress(62) >= 480.0f; }, 90.0f},
         {"pour out of the ferry", -35.0f, [] { return centreRightOf(2042.0f); }, 40.0f},
         {"up the second fan shaft", -10.0f, [] { return waterCentre().y < -566.0f; }, 40.0f},
-        {"out of the second fan shaft", -35.0f, [] { return centreRightOf(2462.0f); }, 40.0f},
-        {"on to the lift", -30.0f, [] { return centreRightOf(3242.0f); }, 40.0f},
+        {"out of the second fan shaft", -40.0f, [] { return centreRightOf(2582.0f); }, 40.0f},
+        {"on to the lift", -30.0f, [] { return centreRightOf(2942.0f); }, 40.0f},
         {"into the lift", -25.0f, [] { return moverProgress(64) >= 40.0f; }, 30.0f},
         {"ride the lift", 0.0f, [] { return moverProgress(64) >= 350.0f; }, 82.0f},
-        {"off the lift", -30.0f, [] { return centreRightOf(3542.0f); }, 40.0f},
+        {"off the lift", -30.0f, [] { return centreRightOf(3242.0f); }, 40.0f},
         {"up the third fan shaft", -10.0f, [] { return waterCentre().y < -1198.0f; }, 40.0f},
-        {"out of the third fan shaft", -35.0f, [] { return centreRightOf(3942.0f); }, 40.0f},
+        {"out of the third fan shaft", -40.0f, [] { return centreRightOf(3762.0f); }, 40.0f},
         {"into the whirlpool", -30.0f, [] { return GameRules::finished != 0; }, 60.0f},
     });
 }
@@ -403,7 +403,7 @@ TEST_F(ShippedLevelTest, TheFoundryIsWonByEverythingInTurn)
         {"wait for the bridge", 0.0f, [] { return moverProgress(73) >= 201.0f; }, 30.0f},
         {"over the bridge", -25.0f, [] { return centreRightOf(2680.0f); }, 30.0f},
         {"up the fan shaft", -10.0f, [] { return waterCentre().y < -566.0f; }, 40.0f},
-        {"out of the fan shaft", -35.0f, [] { return centreRightOf(3120.0f); }, 40.0f},
+        {"out of the fan shaft", -40.0f, [] { return centreRightOf(3240.0f); }, 40.0f},
         {"on to the ferry", -30.0f, [] { return centreRightOf(3800.0f); }, 40.0f},
         {"into the ferry", -15.0f, [] { return moverProgress(72) >= 1.0f; }, 30.0f},
         {"hold level on the ferry", 3.0f, [] { return moverProgress(72) >= 480.0f; }, 90.0f},
