@@ -1053,6 +1053,8 @@ void paintMenus(FontFace& title)
 
 } // namespace
 
+#include "gen/LevelArt.h"
+
 int main(int argc, char** argv)
 {
     if (argc != 2)
@@ -1082,6 +1084,7 @@ int main(int argc, char** argv)
     paintGear();
     paintHazards();
     paintDressing();
+    levelart::paintLevelArt();
     FontFace title("DejaVuSerif-Bold.ttf");
     paintFinish(title);
     paintLoading(title);
