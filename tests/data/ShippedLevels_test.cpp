@@ -418,6 +418,39 @@ TEST_F(ShippedLevelTest, TheFoundryIsWonByEverythingInTurn)
     });
 }
 
+
+// Water lost on a ferry comes back at the checkpoint before it, and the
+// ferry, stranded half-way, is called back for it: the level can still be won.
+TEST_F(ShippedLevelTest, WaterLostOnTheFerryComesBackAndTheFerryReturnsForIt)
+{
+    Game::initialise("maps\\testLevel.brel");
+    ASSERT_TRUE(Game::running);
+    float seconds = play({
+        {"shelf 1 right", -30.0f, [] { return waterCentre().y > 60.0f; }, 40.0f},
+        {"shelf 2 left", 30.0f, [] { return waterCentre().y > 200.0f; }, 40.0f},
+        {"shelf 3 right", -30.0f, [] { return waterCentre().y > 340.0f; }, 40.0f},
+        {"shelf 4 left", 30.0f, [] { return waterCentre().y > 480.0f; }, 40.0f},
+        {"out along the floor", -30.0f, [] { return centreRightOf(1000.0f); }, 40.0f},
+        {"into the ferry", -15.0f, [] { return moverProgress(21) >= 1.0f; }, 30.0f},
+        {"part of the way over", 6.0f, [] { return moverProgress(21) >= 200.0f; }, 40.0f},
+        {"all of it lost", 6.0f,
+         [] {
+             for (Particle& p : ParticleManager::particles)
+                 ParticleManager::killParticle(&p);
+             return true;
+         },
+         1.0f},
+        {"back at the checkpoint", 0.0f,
+         [] { return GameRules::getParticleCount() == 128u && !centreRightOf(1000.0f) && Camera::state != 0; }, 20.0f},
+        {"the ferry comes back", 0.0f, [] { return moverProgress(21) <= 0.0f && moverProgress(121) <= 0.0f; }, 40.0f},
+        {"out along the floor again", -30.0f, [] { return centreRightOf(1000.0f); }, 40.0f},
+        {"into the ferry again", -15.0f, [] { return moverProgress(21) >= 1.0f; }, 30.0f},
+        {"hold level on the ferry", 6.0f, [] { return moverProgress(21) >= 500.0f; }, 60.0f},
+        {"pour out of the ferry", -35.0f, [] { return centreRightOf(1782.0f); }, 40.0f},
+    });
+    ASSERT_GT(seconds, 0.0f);
+    EXPECT_GE(GameRules::getParticleCount(), 100u);
+}
 } // namespace
 
 namespace
