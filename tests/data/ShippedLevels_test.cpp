@@ -264,7 +264,7 @@ void expectGoodRun(ShippedLevelTest& test, const char* level, const std::vector<
                 GameRules::getTotalScore());
     ::testing::Test::RecordProperty("seconds", std::to_string(seconds));
     ::testing::Test::RecordProperty("drops", std::to_string(water));
-    EXPECT_GE(seconds, kFastestRun) << "a good run ends in the full time score: fast and slow play score the same";
+    EXPECT_GE(seconds, kFastestRun) << "under 160 s every run earns the full time score, so a faster one gains nothing";
     EXPECT_LE(seconds, kSlowestGoodRun);
     EXPECT_GE(water, kWaterKept) << "water lost on the way";
 }
