@@ -19,6 +19,15 @@ endforeach()
 # Levels: data/maps/NAME.txt becomes maps/NAME.brel.
 if(TARGET levelc)
   file(GLOB level_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/maps/*.txt)
+  # The map menu lists every .brel in the folder: a level whose source was
+  # renamed or removed must not linger there from an earlier build.
+  file(GLOB built_levels ${QUENMERE_DATA_DIR}/maps/*.brel)
+  foreach(built IN LISTS built_levels)
+    get_filename_component(name ${built} NAME_WE)
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/maps/${name}.txt)
+      file(REMOVE ${built})
+    endif()
+  endforeach()
   foreach(src IN LISTS level_sources)
     get_filename_component(name ${src} NAME_WE)
     set(out ${QUENMERE_DATA_DIR}/maps/${name}.brel)

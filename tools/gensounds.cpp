@@ -406,6 +406,72 @@ void makeLevelSounds()
     }
 }
 
+// Sounds that give the levels their own air: the fans' draught, the
+// foundry's furnace, the ferries' chain and the cold rooms' frost.
+void makeLevelAmbience()
+{
+    Rng rng(4101);
+    // A fan's draught: broad rushing air fluttered by the blades (loop).
+    {
+        Samples take = silence(4.5f, R);
+        Biquad lp(Biquad::LowPass, 900.0f, 0.7f, R);
+        for (size_t i = 0; i < take.size(); ++i)
+        {
+            float t = float(i) / R;
+            float flutter = 0.75f + 0.25f * std::sin(kTwoPi * 12.0f * t);
+            take[i] = lp.run(rng.range(-1.0f, 1.0f)) * flutter;
+        }
+        Samples loop = makeLoop(take, 4.0f, 0.4f, R);
+        normalise(loop, 0.5f);
+        save(loop, "snd/level/draught.wav", true);
+    }
+    // The furnace: a deep roar that swells, with coals settling (loop).
+    {
+        Samples take = silence(5.5f, R);
+        Biquad lp(Biquad::LowPass, 160.0f, 0.9f, R);
+        for (size_t i = 0; i < take.size(); ++i)
+        {
+            float t = float(i) / R;
+            float swell = 0.7f + 0.3f * std::sin(kTwoPi * 0.4f * t);
+            take[i] = lp.run(rng.range(-1.0f, 1.0f)) * 1.6f * swell;
+        }
+        for (int d = 0; d < 40; ++d)
+            mixInto(take, noiseBurst(rng, 0.05f, Biquad::BandPass, rng.range(600, 2400), 1.2f, 0.001f, 90.0f), rng.range(0.0f, 5.4f), R, rng.range(0.2f, 0.6f));
+        for (int k = 0; k < 3; ++k)
+            mixInto(take, thump(rng, 70.0f, 0.5f, 8.0f), rng.range(0.2f, 5.0f), R, 0.3f);
+        Samples loop = makeLoop(take, 5.0f, 0.5f, R);
+        normalise(loop, 0.55f);
+        save(loop, "snd/level/furnace.wav", true);
+    }
+    // A ferry's chain running over its pulleys: a steady clink (loop).
+    {
+        Samples take = silence(2.6f, R);
+        for (int k = 0; k < 16; ++k)
+        {
+            float at = float(k) * 0.15f + rng.range(0.0f, 0.01f);
+            mixInto(take, plink(rng.range(2200, 2600), 0.05f, 0.12f, 60.0f), at, R, rng.range(0.25f, 0.4f));
+            mixInto(take, thump(rng, 300.0f, 0.06f, 70.0f), at, R, 0.2f);
+        }
+        Samples loop = makeLoop(take, 2.4f, 0.2f, R);
+        normalise(loop, 0.45f);
+        save(loop, "snd/level/chain.wav", true);
+    }
+    // Frost: faint high tinkles of ice forming in a cold room (loop).
+    {
+        Samples take = silence(6.5f, R);
+        float at = 0.05f;
+        while (at < 6.3f)
+        {
+            mixInto(take, plink(rng.range(3000, 4800), rng.range(0.0f, 0.1f), 0.25f, 30.0f), at, R, rng.range(0.1f, 0.3f));
+            at += rng.range(0.15f, 0.6f);
+        }
+        reverb(take, R, 0.4f, 0.8f, 0.0f);
+        Samples loop = makeLoop(take, 6.0f, 0.5f, R);
+        normalise(loop, 0.4f);
+        save(loop, "snd/level/frost.wav", true);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Stings and the fallback sound
 
@@ -536,6 +602,7 @@ int main(int argc, char** argv)
     makeIce();
     makeSteam();
     makeLevelSounds();
+    makeLevelAmbience();
     makeStings();
     makeMenuSounds();
     return g_ok ? 0 : 1;

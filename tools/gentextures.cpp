@@ -1068,6 +1068,8 @@ void paintMenus(FontFace& title)
 
 } // namespace
 
+#include "gen/LevelArt.h"
+
 int main(int argc, char** argv)
 {
     if (argc != 2)
@@ -1097,6 +1099,7 @@ int main(int argc, char** argv)
     paintGear();
     paintHazards();
     paintDressing();
+    levelart::paintLevelArt();
     FontFace title("DejaVuSerif-Bold.ttf");
     paintFinish(title);
     paintLoading(title);

@@ -10,13 +10,17 @@ out=$(cd "$out" && pwd)
 cd "$build/data"
 shot() { xvfb-run -a -s "-screen 0 1280x1024x24" "$build/tools/levelshot" "$@"; }
 shot 'maps\testLevel.brel' "$out/main_menu.tga" menu
-shot 'maps\testLevel.brel' "$out/still_shelf.tga" -30:3
-shot 'maps\testLevel.brel' "$out/still_grate.tga" -30:2.9,30:5.5,-30:4.6
-shot 'maps\testLevel.brel' "$out/still_steam.tga" -30:2.9,30:5.5,-30:3.1,-25:2.4,-20:2.2
-shot 'maps\testLevel.brel' "$out/still_lift.tga" -30:2.9,30:5.5,-30:3.1,-25:2.4,-20:2.2,-35:3.2,-25:4.1,0:2.6
-shot 'maps\testLevel.brel' "$out/still_overview.tga" 0:0.1 overview 1040 -300 0.3
-shot 'maps\steamworks.brel' "$out/steamworks_chimney.tga" -25:5.6
-shot 'maps\steamworks.brel' "$out/steamworks_overview.tga" 0:0.1 overview 350 -300 0.55
-shot 'maps\sieve.brel' "$out/sieve_grate.tga" -30:3.2
-shot 'maps\sieve.brel' "$out/sieve_overview.tga" 0:0.1 overview 400 180 0.5
+shot 'maps\testLevel.brel' "$out/long_tilt_shelves.tga" -30:3
+shot 'maps\testLevel.brel' "$out/long_tilt_ferry.tga" -30:3.8,30:3.9,-30:4.2,30:4.1,-30:4.1,-15:4.3,6:20
+shot 'maps\testLevel.brel' "$out/long_tilt_overview.tga" 0:0.1 overview 2030 376 0.18
+shot 'maps\trial2_sieve.brel' "$out/sieve_grate.tga" -30:1.9,-25:0.9
+shot 'maps\trial2_sieve.brel' "$out/sieve_overview.tga" 0:0.1 overview 2050 -310 0.18
+shot 'maps\trial3_steamworks.brel' "$out/steamworks_chimney.tga" -20:4.8
+shot 'maps\trial3_steamworks.brel' "$out/steamworks_overview.tga" 0:0.1 overview 2380 -606 0.15
+shot 'maps\trial4_still.brel' "$out/still_bridge.tga" -30:3.8,30:4,-30:4.2,-25:1.4,-15:1,-20:4.3,-25:2.5,0:6
+shot 'maps\trial4_still.brel' "$out/still_overview.tga" 0:0.1 overview 2630 -22 0.15
+shot 'maps\trial5_fans.brel' "$out/fans_shaft.tga" -10:6.5
+shot 'maps\trial5_fans.brel' "$out/fans_overview.tga" 0:0.1 overview 2150 -684 0.18
+shot 'maps\trial6_foundry.brel' "$out/foundry_chimney.tga" -20:4.5
+shot 'maps\trial6_foundry.brel' "$out/foundry_overview.tga" 0:0.1 overview 2940 -500 0.13
 echo "Screenshots in $out"

@@ -100,6 +100,12 @@ const std::string& dataFolder()
 
 bool builtFolder() { return dataFolder() == kDataDir; }
 
+// The levels the map menu lists, in its order; each has a scripted run below.
+const std::vector<const char*> kShippedLevels = {
+    "maps\\testLevel.brel",         "maps\\trial2_sieve.brel", "maps\\trial3_steamworks.brel",
+    "maps\\trial4_still.brel",      "maps\\trial5_fans.brel",  "maps\\trial6_foundry.brel",
+};
+
 struct ManualClock
 {
     static uint32_t& now()
@@ -153,7 +159,7 @@ struct Step
 
 class ShippedLevelTest : public ::testing::Test
 {
-protected:
+public:
     void SetUp() override
     {
         if (dataFolder().empty())
@@ -234,65 +240,217 @@ protected:
 
 bool centreRightOf(float x) { return waterCentre().x > x; }
 
+// The score's time scale: the time score is full up to 160 s and runs out at
+// 480 s, so a good run of a level must end inside this window to be rewarded
+// for its speed; and it must keep most of the water for the water score.
+constexpr float kFastestRun = 160.0f;
+constexpr float kSlowestGoodRun = 300.0f;
+constexpr unsigned kWaterKept = 100;
 
-TEST_F(ShippedLevelTest, TheStillIsWonByTiltingTheWaterAlongItsPath)
+// Plays the plan and checks the win against the score's scale; prints the
+// level's time and the water it kept.
+void expectGoodRun(ShippedLevelTest& test, const char* level, const std::vector<Step>& plan)
+{
+    SCOPED_TRACE(level);
+    Game::initialise(level);
+    ASSERT_TRUE(Game::running);
+    ASSERT_EQ(ParticleManager::particles.size(), 128u);
+    float played = test.play(plan);
+    ASSERT_GT(played, 0.0f);
+    ASSERT_TRUE(GameRules::finished) << "not won";
+    const float seconds = GameRules::levelTimer.elapsedMilliseconds / 1000.0f;
+    const unsigned water = GameRules::getParticleCount();
+    std::printf("%s: won in %.1f s of game time keeping %u of 128 drops (score %u)\n", level, seconds, water,
+                GameRules::getTotalScore());
+    ::testing::Test::RecordProperty("seconds", std::to_string(seconds));
+    ::testing::Test::RecordProperty("drops", std::to_string(water));
+    EXPECT_GE(seconds, kFastestRun) << "under 160 s every run earns the full time score, so a faster one gains nothing";
+    EXPECT_LE(seconds, kSlowestGoodRun);
+    EXPECT_GE(water, kWaterKept) << "water lost on the way";
+}
+
+// testLevel: the first level: shelves of cloth, wood, sand and stone, two ferries over spikes and a lift.
+TEST_F(ShippedLevelTest, TheFirstLevelIsWonAlongShelvesFerriesAndALift)
+{
+    expectGoodRun(*this, "maps\\testLevel.brel", {
+        {"shelf 1 right", -30.0f, [] { return waterCentre().y > 60.0f; }, 40.0f},
+        {"shelf 2 left", 30.0f, [] { return waterCentre().y > 200.0f; }, 40.0f},
+        {"shelf 3 right", -30.0f, [] { return waterCentre().y > 340.0f; }, 40.0f},
+        {"shelf 4 left", 30.0f, [] { return waterCentre().y > 480.0f; }, 40.0f},
+        {"out along the floor", -30.0f, [] { return centreRightOf(1000.0f); }, 40.0f},
+        {"into the ferry", -15.0f, [] { return moverProgress(21) >= 1.0f; }, 30.0f},
+        {"hold level on the ferry", 6.0f, [] { return moverProgress(21) >= 500.0f; }, 60.0f},
+        {"pour out of the ferry", -35.0f, [] { return centreRightOf(1782.0f); }, 40.0f},
+        {"into the lift", -25.0f, [] { return moverProgress(22) >= 40.0f; }, 30.0f},
+        {"ride the lift", 0.0f, [] { return moverProgress(22) >= 430.0f; }, 54.0f},
+        {"pour onto the ledge", -40.0f, [] { return centreRightOf(2220.0f); }, 40.0f},
+        {"shelf 1 right", -30.0f, [] { return waterCentre().y > 252.0f; }, 40.0f},
+        {"shelf 2 left", 30.0f, [] { return waterCentre().y > 392.0f; }, 40.0f},
+        {"shelf 3 right", -30.0f, [] { return waterCentre().y > 532.0f; }, 40.0f},
+        {"shelf 4 left", 30.0f, [] { return waterCentre().y > 672.0f; }, 40.0f},
+        {"out along the floor", -30.0f, [] { return centreRightOf(2980.0f); }, 40.0f},
+        {"into the second ferry", -15.0f, [] { return moverProgress(23) >= 1.0f; }, 30.0f},
+        {"hold level on the second ferry", 6.0f, [] { return moverProgress(23) >= 400.0f; }, 46.4f},
+        {"pour out of the second ferry", -35.0f, [] { return centreRightOf(3682.0f); }, 40.0f},
+        {"into the whirlpool", -30.0f, [] { return GameRules::finished != 0; }, 60.0f},
+    });
+}
+
+// trial2_sieve: three grates crossed as ice, with two lifts and a ferry between them.
+TEST_F(ShippedLevelTest, TheSieveIsWonByFreezingOverThreeGrates)
+{
+    expectGoodRun(*this, "maps\\trial2_sieve.brel", {
+        {"freeze before the first grate", -30.0f, [] { return !ParticleGroupMover::particleGroups.empty(); }, 40.0f},
+        {"ice across the first grate", -25.0f, [] { return centreRightOf(700.0f); }, 40.0f},
+        {"thaw beyond the first grate", -15.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 40.0f},
+        {"into the lift", -25.0f, [] { return moverProgress(31) >= 40.0f; }, 30.0f},
+        {"ride the lift", 0.0f, [] { return moverProgress(31) >= 290.0f; }, 52.9f},
+        {"off the lift", -30.0f, [] { return centreRightOf(1200.0f); }, 40.0f},
+        {"freeze before the second grate", -30.0f, [] { return !ParticleGroupMover::particleGroups.empty(); }, 40.0f},
+        {"ice across the second grate", -25.0f, [] { return centreRightOf(1800.0f); }, 40.0f},
+        {"thaw beyond the second grate", -15.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 40.0f},
+        {"on to the ferry", -30.0f, [] { return centreRightOf(2000.0f); }, 40.0f},
+        {"into the ferry", -15.0f, [] { return moverProgress(32) >= 1.0f; }, 30.0f},
+        {"hold level on the ferry", 6.0f, [] { return moverProgress(32) >= 500.0f; }, 81.4f},
+        {"pour out of the ferry", -35.0f, [] { return centreRightOf(2782.0f); }, 40.0f},
+        {"into the second lift", -25.0f, [] { return moverProgress(33) >= 40.0f; }, 30.0f},
+        {"ride the second lift", 0.0f, [] { return moverProgress(33) >= 350.0f; }, 61.4f},
+        {"off the second lift", -30.0f, [] { return centreRightOf(3302.0f); }, 40.0f},
+        {"freeze before the third grate", -30.0f, [] { return !ParticleGroupMover::particleGroups.empty(); }, 40.0f},
+        {"ice across the third grate", -25.0f, [] { return centreRightOf(3902.0f); }, 40.0f},
+        {"thaw beyond the third grate", -15.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 40.0f},
+        {"into the whirlpool", -30.0f, [] { return GameRules::finished != 0; }, 60.0f},
+    });
+}
+
+// trial3_steamworks: three chimneys climbed as steam, with a ferry and a lift between them.
+TEST_F(ShippedLevelTest, SteamworksIsWonByBoilingUpThreeChimneys)
+{
+    expectGoodRun(*this, "maps\\trial3_steamworks.brel", {
+        {"boil up the first chimney", -20.0f, [] { return waterCentre().y < -226.0f; }, 60.0f},
+        {"condense in the first chimney loft", -25.0f, [] { return centreRightOf(700.0f); }, 60.0f},
+        {"on to the ferry", -30.0f, [] { return centreRightOf(1400.0f); }, 40.0f},
+        {"into the ferry", -15.0f, [] { return moverProgress(42) >= 1.0f; }, 30.0f},
+        {"hold level on the ferry", 6.0f, [] { return moverProgress(42) >= 480.0f; }, 90.0f},
+        {"pour out of the ferry", -35.0f, [] { return centreRightOf(2162.0f); }, 40.0f},
+        {"boil up the second chimney", -20.0f, [] { return waterCentre().y < -438.0f; }, 60.0f},
+        {"condense in the second chimney loft", -25.0f, [] { return centreRightOf(2682.0f); }, 60.0f},
+        {"on to the lift", -30.0f, [] { return centreRightOf(3362.0f); }, 40.0f},
+        {"into the lift", -25.0f, [] { return moverProgress(44) >= 40.0f; }, 30.0f},
+        {"ride the lift", 0.0f, [] { return moverProgress(44) >= 350.0f; }, 70.0f},
+        {"off the lift", -30.0f, [] { return centreRightOf(3662.0f); }, 40.0f},
+        {"boil up the third chimney", -20.0f, [] { return waterCentre().y < -1026.0f; }, 60.0f},
+        {"condense in the third chimney loft", -25.0f, [] { return centreRightOf(4162.0f); }, 60.0f},
+        {"into the whirlpool", -30.0f, [] { return GameRules::finished != 0; }, 60.0f},
+    });
+}
+
+// trial4_still: freezing over a grate, boiling up a shaft, a bridge, a ferry and a lift.
+TEST_F(ShippedLevelTest, TheStillIsWonByFreezingBoilingAndCrossingTheBridge)
+{
+    expectGoodRun(*this, "maps\\trial4_still.brel", {
+        {"shelf 1 right", -30.0f, [] { return waterCentre().y > 60.0f; }, 40.0f},
+        {"shelf 2 left", 30.0f, [] { return waterCentre().y > 200.0f; }, 40.0f},
+        {"freeze before the grate", -30.0f, [] { return !ParticleGroupMover::particleGroups.empty(); }, 40.0f},
+        {"ice across the grate", -25.0f, [] { return centreRightOf(1400.0f); }, 40.0f},
+        {"thaw beyond the grate", -15.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 40.0f},
+        {"boil up the shaft", -20.0f, [] { return waterCentre().y < 54.0f; }, 60.0f},
+        {"condense in the shaft loft", -25.0f, [] { return centreRightOf(2040.0f); }, 60.0f},
+        {"wait for the bridge", 0.0f, [] { return moverProgress(53) >= 201.0f; }, 30.0f},
+        {"over the bridge", -25.0f, [] { return centreRightOf(3280.0f); }, 30.0f},
+        {"on to the ferry", -30.0f, [] { return centreRightOf(3620.0f); }, 40.0f},
+        {"into the ferry", -15.0f, [] { return moverProgress(52) >= 1.0f; }, 30.0f},
+        {"hold level on the ferry", 6.0f, [] { return moverProgress(52) >= 480.0f; }, 90.0f},
+        {"pour out of the ferry", -35.0f, [] { return centreRightOf(4382.0f); }, 40.0f},
+        {"into the lift", -25.0f, [] { return moverProgress(54) >= 40.0f; }, 30.0f},
+        {"ride the lift", 0.0f, [] { return moverProgress(54) >= 350.0f; }, 70.0f},
+        {"off the lift", -30.0f, [] { return centreRightOf(4902.0f); }, 40.0f},
+        {"into the whirlpool", -30.0f, [] { return GameRules::finished != 0; }, 60.0f},
+    });
+}
+
+// trial5_fans: three fan shafts blow the water up, with a ferry and a lift between them.
+TEST_F(ShippedLevelTest, FanShaftsAreWonByRidingTheUpdrafts)
+{
+    expectGoodRun(*this, "maps\\trial5_fans.brel", {
+        {"up the first fan shaft", -10.0f, [] { return waterCentre().y < -310.0f; }, 40.0f},
+        {"out of the first fan shaft", -40.0f, [] { return centreRightOf(720.0f); }, 40.0f},
+        {"on to the ferry", -30.0f, [] { return centreRightOf(1280.0f); }, 40.0f},
+        {"into the ferry", -15.0f, [] { return moverProgress(62) >= 1.0f; }, 30.0f},
+        {"hold level on the ferry", 6.0f, [] { return moverProgress(62) >= 480.0f; }, 90.0f},
+        {"pour out of the ferry", -35.0f, [] { return centreRightOf(2042.0f); }, 40.0f},
+        {"up the second fan shaft", -10.0f, [] { return waterCentre().y < -566.0f; }, 40.0f},
+        {"out of the second fan shaft", -40.0f, [] { return centreRightOf(2582.0f); }, 40.0f},
+        {"on to the lift", -30.0f, [] { return centreRightOf(2942.0f); }, 40.0f},
+        {"into the lift", -25.0f, [] { return moverProgress(64) >= 40.0f; }, 30.0f},
+        {"ride the lift", 0.0f, [] { return moverProgress(64) >= 350.0f; }, 82.0f},
+        {"off the lift", -30.0f, [] { return centreRightOf(3242.0f); }, 40.0f},
+        {"up the third fan shaft", -10.0f, [] { return waterCentre().y < -1198.0f; }, 40.0f},
+        {"out of the third fan shaft", -40.0f, [] { return centreRightOf(3762.0f); }, 40.0f},
+        {"into the whirlpool", -30.0f, [] { return GameRules::finished != 0; }, 60.0f},
+    });
+}
+
+// trial6_foundry: a chimney, two grates, a bridge, a fan shaft, a ferry and a lift.
+TEST_F(ShippedLevelTest, TheFoundryIsWonByEverythingInTurn)
+{
+    expectGoodRun(*this, "maps\\trial6_foundry.brel", {
+        {"boil up the first chimney", -20.0f, [] { return waterCentre().y < -226.0f; }, 60.0f},
+        {"condense in the first chimney loft", -25.0f, [] { return centreRightOf(700.0f); }, 60.0f},
+        {"freeze before the grate", -30.0f, [] { return !ParticleGroupMover::particleGroups.empty(); }, 40.0f},
+        {"ice across the grate", -25.0f, [] { return centreRightOf(1780.0f); }, 40.0f},
+        {"thaw beyond the grate", -15.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 40.0f},
+        {"wait for the bridge", 0.0f, [] { return moverProgress(73) >= 201.0f; }, 30.0f},
+        {"over the bridge", -25.0f, [] { return centreRightOf(2680.0f); }, 30.0f},
+        {"up the fan shaft", -10.0f, [] { return waterCentre().y < -566.0f; }, 40.0f},
+        {"out of the fan shaft", -40.0f, [] { return centreRightOf(3240.0f); }, 40.0f},
+        {"on to the ferry", -30.0f, [] { return centreRightOf(3800.0f); }, 40.0f},
+        {"into the ferry", -15.0f, [] { return moverProgress(72) >= 1.0f; }, 30.0f},
+        {"hold level on the ferry", 6.0f, [] { return moverProgress(72) >= 480.0f; }, 90.0f},
+        {"pour out of the ferry", -35.0f, [] { return centreRightOf(4562.0f); }, 40.0f},
+        {"into the lift", -25.0f, [] { return moverProgress(75) >= 40.0f; }, 30.0f},
+        {"ride the lift", 0.0f, [] { return moverProgress(75) >= 350.0f; }, 70.0f},
+        {"off the lift", -30.0f, [] { return centreRightOf(5082.0f); }, 40.0f},
+        {"freeze before the last grate", -30.0f, [] { return !ParticleGroupMover::particleGroups.empty(); }, 40.0f},
+        {"ice across the last grate", -25.0f, [] { return centreRightOf(5682.0f); }, 40.0f},
+        {"thaw beyond the last grate", -15.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 40.0f},
+        {"into the whirlpool", -30.0f, [] { return GameRules::finished != 0; }, 60.0f},
+    });
+}
+
+
+// Water lost on a ferry comes back at the checkpoint before it, and the
+// ferry, stranded half-way, is called back for it: the level can still be won.
+TEST_F(ShippedLevelTest, WaterLostOnTheFerryComesBackAndTheFerryReturnsForIt)
 {
     Game::initialise("maps\\testLevel.brel");
     ASSERT_TRUE(Game::running);
-    ASSERT_EQ(ParticleManager::particles.size(), 128u);
-
     float seconds = play({
-        {"right along the cloth shelf", -30.0f, [] { return waterCentre().y > -330.0f; }, 40.0f},
-        {"left along the sand shelf", 30.0f, [] { return waterCentre().y > -60.0f; }, 40.0f},
-        {"up the ramp to the freezer", -30.0f, [] { return !ParticleGroupMover::particleGroups.empty(); }, 40.0f},
-        {"ice across the grate", -25.0f, [] { return centreRightOf(900.0f); }, 40.0f},
-        {"boil up the shaft", -20.0f, [] { return waterCentre().y < -250.0f && centreRightOf(1100.0f); }, 60.0f},
-        {"over the bridge", -25.0f, [] { return centreRightOf(1760.0f); }, 60.0f},
-        {"into the bucket", -25.0f, [] { return moverProgress(15) > 60.0f; }, 20.0f},
-        {"ride it up", 0.0f, [] { return moverProgress(15) > 330.0f; }, 30.0f},
-        {"pour it onto the ledge and into the whirlpool", -35.0f, [] { return GameRules::finished != 0; }, 60.0f},
+        {"shelf 1 right", -30.0f, [] { return waterCentre().y > 60.0f; }, 40.0f},
+        {"shelf 2 left", 30.0f, [] { return waterCentre().y > 200.0f; }, 40.0f},
+        {"shelf 3 right", -30.0f, [] { return waterCentre().y > 340.0f; }, 40.0f},
+        {"shelf 4 left", 30.0f, [] { return waterCentre().y > 480.0f; }, 40.0f},
+        {"out along the floor", -30.0f, [] { return centreRightOf(1000.0f); }, 40.0f},
+        {"into the ferry", -15.0f, [] { return moverProgress(21) >= 1.0f; }, 30.0f},
+        {"part of the way over", 6.0f, [] { return moverProgress(21) >= 200.0f; }, 40.0f},
+        {"all of it lost", 6.0f,
+         [] {
+             for (Particle& p : ParticleManager::particles)
+                 ParticleManager::killParticle(&p);
+             return true;
+         },
+         1.0f},
+        {"back at the checkpoint", 0.0f,
+         [] { return GameRules::getParticleCount() == 128u && !centreRightOf(1000.0f) && Camera::state != 0; }, 20.0f},
+        {"the ferry comes back", 0.0f, [] { return moverProgress(21) <= 0.0f && moverProgress(121) <= 0.0f; }, 40.0f},
+        {"out along the floor again", -30.0f, [] { return centreRightOf(1000.0f); }, 40.0f},
+        {"into the ferry again", -15.0f, [] { return moverProgress(21) >= 1.0f; }, 30.0f},
+        {"hold level on the ferry", 6.0f, [] { return moverProgress(21) >= 500.0f; }, 60.0f},
+        {"pour out of the ferry", -35.0f, [] { return centreRightOf(1782.0f); }, 40.0f},
     });
     ASSERT_GT(seconds, 0.0f);
-    EXPECT_LT(seconds, 180.0f);
-    EXPECT_GE(GameRules::getParticleCount(), 120u) << "water lost on the way";
+    EXPECT_GE(GameRules::getParticleCount(), 100u);
 }
-
-
-TEST_F(ShippedLevelTest, SteamworksIsWonByBoilingTheWaterUpTwoChimneys)
-{
-    Game::initialise("maps\\steamworks.brel");
-    ASSERT_TRUE(Game::running);
-
-    float seconds = play({
-        {"into the first well", -25.0f, [] { return waterCentre().y < -200.0f; }, 60.0f},
-        {"along the first loft", -25.0f, [] { return waterCentre().y < -470.0f; }, 90.0f},
-        {"left to the whirlpool", 30.0f, [] { return GameRules::finished != 0; }, 90.0f},
-    });
-    ASSERT_GT(seconds, 0.0f);
-    EXPECT_LT(seconds, 180.0f);
-    EXPECT_GE(GameRules::getParticleCount(), 120u) << "water lost on the way";
-}
-
-} // namespace
-
-namespace
-{
-
-TEST_F(ShippedLevelTest, TheSieveIsWonByFreezingOverGratesAndThawingAtSlots)
-{
-    Game::initialise("maps\\sieve.brel");
-    ASSERT_TRUE(Game::running);
-
-    float seconds = play({
-        {"right along the first shelf", -30.0f, [] { return waterCentre().y > 150.0f; }, 90.0f},
-        {"left along the second shelf", 30.0f, [] { return waterCentre().y > 420.0f; }, 90.0f},
-        {"up the ramp to the whirlpool", -35.0f, [] { return GameRules::finished != 0; }, 90.0f},
-    });
-    ASSERT_GT(seconds, 0.0f);
-    EXPECT_LT(seconds, 180.0f);
-    EXPECT_GE(GameRules::getParticleCount(), 120u) << "water lost on the way";
-}
-
 } // namespace
 
 namespace
@@ -306,7 +464,7 @@ TEST_F(ShippedLevelTest, EveryLevelStartsWithNothingMissing)
     SoundSystem::initialise();
     SoundManager::initialise();
     MusicSystem::initialise();
-    for (const char* level : {"maps\\testLevel.brel", "maps\\steamworks.brel", "maps\\sieve.brel"})
+    for (const char* level : kShippedLevels)
     {
         SCOPED_TRACE(level);
         GLConsole::clear();
@@ -349,6 +507,17 @@ TEST_F(ShippedLevelTest, EveryLevelStartsWithNothingMissing)
 namespace
 {
 
+// The map menu lists the folder's levels by name; the first level a new
+// player meets, the one the game starts with, comes first, and every level
+// listed has its scripted run here.
+TEST_F(ShippedLevelTest, TheMapMenuListsTheLevelsInTheirOrder)
+{
+    std::vector<std::string> listed;
+    for (const platform::DirectoryEntry& e : platform::searchDirectory("maps\\*.brel"))
+        listed.push_back("maps\\" + e.name);
+    EXPECT_EQ(listed, std::vector<std::string>(kShippedLevels.begin(), kShippedLevels.end()));
+}
+
 // Authoring faults the game would swallow silently: an outline that crosses
 // itself gets no triangles and is invisible and solid nowhere; a trigger
 // whose target id names nothing does nothing; a mover that carries nothing
@@ -358,7 +527,7 @@ TEST_F(ShippedLevelTest, EveryLevelIsConsistent)
     const std::set<int> soundTypes = {100, 101};
     const std::set<int> targetTypes = {3, 4, 5, 200, 201, 202, 203, 300, 301, 401, 402, 403, 404, 405,
                                        406, 407, 408, 409, 410, 501, 502, 503};
-    for (const char* level : {"maps\\testLevel.brel", "maps\\steamworks.brel", "maps\\sieve.brel"})
+    for (const char* level : kShippedLevels)
     {
         SCOPED_TRACE(level);
         ASSERT_TRUE(Level::load(level));

@@ -1,0 +1,320 @@
+"""The pieces the shipped levels are laid out from, and the writer of the
+level compiler's text format (see tools/levelc.cpp).
+
+A level script builds an L, places pieces along the water's path and calls
+write(): it writes data/maps/NAME.txt and prints the scripted player's steps
+for tests/data/ShippedLevels_test.cpp. A piece takes a cursor (x, y), the left
+end of the floor the water is on (y is the floor's top, level units, y
+downwards), and returns the cursor where the next piece starts. Measures are
+shared by every level, so what a player learns in one holds in the next.
+"""
+
+import os
+
+TEX = {
+ 'metal': ('gfx\\surfaces\\metal.tga', 1), 'wood': ('gfx\\surfaces\\wood.tga', 2),
+ 'stone': ('gfx\\surfaces\\stone.tga', 3), 'cloth': ('gfx\\surfaces\\cloth.tga', 4),
+ 'sand': ('gfx\\surfaces\\sand.tga', 5),
+}
+class L:
+    """A level being written: its records in order, its extent and its plan."""
+    def __init__(s, title):
+        s.head = [l for l in title.strip('\n').split('\n')]
+        s.out = []
+        s.water = (0, 0); s.camera = (0, 0)
+        s.minx = s.miny = 1e9; s.maxx = s.maxy = -1e9
+        s.backdrop = 'gfx\\backgrounds\\rock.tga'
+        s.matmap = {}
+        s.plan = []
+    def c(s, text): s.out.append(''); [s.out.append('# ' + t) for t in text.split('\n')]
+    def ext(s, x, y):
+        s.minx = min(s.minx, x); s.maxx = max(s.maxx, x); s.miny = min(s.miny, y); s.maxy = max(s.maxy, y)
+    def poly(s, pts, mat='stone', id=0, layer=2, collision=0, tex=None):
+        t, surf = TEX[mat]
+        if mat in s.matmap: t = s.matmap[mat]
+        if tex: t = tex
+        col = '' if collision == 0 else ' collision=%d' % collision
+        s.out.append('polygon id=%d texture="%s" surface=%d%s layer=%d' % (id, t, surf, col, layer))
+        s.out.append('  points ' + '  '.join('%g %g' % (pts[i], pts[i+1]) for i in range(0, len(pts), 2)))
+        for i in range(0, len(pts), 2): s.ext(pts[i], pts[i+1])
+    def box(s, x1, y1, x2, y2, mat='stone', **kw):
+        s.poly([x1, y1, x2, y1, x2, y2, x1, y2], mat, **kw)
+    def obj(s, tex, x, y, id=0, layer=1, mirror=0):
+        s.out.append('object id=%d texture="gfx\\objects\\%s.tga" layer=%d x=%g y=%g%s' % (id, tex, layer, x, y, ' mirror=1' if mirror else ''))
+    def trig(s, typ, x1, y1, x2, y2, target=0, delay=0):
+        d = ' delay=%g' % delay if delay else ''
+        s.out.append('trigger target=%d type=%d%s corners=%g,%g,%g,%g,%g,%g,%g,%g' % (target, typ, d, x1, y1, x2, y1, x2, y2, x1, y2))
+    def sound(s, file, x, y, strength=450, loop=1, id=0):
+        s.out.append('sound id=%d x=%g y=%g strength=%g loop=%d file="snd\\level\\%s.wav"' % (id, x, y, strength, loop, file))
+    def emitter(s, cfg, x, y, dx=0, dy=-1, id=0):
+        s.out.append('emitter id=%d x=%g y=%g dx=%g dy=%g settings="cfg\\fx\\%s.cfg"' % (id, x, y, dx, dy, cfg))
+    def mover(s, id, speed, x2, y2):
+        s.out.append('mover id=%d speed=%g x1=0 y1=0 x2=%g y2=%g' % (id, speed, x2, y2))
+    def force(s, id, x, y, dx, dy, strength):
+        s.out.append('force id=%d x=%g y=%g dx=%g dy=%g strength=%g' % (id, x, y, dx, dy, strength))
+    # ---- building blocks -------------------------------------------------
+    def grate(s, x1, x2, y, bar=10, gap=6):
+        # bars whose tops are at y; drops fall between them, ice does not
+        x = x1 + gap
+        while x + bar <= x2 - gap + 0.1:
+            s.box(x, y, x + bar, y + 8, 'metal')
+            x += bar + gap
+    def spikes(s, x1, x2, y):
+        x = x1 + 60
+        while x <= x2 - 50:
+            s.obj('spikes', x, y, layer=2); x += 120
+    def text(s, backdrop_margin=400):
+        b = ['version 12', 'water %g %g' % s.water, 'camera %g %g' % s.camera, '',
+             '# Backdrop, drawn only.',
+             'polygon id=0 texture="%s" surface=3 collision=1 layer=0' % s.backdrop,
+             '  points %g %g  %g %g  %g %g  %g %g' % (s.minx - backdrop_margin, s.miny - backdrop_margin, s.maxx + backdrop_margin, s.miny - backdrop_margin,
+                                                     s.maxx + backdrop_margin, s.maxy + backdrop_margin, s.minx - backdrop_margin, s.maxy + backdrop_margin)]
+        note = ['#', '# Written by tools/levels/%s.py from the pieces of tools/levels/pieces.py:' % s.name,
+                '# change the script and run it, rather than this file.']
+        return '\n'.join(['# ' + h if h else '#' for h in s.head] + note) + '\n\n' + '\n'.join(b + s.out) + '\n'
+
+def plan(L, what, angle, kind, a=0, b=0, maxs=40):
+    """One step of the scripted player: hold the angle until the condition
+    (kind with a and b, see cond) holds, for at most maxs seconds."""
+    L.plan.append((what, angle, kind, a, b, maxs))
+def zigzag(L, x, y, n, width, mats, spacing=140, first=True, label='shelf'):
+    """n shelves alternating right/left inside walls; exits right along the bottom floor."""
+    L.c('--- %d shelves, tilted right and left in turn ---' % n)
+    top = y - 160
+    bottom = y + spacing * n
+    L.box(x - 40, y + 20, x, bottom, 'stone')                     # left wall below the first shelf
+    if first:
+        L.box(x - 40, top, x, y, 'stone')
+    L.box(x + width + 60, top, x + width + 100, bottom - 70, 'stone')  # right wall, open at the bottom
+    for k in range(n):
+        sy = y + spacing * k
+        mat = mats[k % len(mats)]
+        if k % 2 == 0:
+            L.box(x if k else x - 40, sy, x + width, sy + 20, mat)
+        else:
+            L.box(x + 60, sy, x + width + 60, sy + 20, mat)
+    for k in range(n):
+        sy = y + spacing * k
+        if k % 2 == 0:
+            plan(L, '%s %d right' % (label, k + 1), -30, 'yabove', sy + 60)
+        else:
+            plan(L, '%s %d left' % (label, k + 1), 30, 'yabove', sy + 60)
+    return x - 40, bottom
+
+def floor(L, x1, x2, y, mat='stone', depth=40):
+    """A plain floor from x1 to x2 with its top at y."""
+    L.box(x1, y, x2, y + depth, mat)
+
+def ferry(L, x, y, length, speed, mid, label='ferry'):
+    """A tray waits at the foot of the floor's end over a spiked pit; water in it
+    sends it across after a moment; at the far side it is poured out onto a lower floor."""
+    L.c('--- %s: a tray over a pit of spikes, %g wide ---' % (label.capitalize(), length))
+    px = x                      # pit's left edge (end of the incoming floor)
+    depth = 260
+    L.box(px - 40, y + 40, px, y + depth, 'stone')                 # pit left wall under the floor
+    tx1, tx2 = px + 2, px + 98
+    L.poly([tx1, y + 8, tx1 + 6, y + 8, tx1 + 6, y + 28, tx2 - 6, y + 28, tx2 - 6, y + 23, tx2, y + 23, tx2, y + 36, tx1, y + 36], 'metal', id=mid, layer=2)
+    # The tray's right wall rides with it and lifts slowly as it goes, so
+    # water tilted in is stopped, and at the far side runs out under it.
+    import math
+    wid = mid + 100
+    L.box(tx2 - 6, y - 60, tx2, y + 22, 'metal', id=wid)
+    L.mover(wid, speed * math.hypot(length, 30) / length, length, -30)
+    L.trig(405, tx1 + 6, y - 4, tx2 - 6, y + 28, wid, delay=4)
+    L.trig(601, tx1 + 6, y - 4, tx2 - 6, y + 28, 0)                 # the view widens once to show the far side
+    L.box(px - 160, y, px, y + 6, 'sand', layer=3)                   # sand: the water slows before the tray
+    L.trig(1, px - 300, y - 100, px, y, 0)                          # and cools: steam would float off the tray
+    L.mover(mid, speed, length, 0)
+    ex = px + 100 + length + 2   # exit floor starts right after the tray's end place
+    ey = y + 44
+    L.box(px - 40, y + depth, ex + 40, y + depth + 40, 'stone')   # pit floor
+    L.box(ex, ey, ex + 40, y + depth, 'stone')                      # pit right wall
+    L.spikes(px, ex, y + depth - 16)
+    L.trig(701, px, y + depth - 60, ex, y + depth, 0)
+    L.trig(405, tx1 + 6, y - 4, tx2 - 6, y + 28, mid, delay=4)
+    L.obj('warning', px + 50 + length / 2, y + 120)
+    L.obj('pulley', px + 50, y - 150)
+    L.obj('pulley', px + 50 + length, y - 150)
+    L.sound('chain', px + 50 + length / 2, y - 20, 500, 1)
+    plan(L, 'into the %s' % label, -15, 'mover', mid, 1, 30)
+    plan(L, 'hold level on the %s' % label, 6, 'mover', mid, length, length / speed + 10)
+    return ex, ey, (tx1, tx2)
+
+def lift(L, x, y, height, speed, mid, label='lift'):
+    """The landing floor (top y) ends at x over a shaft; a bucket waits there, rises
+    by height a moment after water lands in it and is poured onto a ledge at the right."""
+    L.c('--- %s: a bucket up %g ---' % (label.capitalize(), height))
+    sx = x
+    ly = y + 28 - height
+    # no right rim: the shaft's wall closes the bucket on the way up, and at
+    # the top the bucket's floor is level with the ledge
+    L.poly([sx + 2, y + 8, sx + 8, y + 8, sx + 8, y + 28, sx + 99, y + 28, sx + 99, y + 40, sx + 2, y + 40], 'metal', id=mid)
+    L.mover(mid, speed, 0, -height)
+    L.box(sx - 40, y + 40, sx, y + 120, 'stone')                 # under the landing
+    L.box(sx - 160, y, sx, y + 6, 'sand', layer=3)                 # sand: the water slows before the bucket
+    L.box(sx - 40, y + 80, sx + 140, y + 120, 'stone')           # shaft floor
+    L.box(sx + 100, ly, sx + 140, y + 80, 'stone')               # right wall under the ledge
+    L.box(sx - 40, ly - 200, sx, y - 70, 'stone')                # left wall above the landing
+    L.trig(405, sx + 8, y + 4, sx + 92, y + 28, mid, delay=3)
+    L.trig(701, sx, y + 48, sx + 100, y + 80, 0)
+    L.sound('motor', sx + 50, y - height / 2, 450, 1)
+    L.obj('pulley', sx + 50, ly - 170)
+    plan(L, 'into the %s' % label, -25, 'mover', mid, 40, 30)
+    plan(L, 'ride the %s' % label, 0, 'mover', mid, height - 10, height / speed + 10)
+    return sx + 100, ly
+
+def checkpoint(L, x1, x2, y, movers=(), bell=None):
+    """A checkpoint area on the floor at y. Water lost later comes back in the
+    air at its middle, 50 above the floor; a small area there calls the given
+    movers back to their start for it. Water running along the floor never
+    touches that area, so a drop left behind cannot hold a mover back."""
+    L.c('--- A checkpoint ---')
+    L.trig(901, x1, y - 100, x2, y, 0)
+    mx = (x1 + x2) / 2
+    for m in movers:
+        L.trig(404, mx - 30, y - 75, mx + 30, y - 25, m)
+    L.obj('flag_frame00', (x1 + x2) / 2, y - 40, id=20)
+    if bell:
+        L.sound('bell', (x1 + x2) / 2, y - 40, 400, 0, id=bell)
+        L.trig(100, x1, y - 100, x2, y, bell)
+
+def freeze_grate(L, x, y, glen=240, label='grate'):
+    """Floor at y from x; a freezer over the floor, then a grate over a spiked pit
+    (drops fall through, ice rolls over), then a warm stretch that thaws the ice.
+    Returns the cursor on the floor beyond the grate."""
+    L.c('--- %s: freezer, grate over spikes, thaw ---' % label.capitalize())
+    gx1, gx2 = x + 200, x + 200 + glen
+    L.box(x, y, gx1, y + 40, 'stone')
+    L.box(gx1 - 40, y + 40, gx1, y + 200, 'stone')
+    L.box(gx2, y, gx2 + 40, y + 200, 'stone')
+    L.box(gx1 - 40, y + 200, gx2 + 40, y + 240, 'stone')
+    L.grate(gx1, gx2, y)
+    L.box(x - 40, y - 124, gx2 + 200, y - 100, 'stone')            # ceiling
+    L.trig(0, x + 20, y - 100, x + 180, y, 0)
+    L.trig(701, gx1, y + 120, gx2, y + 200, 0)
+    L.trig(1, gx2 + 60, y - 100, gx2 + 200, y, 0)
+    L.obj('freezer_frame00', x + 100, y - 80, id=20, layer=3)
+    L.emitter('snow', x + 100, y - 60, 0, 1)
+    L.sound('frost', x + 100, y - 60, 400, 1)
+    L.obj('warning', (gx1 + gx2) / 2, y - 62)
+    L.spikes(gx1, gx2, y + 184)
+    L.obj('heater_frame00', gx2 + 130, y - 80, id=20)
+    plan(L, 'freeze before the %s' % label, -30, 'ice', maxs=40)
+    plan(L, 'ice across the %s' % label, -25, 'xright', gx2 + 60, maxs=40)
+    plan(L, 'thaw beyond the %s' % label, -15, 'noice', maxs=40)
+    return gx2, y
+
+def chimney(L, x, y, fid, label='chimney', reach=640):
+    """The floor at y ends at x in a well with a heater; the water boils up the
+    shaft into a chamber above, where a fan blows the steam off the hole and a
+    cold pipe condenses it onto a wooden floor. Returns the chamber floor's cursor."""
+    L.c('--- %s: a heated well, a chimney and a loft ---' % label.capitalize())
+    cy = y - 256
+    L.box(x - 40, y + 40, x, y + 144, 'metal')
+    L.box(x - 40, y + 104, x + 120, y + 144, 'metal')
+    L.box(x + 80, y - 216, x + 120, y + 104, 'metal')
+    L.box(x - 40, y - 336, x, y - 76, 'metal')
+    L.box(x - 200, y - 100, x, y - 76, 'stone')                    # low ceiling over the way in
+    L.box(x + 80, cy, x + reach, cy + 40, 'wood')
+    L.box(x - 40, y - 376, x + reach + 200, y - 336, 'stone')
+    L.trig(2, x, y - 16, x + 80, y + 104, 0)
+    L.force(fid, x, y - 296, 1, 0, 12)
+    L.trig(200, x, y - 336, x + 200, y - 256, fid)
+    L.trig(1, x + 160, y - 336, x + 440, y - 296, 0)
+    L.obj('heater_frame00', x + 40, y + 84, id=20)
+    L.obj('fan_frame00', x + 30, y - 296, id=20)
+    for px in range(x + 192, x + 440, 64):
+        L.obj('pipe', px, y - 322, layer=3)
+    L.emitter('sparks', x + 40, y + 94, 0, -1)
+    L.emitter('steam_vent', x + 40, y + 64, 0, -1)
+    L.sound('fire', x + 40, y + 84, 450, 1)
+    L.sound('wind', x + 200, y - 296, 600, 1)
+    plan(L, 'boil up the %s' % label, -20, 'ybelow', cy + 30, maxs=60)
+    plan(L, 'condense in the %s loft' % label, -25, 'xright', x + 300, maxs=60)
+    return x + 80, cy
+
+def start(L, x, y, left=-240):
+    """The water's start on the floor at y, a wall at left, and the area that
+    wakes the level's machines when the water first moves."""
+    L.c('--- The start ---')
+    L.water = (x, y - 30)
+    L.box(left - 40, y - 300, left, y + 40, 'stone')
+    L.obj('sign_right', x + 40, y - 32)
+    L.trig(3, left, y - 160, x + 200, y, 20)                      # the level's machines start when the water moves
+    L.sound('drips', x, y - 100, 600, 1)
+    L.emitter('drips', x + 100, y - 150, 0, 1)
+
+def finish(L, x, y, gong=19, burst=18):
+    """A floor from x at y ending in the whirlpool against a wall."""
+    L.c('--- The whirlpool ---')
+    L.box(x, y, x + 500, y + 40, 'stone')
+    L.box(x + 500, y - 300, x + 540, y + 40, 'stone')
+    L.trig(801, x + 300, y - 140, x + 500, y, 0)
+    L.trig(501, x + 300, y - 140, x + 500, y, burst)
+    L.trig(100, x + 300, y - 140, x + 500, y, gong)
+    L.obj('exit_frame00', x + 400, y - 64, id=20)
+    L.emitter('sparkle', x + 400, y - 40, 0, -1, id=burst)
+    L.emitter('bubbles', x + 400, y - 10, 0, -1)
+    L.sound('gong', x + 400, y - 60, 600, 0, id=gong)
+    plan(L, 'into the whirlpool', -30, 'finished', maxs=60)
+    L.camera = (x + 400, y - 150)   # the tour at the start glides from the goal to the water
+
+def bridge(L, x, y, length, mid):
+    """The floor at y ends at x over a spiked pit; a bridge hidden under the
+    floor slides out over it when the water reaches the checkpoint before it."""
+    L.c('--- A bridge that slides out over spikes ---')
+    L.box(x - 40, y + 40, x, y + 200, 'stone')
+    L.box(x - 40, y + 200, x + length + 40, y + 240, 'stone')
+    L.box(x + length, y, x + length + 40, y + 200, 'stone')
+    L.box(x - length, y + 2, x, y + 14, 'metal', id=mid, layer=1)
+    L.mover(mid, 40, length + 2, 0)
+    L.trig(701, x, y + 120, x + length, y + 200, 0)
+    L.trig(402, x - 400, y - 100, x - 200, y, mid)
+    L.spikes(x, x + length, y + 184)
+    L.obj('gear_frame00', x - 60, y + 60, id=20)
+    L.sound('machine', x, y - 20, 450, 1)
+    plan(L, 'wait for the bridge', 0, 'mover', mid, length + 1, maxs=30)
+    plan(L, 'over the bridge', -25, 'xright', x + length + 60, maxs=30)
+    return x + length, y
+
+def updraft(L, x, y, height, fid, strength=32, label='updraft'):
+    """The floor at y ends at x in a shaft with a fan at its foot blowing up;
+    the water is blown up the shaft and tilted out onto a loft at the right."""
+    L.c('--- %s: a fan blowing up a shaft ---' % label.capitalize())
+    ly = y - height
+    L.box(x - 40, y + 40, x, y + 120, 'metal')
+    L.box(x - 40, y + 80, x + 120, y + 120, 'metal')
+    L.box(x + 80, ly + 40, x + 120, y + 80, 'metal')
+    L.box(x - 40, ly - 160, x, y - 80, 'metal')
+    L.box(x - 200, y - 104, x, y - 80, 'stone')
+    L.box(x + 80, ly, x + 600, ly + 40, 'wood')
+    L.box(x - 40, ly - 240, x + 800, ly - 160, 'stone')
+    L.force(fid, x + 40, y + 60, 0, -1, strength)
+    L.trig(200, x, ly - 40, x + 80, y + 80, fid)
+    L.obj('fan_frame00', x + 40, y + 60, id=20)
+    L.emitter('drips', x + 40, ly - 110, 0, 1)
+    L.sound('draught', x + 40, y - height / 2, 500, 1)
+    plan(L, 'up the %s' % label, -10, 'ybelow', ly - 10, maxs=40)
+    plan(L, 'out of the %s' % label, -40, 'xright', x + 320, maxs=40)
+    return x + 80, ly
+
+# ---- the scripted player's steps ----------------------------------------
+
+def cond(kind, a, b):
+    if kind == 'yabove': return 'waterCentre().y > %.1ff' % a
+    if kind == 'ybelow': return 'waterCentre().y < %.1ff' % a
+    if kind == 'xright': return 'centreRightOf(%.1ff)' % a
+    if kind == 'mover': return 'moverProgress(%d) >= %.1ff' % (a, b)
+    if kind == 'ice': return '!ParticleGroupMover::particleGroups.empty()'
+    if kind == 'noice': return 'ParticleGroupMover::particleGroups.empty()'
+    if kind == 'finished': return 'GameRules::finished != 0'
+    raise Exception(kind)
+
+def write(L, name):
+    """Writes data/maps/NAME.txt and prints the plan as the test's steps."""
+    L.name = name
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..')
+    with open(os.path.join(root, 'data', 'maps', name + '.txt'), 'w') as f:
+        f.write(L.text())
+    for (what, angle, kind, a, b, maxs) in L.plan:
+        print('        {"%s", %.1ff, [] { return %s; }, %.1ff},' % (what, angle, cond(kind, a, b), maxs))
