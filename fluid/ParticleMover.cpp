@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 Particle* ParticleMover::particleGrid[ParticleMover::gridSize][ParticleMover::gridSize];
 
@@ -183,51 +184,12 @@ void ParticleMover::moveParticle(Particle* particle, float dt)
     }
 }
 
-void ParticleMover::doParticleRepulsions(Particle* particle, Vector2D& direction, float& depth)
+namespace
 {
-    TRACE("ParticleMover::doParticleRepulsions");
-    direction = Vector2D(0.0f, 0.0f);
-    depth = 0.0f;
-    uint32_t count = 0;
-    const uint32_t cx = particle->gridCellX;
-    const uint32_t cy = particle->gridCellY;
-    const uint32_t last = gridSize - 1;
-
-    // The own cell and the three cells of each neighbouring column; the cells
-    // straight above and below are not searched.
-    auto visit = [&](uint32_t x, uint32_t y) {
-        for (Particle* q = particleGrid[x][y]; q; q = q->gridNext)
-            particleRepulse(particle, q, direction, depth, count);
-    };
-    visit(cx, cy);
-    if (cx > 0)
-    {
-        visit(cx - 1, cy);
-        if (cy < last)
-            visit(cx - 1, cy + 1);
-        if (cy > 0)
-            visit(cx - 1, cy - 1);
-    }
-    if (cx < last)
-    {
-        visit(cx + 1, cy);
-        if (cy < last)
-            visit(cx + 1, cy + 1);
-        if (cy > 0)
-            visit(cx + 1, cy - 1);
-    }
-
-    if (count > 0)
-    {
-        const float n = static_cast<float>(count);
-        direction.x /= n;
-        direction.y /= n;
-        depth /= n;
-        normalise2D(&direction);
-    }
-}
-
-void ParticleMover::particleRepulse(Particle* a, Particle* b, Vector2D& direction, float& depth, uint32_t& count)
+// The work on one pair, inline in the neighbour walk: the running sums are
+// the caller's locals, kept in registers across the walk.
+inline __attribute__((always_inline)) void repulse(Particle* a, Particle* b, Vector2D& direction, float& depth,
+                                                    uint32_t& count)
 {
     TRACE("ParticleMover::particleRepulse");
     if (a == b)
@@ -258,29 +220,140 @@ void ParticleMover::particleRepulse(Particle* a, Particle* b, Vector2D& directio
         b->temperature = temperature;
     }
 }
+} // namespace
+
+void ParticleMover::doParticleRepulsions(Particle* particle, Vector2D& directionOut, float& depthOut)
+{
+    TRACE("ParticleMover::doParticleRepulsions");
+    Vector2D direction(0.0f, 0.0f);
+    float depth = 0.0f;
+    uint32_t count = 0;
+    const uint32_t cx = particle->gridCellX;
+    const uint32_t cy = particle->gridCellY;
+    const uint32_t last = gridSize - 1;
+
+    // The own cell and the three cells of each neighbouring column; the cells
+    // straight above and below are not searched.
+    auto visit = [&](uint32_t x, uint32_t y) {
+        for (Particle* q = particleGrid[x][y]; q; q = q->gridNext)
+            repulse(particle, q, direction, depth, count);
+    };
+    visit(cx, cy);
+    if (cx > 0)
+    {
+        visit(cx - 1, cy);
+        if (cy < last)
+            visit(cx - 1, cy + 1);
+        if (cy > 0)
+            visit(cx - 1, cy - 1);
+    }
+    if (cx < last)
+    {
+        visit(cx + 1, cy);
+        if (cy < last)
+            visit(cx + 1, cy + 1);
+        if (cy > 0)
+            visit(cx + 1, cy - 1);
+    }
+
+    if (count > 0)
+    {
+        const float n = static_cast<float>(count);
+        direction.x /= n;
+        direction.y /= n;
+        depth /= n;
+        normalise2D(&direction);
+    }
+    directionOut = direction;
+    depthOut = depth;
+}
+
+void ParticleMover::particleRepulse(Particle* a, Particle* b, Vector2D& direction, float& depth, uint32_t& count)
+{
+    repulse(a, b, direction, depth, count);
+}
+
+namespace
+{
+// Buffers of the attraction pass, kept between steps so that a settled pool
+// allocates nothing.
+std::vector<Particle*> candidateBuffer;
+std::vector<Particle*> clusterBuffer;
+
+// The candidates in [begin, end) that lie within the radius of a member (the
+// members grow as they join, in order) move to the cluster; the rest close up
+// in their order. Returns the new end.
+std::size_t groupInto(std::vector<Particle*>& cluster, std::vector<Particle*>& candidates, std::size_t begin,
+                      std::size_t end, float radius)
+{
+    TRACE("ParticleMover::groupParticles");
+    const float radiusSquared = radius * radius;
+    std::size_t kept = begin;
+    for (std::size_t c = begin; c != end; ++c)
+    {
+        Particle* candidate = candidates[c];
+        bool joins = false;
+        for (Particle* member : cluster)
+        {
+            const Vector2D d = candidate->position - member->position;
+            if (d.x * d.x + d.y * d.y <= radiusSquared)
+            {
+                joins = true;
+                break;
+            }
+        }
+        if (joins)
+            cluster.push_back(candidate);
+        else
+            candidates[kept++] = candidate;
+    }
+    return kept;
+}
+
+template <typename Cluster>
+void centreOf(const Cluster& cluster, Vector2D& out)
+{
+    TRACE("ParticleMover::getGroupCenter");
+    if (cluster.empty())
+        return;
+    Vector2D sum;
+    for (const Particle* p : cluster)
+        sum += p->position;
+    const float n = static_cast<float>(cluster.size());
+    out = Vector2D(sum.x / n, sum.y / n);
+}
+} // namespace
 
 void ParticleMover::runParticleAttractions(float dt)
 {
     TRACE("ParticleMover::runParticleAttractions");
-    std::list<Particle*> candidates;
+    // A double-ended queue in one buffer: drops drawn to the front fill the
+    // lower half backwards, the others the upper half.
+    const std::size_t total = ParticleManager::particles.size();
+    std::vector<Particle*>& candidates = candidateBuffer;
+    if (candidates.size() < 2 * total)
+        candidates.resize(2 * total);
+    std::size_t begin = total;
+    std::size_t end = total;
     for (Particle& p : ParticleManager::particles)
     {
         if (randomInt() & 1)
-            candidates.push_back(&p);
+            candidates[end++] = &p;
         else
-            candidates.push_front(&p);
+            candidates[--begin] = &p;
     }
 
     const float pullRate = dt / attractionTime;
-    while (!candidates.empty())
+    std::vector<Particle*>& cluster = clusterBuffer;
+    while (begin != end)
     {
-        std::list<Particle*> cluster;
-        cluster.push_back(candidates.front());
-        candidates.pop_front();
-        groupParticles(cluster, candidates, clusterRadius);
+        cluster.clear();
+        cluster.push_back(candidates[begin]);
+        ++begin;
+        end = groupInto(cluster, candidates, begin, end, clusterRadius);
 
         Vector2D centre;
-        getGroupCenter(cluster, centre);
+        centreOf(cluster, centre);
 
         for (Particle* m : cluster)
         {
@@ -331,12 +404,5 @@ void ParticleMover::groupParticles(std::list<Particle*>& cluster, std::list<Part
 
 void ParticleMover::getGroupCenter(const std::list<Particle*>& cluster, Vector2D& out)
 {
-    TRACE("ParticleMover::getGroupCenter");
-    if (cluster.empty())
-        return;
-    Vector2D sum;
-    for (const Particle* p : cluster)
-        sum += p->position;
-    const float n = static_cast<float>(cluster.size());
-    out = Vector2D(sum.x / n, sum.y / n);
+    centreOf(cluster, out);
 }
