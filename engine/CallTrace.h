@@ -8,11 +8,11 @@
 //
 // A scope opens in the innermost loops of the simulation, so reaching the
 // stack, pushing and popping are all inline: a thread-local load, a test, two
-// stores on entry and one decrement on return. The signal fences keep the
-// compiler from folding a push into its pop or moving the body's work across
-// them, so a fault anywhere in a function finds its entry counted.
+// stores on entry and one store on return. The stores are volatile: the
+// compiler may neither fold a push into its pop nor drop an entry of a
+// function whose body it inlined, so the crash handler finds every running
+// function counted.
 
-#include <atomic>
 #include <cstdint>
 
 struct CallTraceStack
@@ -51,24 +51,28 @@ void callTraceClear();
 class CallTraceScope
 {
 public:
-    explicit CallTraceScope(const char* name) : stack(callTraceStack())
+    explicit CallTraceScope(const char* name) : CallTraceScope(callTraceStack(), name) {}
+    // A scope on the calling thread's stack as the caller already holds it:
+    // an innermost loop takes the stack once, outside the loop, so that the
+    // first-use path (a call) does not sit in the loop.
+    CallTraceScope(CallTraceStack* threadStack, const char* name) : stack(threadStack), depth(stack->depth)
     {
-        stack->names[stack->depth] = name;
-        ++stack->depth;
-        std::atomic_signal_fence(std::memory_order_seq_cst);
+        static_cast<const char* volatile*>(stack->names)[depth] = name;
+        static_cast<volatile uint16_t&>(stack->depth) = static_cast<uint16_t>(depth + 1);
     }
-    ~CallTraceScope()
-    {
-        std::atomic_signal_fence(std::memory_order_seq_cst);
-        --stack->depth;
-    }
+    // Scopes nest, so the depth on return is the one found on entry plus one;
+    // storing the entry value back spares a reload.
+    ~CallTraceScope() { static_cast<volatile uint16_t&>(stack->depth) = depth; }
     CallTraceScope(const CallTraceScope&) = delete;
     CallTraceScope& operator=(const CallTraceScope&) = delete;
 
 private:
     CallTraceStack* stack;
+    uint16_t depth;
 };
 
 #define TRACE_CONCAT2(a, b) a##b
 #define TRACE_CONCAT(a, b) TRACE_CONCAT2(a, b)
 #define TRACE(name) CallTraceScope TRACE_CONCAT(callTraceScope_, __LINE__)(name)
+// TRACE on a stack already taken by callTraceStack() on this thread.
+#define TRACE_ON(stack, name) CallTraceScope TRACE_CONCAT(callTraceScope_, __LINE__)(stack, name)

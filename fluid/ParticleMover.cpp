@@ -8,6 +8,9 @@
 #include "level/CircleCollision.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -186,21 +189,41 @@ void ParticleMover::moveParticle(Particle* particle, float dt)
 
 namespace
 {
-// The work on one pair, inline in the neighbour walk: the running sums are
-// the caller's locals, kept in registers across the walk.
-inline __attribute__((always_inline)) void repulse(Particle* a, Particle* b, Vector2D& direction, float& depth,
-                                                    uint32_t& count)
+// The correctly rounded square root, as std::sqrt gives it, without the
+// errno path whose call would push the walk's sums out of registers.
+inline double squareRoot(double value)
 {
-    TRACE("ParticleMover::particleRepulse");
-    if (a == b)
-        return;
-    const Vector2D d = a->position - b->position;
+#if defined(__SSE2__)
+    return _mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(value)));
+#else
+    return std::sqrt(value);
+#endif
+}
+
+// The first drop's averaged state as the pair work changes it: its own fields
+// for a single pair, locals kept in registers across a whole neighbour walk.
+struct PairState
+{
+    Vector2D& impulse;
+    Vector2D& velocity;
+    float& temperature;
+};
+
+// The work on one pair, inline in the neighbour walk, with the running sums
+// in the caller's locals. The second drop is never the first's own record.
+inline __attribute__((always_inline)) void repulse(CallTraceStack* trace, const Vector2D& position, PairState a,
+                                                    Particle* b, Vector2D& direction, float& depth, uint32_t& count)
+{
+    TRACE_ON(trace, "ParticleMover::particleRepulse");
+    const Vector2D d = position - b->position;
     // Most pairs of the searched cells are too far apart: the squared length
     // in double decides that exactly as the rounded length below would.
     const double squared = static_cast<double>(d.x) * d.x + static_cast<double>(d.y) * d.y;
     if (!(squared < static_cast<double>(repulsionDistance) * repulsionDistance))
         return;
-    const float dist = length2D(&d);
+    // The length as length2D rounds it; the square root of a sum of squares
+    // is never negative, so the libm call's error path is not needed.
+    const float dist = static_cast<float>(squareRoot(squared));
     if (dist < repulsionDistance)
     {
         if (dist > minSeparation)
@@ -209,14 +232,14 @@ inline __attribute__((always_inline)) void repulse(Particle* a, Particle* b, Vec
             count += 1;
             depth += repulsionDistance - dist;
         }
-        const Vector2D impulse = (a->impulse + b->impulse) * 0.5f;
-        const Vector2D velocity = (a->velocity + b->velocity) * 0.5f;
-        const float temperature = (a->temperature + b->temperature) * 0.5f;
-        a->impulse = impulse;
+        const Vector2D impulse = (a.impulse + b->impulse) * 0.5f;
+        const Vector2D velocity = (a.velocity + b->velocity) * 0.5f;
+        const float temperature = (a.temperature + b->temperature) * 0.5f;
+        a.impulse = impulse;
         b->impulse = impulse;
-        a->velocity = velocity;
+        a.velocity = velocity;
         b->velocity = velocity;
-        a->temperature = temperature;
+        a.temperature = temperature;
         b->temperature = temperature;
     }
 }
@@ -233,28 +256,40 @@ void ParticleMover::doParticleRepulsions(Particle* particle, Vector2D& direction
     const uint32_t last = gridSize - 1;
 
     // The own cell and the three cells of each neighbouring column; the cells
-    // straight above and below are not searched.
-    auto visit = [&](uint32_t x, uint32_t y) {
-        for (Particle* q = particleGrid[x][y]; q; q = q->gridNext)
-            repulse(particle, q, direction, depth, count);
-    };
-    visit(cx, cy);
+    // straight above and below are not searched. The walk reads no link it
+    // changes, so the heads can be gathered first and walked in one loop.
+    Particle* heads[7];
+    unsigned int cells = 0;
+    heads[cells++] = particleGrid[cx][cy];
     if (cx > 0)
     {
-        visit(cx - 1, cy);
+        heads[cells++] = particleGrid[cx - 1][cy];
         if (cy < last)
-            visit(cx - 1, cy + 1);
+            heads[cells++] = particleGrid[cx - 1][cy + 1];
         if (cy > 0)
-            visit(cx - 1, cy - 1);
+            heads[cells++] = particleGrid[cx - 1][cy - 1];
     }
     if (cx < last)
     {
-        visit(cx + 1, cy);
+        heads[cells++] = particleGrid[cx + 1][cy];
         if (cy < last)
-            visit(cx + 1, cy + 1);
+            heads[cells++] = particleGrid[cx + 1][cy + 1];
         if (cy > 0)
-            visit(cx + 1, cy - 1);
+            heads[cells++] = particleGrid[cx + 1][cy - 1];
     }
+    const Vector2D position = particle->position;
+    Vector2D impulse = particle->impulse;
+    Vector2D velocity = particle->velocity;
+    float temperature = particle->temperature;
+    const PairState own{impulse, velocity, temperature};
+    CallTraceStack* trace = callTraceStack();
+    for (unsigned int i = 0; i < cells; ++i)
+        for (Particle* q = heads[i]; q; q = q->gridNext)
+            if (q != particle)
+                repulse(trace, position, own, q, direction, depth, count);
+    particle->impulse = impulse;
+    particle->velocity = velocity;
+    particle->temperature = temperature;
 
     if (count > 0)
     {
@@ -270,7 +305,13 @@ void ParticleMover::doParticleRepulsions(Particle* particle, Vector2D& direction
 
 void ParticleMover::particleRepulse(Particle* a, Particle* b, Vector2D& direction, float& depth, uint32_t& count)
 {
-    repulse(a, b, direction, depth, count);
+    if (a == b)
+    {
+        TRACE("ParticleMover::particleRepulse");
+        return;
+    }
+    repulse(callTraceStack(), a->position, PairState{a->impulse, a->velocity, a->temperature}, b, direction, depth,
+            count);
 }
 
 namespace
