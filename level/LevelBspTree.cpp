@@ -1,5 +1,6 @@
 #include "level/LevelBspTree.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -332,6 +333,50 @@ void LevelBspTree::removeCaulkNodes(std::list<BspNode*>& nodes)
     }
 }
 
+namespace
+{
+// The end points of a work list, laid out for the all-pairs passes.
+struct EndPoints
+{
+    std::vector<float> x1, y1, x2, y2;
+
+    void assign(const std::list<BspNode*>& nodes)
+    {
+        x1.clear();
+        y1.clear();
+        x2.clear();
+        y2.clear();
+        for (const BspNode* n : nodes)
+        {
+            x1.push_back(n->x1);
+            y1.push_back(n->y1);
+            x2.push_back(n->x2);
+            y2.push_back(n->y2);
+        }
+    }
+};
+
+// Counts, over the end points in [begin, end), the edges wholly in front of
+// the candidate's line and those wholly behind it, each distance as
+// BspNode::distance computes it.
+void countSides(const BspNode* c, const EndPoints& e, std::size_t begin, std::size_t end, long long& fronts,
+                long long& backs)
+{
+    TRACE("countSides");
+    const float cx = c->x1, cy = c->y1, nx = c->normalX, ny = c->normalY;
+    long long f = 0, b = 0;
+    for (std::size_t i = begin; i < end; ++i)
+    {
+        const float d1 = (e.x1[i] - cx) * nx + (e.y1[i] - cy) * ny;
+        const float d2 = (e.x2[i] - cx) * nx + (e.y2[i] - cy) * ny;
+        f += (d1 >= 0.0f) & (d2 >= 0.0f);
+        b += (d1 < 0.0f) & (d2 < 0.0f);
+    }
+    fronts += f;
+    backs += b;
+}
+} // namespace
+
 std::list<BspNode*>::iterator LevelBspTree::choosePartitionNode(std::list<BspNode*>& nodes)
 {
     TRACE("LevelBspTree::choosePartitionNode");
@@ -340,25 +385,51 @@ std::list<BspNode*>::iterator LevelBspTree::choosePartitionNode(std::list<BspNod
     std::list<BspNode*>::iterator best = nodes.begin();
     if (nodes.size() == 1)
         return best;
+
+    // The score of a candidate is |fronts - backs| + splits over the other
+    // edges, the first lowest score wins. The edges are counted a block at a
+    // time; once even the best case for the rest (all of them falling on the
+    // smaller side) cannot bring a candidate below the best score so far, it
+    // is given up: the choice and its ties come out as a full count gives them.
+    thread_local EndPoints points;
+    points.assign(nodes);
+    const std::size_t count = points.x1.size();
+    const std::size_t block = 256;
     long long bestScore = -1;
-    for (std::list<BspNode*>::iterator c = nodes.begin(); c != nodes.end(); ++c)
+    std::size_t index = 0;
+    for (std::list<BspNode*>::iterator c = nodes.begin(); c != nodes.end(); ++c, ++index)
     {
         const BspNode* C = *c;
-        long long fronts = 0, backs = 0, splits = 0;
-        for (std::list<BspNode*>::iterator e = nodes.begin(); e != nodes.end(); ++e)
+        // The candidate against itself, taken out of the counts below.
+        long long ownFront = 0, ownBack = 0;
+        countSides(C, points, index, index + 1, ownFront, ownBack);
+        long long fronts = 0, backs = 0;
+        bool beaten = false;
+        for (std::size_t start = 0; start < count; start += block)
         {
-            if (e == c)
+            const std::size_t stop = std::min(count, start + block);
+            countSides(C, points, start, stop, fronts, backs);
+            if (index >= start && index < stop)
+            {
+                fronts -= ownFront;
+                backs -= ownBack;
+            }
+            if (bestScore < 0 || stop == count)
                 continue;
-            float d1 = C->distance((*e)->x1, (*e)->y1);
-            float d2 = C->distance((*e)->x2, (*e)->y2);
-            if (d1 >= 0.0f && d2 >= 0.0f)
-                ++fronts;
-            else if (d1 < 0.0f && d2 < 0.0f)
-                ++backs;
-            else
-                ++splits;
+            const long long counted = static_cast<long long>(stop) - (index < stop ? 1 : 0);
+            const long long remaining = static_cast<long long>(count) - 1 - counted;
+            const long long splits = counted - fronts - backs;
+            const long long imbalance = std::llabs(fronts - backs) - remaining;
+            if (splits + (imbalance > 0 ? imbalance : 0) >= bestScore)
+            {
+                beaten = true;
+                break;
+            }
         }
-        long long score = std::llabs(fronts - backs) + splits;
+        if (beaten)
+            continue;
+        const long long splits = static_cast<long long>(count) - 1 - fronts - backs;
+        const long long score = std::llabs(fronts - backs) + splits;
         if (bestScore < 0 || score < bestScore)
         {
             bestScore = score;
