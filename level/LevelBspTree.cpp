@@ -230,23 +230,47 @@ void LevelBspTree::buildInitialNodeList(std::list<BspNode*>& nodes, std::list<Po
 void LevelBspTree::optimiseInitialNodeList(std::list<BspNode*>& nodes)
 {
     TRACE("LevelBspTree::optimiseInitialNodeList");
-    std::list<BspNode*>::iterator a = nodes.begin();
-    while (a != nodes.end())
+    // The list in a vector (erased entries become null, copies are appended),
+    // and beside it the end points of every entry an edge A may act on. An
+    // entry A must leave alone (erased, or of a destructable polygon) has
+    // not-a-number end points, which no comparison below lets through.
+    std::vector<BspNode*> list(nodes.begin(), nodes.end());
+    std::vector<float> sx, sy, ex, ey;
+    const float none = std::nanf("");
+    auto track = [&](const BspNode* n) {
+        const bool skipped = n->owner && n->owner->destructable;
+        sx.push_back(skipped ? none : n->x1);
+        sy.push_back(skipped ? none : n->y1);
+        ex.push_back(skipped ? none : n->x2);
+        ey.push_back(skipped ? none : n->y2);
+    };
+    auto erase = [&](std::size_t k) {
+        delete list[k];
+        list[k] = nullptr;
+        sx[k] = sy[k] = ex[k] = ey[k] = none;
+    };
+    for (const BspNode* n : list)
+        track(n);
+
+    for (std::size_t a = 0; a < list.size(); ++a)
     {
+        BspNode* A = list[a];
+        if (!A || (A->owner && A->owner->destructable))
+            continue;
         bool removedA = false;
         bool removedB = false;
-        std::list<BspNode*>::iterator b = std::next(a);
-        while (b != nodes.end())
+        std::size_t b = a + 1;
+        for (; b < list.size(); ++b)
         {
-            BspNode* A = *a;
-            BspNode* B = *b;
-            if ((A->owner && A->owner->destructable) || (B->owner && B->owner->destructable))
-            {
-                ++b;
+            // Only a B whose start meets A's end, or which lies along A's
+            // line, can be changed by A; every other pair is passed over.
+            const bool meets = pointsMeet(A->x2, A->y2, sx[b], sy[b]);
+            if (!meets && !(std::fabs(A->distance(sx[b], sy[b])) < 0.01f &&
+                            std::fabs(A->distance(ex[b], ey[b])) < 0.01f))
                 continue;
-            }
+            BspNode* B = list[b];
             bool step3 = true;
-            if (pointsMeet(A->x2, A->y2, B->x1, B->y1))
+            if (meets)
             {
                 if (pointsMeet(A->x1, A->y1, B->x2, B->y2))
                 {
@@ -262,6 +286,8 @@ void LevelBspTree::optimiseInitialNodeList(std::list<BspNode*>& nodes)
                     B->x1 = A->x1;
                     B->y1 = A->y1;
                     B->length = A->length + B->length;
+                    sx[b] = B->x1;
+                    sy[b] = B->y1;
                     removedA = true;
                     step3 = false;
                 }
@@ -283,39 +309,39 @@ void LevelBspTree::optimiseInitialNodeList(std::list<BspNode*>& nodes)
                     if (overlapInside(aStartOnB, B) || overlapInside(aEndOnB, B) || overlapInside(bStartOnA, A) ||
                         overlapInside(bEndOnA, A))
                     {
+                        BspNode* copies[4];
+                        int made = 0;
                         if (strictlyInside(aStartOnB, B))
-                            nodes.push_back(copyWithStart(B, A->x1, A->y1));
+                            copies[made++] = copyWithStart(B, A->x1, A->y1);
                         if (strictlyInside(aEndOnB, B))
-                            nodes.push_back(copyWithEnd(B, A->x2, A->y2));
+                            copies[made++] = copyWithEnd(B, A->x2, A->y2);
                         if (strictlyInside(bStartOnA, A))
-                            nodes.push_back(copyWithStart(A, B->x1, B->y1));
+                            copies[made++] = copyWithStart(A, B->x1, B->y1);
                         if (strictlyInside(bEndOnA, A))
-                            nodes.push_back(copyWithEnd(A, B->x2, B->y2));
+                            copies[made++] = copyWithEnd(A, B->x2, B->y2);
+                        for (int k = 0; k < made; ++k)
+                        {
+                            list.push_back(copies[k]);
+                            track(copies[k]);
+                        }
                         removedA = removedB = true;
                     }
                 }
             }
             if (removedA)
                 break;
-            ++b;
         }
         if (!removedA)
-        {
-            ++a;
             continue;
-        }
-        std::list<BspNode*>::iterator next = std::next(a);
         if (removedB)
-        {
-            if (next == b)
-                ++next;
-            delete *b;
-            nodes.erase(b);
-        }
-        delete *a;
-        nodes.erase(a);
-        a = next;
+            erase(b);
+        erase(a);
     }
+
+    nodes.clear();
+    for (BspNode* n : list)
+        if (n)
+            nodes.push_back(n);
 }
 
 void LevelBspTree::removeCaulkNodes(std::list<BspNode*>& nodes)

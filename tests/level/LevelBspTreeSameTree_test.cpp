@@ -18,6 +18,7 @@
 #include "level/Level.h"
 #include "level/LevelBspTree.h"
 #include "level/Polygon2D.h"
+#include "level/SurfaceTypeManager.h"
 #include "tests/level/LevelFixture.h"
 
 namespace
@@ -125,6 +126,13 @@ protected:
         GLTextureManager::setHeadless(true);
         GLTextureManager::initialise();
     }
+    void SetUp() override
+    {
+        // The edges carry their surface's friction: the same for every run.
+        const float frictions[5] = {0.55f, 0.65f, 0.75f, 0.85f, 0.95f};
+        for (int i = 0; i < 5; ++i)
+            SurfaceTypeManager::frictions[i] = frictions[i];
+    }
     void TearDown() override
     {
         LevelBspTree::clear();
@@ -162,10 +170,10 @@ leveltext::Level grid() { return levelfixture::boxGrid(50, 25); }
 leveltext::Level smallGrid() { return levelfixture::boxGrid(7, 5); }
 
 const Case cases[] = {
-    {"5000-edge grid", &grid, 5000, 17660964708524817717ull},
-    {"small grid", &smallGrid, 140, 695917477825626606ull},
-    {"every record kind", &levelfixture::richLevel, 12, 8226852412998038853ull},
-    {"overlapping shapes", &soup, 957, 4757228727828462098ull},
+    {"5000-edge grid", &grid, 5000, 14709908032485536049ull},
+    {"small grid", &smallGrid, 140, 4040434255055126282ull},
+    {"every record kind", &levelfixture::richLevel, 12, 7818304871973329973ull},
+    {"overlapping shapes", &soup, 957, 8625400455367186691ull},
 };
 
 TEST_P(LevelBspTreeSameTreeTest, TheBuildGivesTheSameTree)
