@@ -6,6 +6,9 @@
 #include <cstring>
 #include <utility>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/CallTrace.h"
 #include "engine/GLConsole.h"
@@ -100,6 +103,48 @@ BspNode* copyWithEnd(const BspNode* from, float x, float y)
     n->y2 = y;
     n->length = endPointDistance(n);
     return n;
+}
+
+// The first index from `from` on whose edge may pass the test of the merging
+// pass (start meeting A's end, or both ends within 0.01 of A's line); the
+// size when there is none. Four edges at a time, each value computed as the
+// scalar test computes it, so no edge that passes it is skipped.
+std::size_t nextCandidate(const BspNode* A, const std::vector<float>& sx, const std::vector<float>& sy,
+                          const std::vector<float>& ex, const std::vector<float>& ey, std::size_t from)
+{
+    TRACE("nextCandidate");
+    std::size_t i = from;
+    const std::size_t end = sx.size();
+#if defined(__SSE2__)
+    const __m128 ax1 = _mm_set1_ps(A->x1), ay1 = _mm_set1_ps(A->y1);
+    const __m128 ax2 = _mm_set1_ps(A->x2), ay2 = _mm_set1_ps(A->y2);
+    const __m128 nx = _mm_set1_ps(A->normalX), ny = _mm_set1_ps(A->normalY);
+    const __m128 near = _mm_set1_ps(0.01f);
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    for (; i + 4 <= end; i += 4)
+    {
+        const __m128 bx1 = _mm_loadu_ps(&sx[i]), by1 = _mm_loadu_ps(&sy[i]);
+        const __m128 bx2 = _mm_loadu_ps(&ex[i]), by2 = _mm_loadu_ps(&ey[i]);
+        const __m128 meets = _mm_and_ps(_mm_cmplt_ps(_mm_and_ps(_mm_sub_ps(ax2, bx1), magnitude), near),
+                                        _mm_cmplt_ps(_mm_and_ps(_mm_sub_ps(ay2, by1), magnitude), near));
+        const __m128 ds = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(bx1, ax1), nx), _mm_mul_ps(_mm_sub_ps(by1, ay1), ny));
+        const __m128 de = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(bx2, ax1), nx), _mm_mul_ps(_mm_sub_ps(by2, ay1), ny));
+        const __m128 along = _mm_and_ps(_mm_cmplt_ps(_mm_and_ps(ds, magnitude), near),
+                                        _mm_cmplt_ps(_mm_and_ps(de, magnitude), near));
+        const int mask = _mm_movemask_ps(_mm_or_ps(meets, along));
+        if (mask != 0)
+            return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    }
+#endif
+    for (; i < end; ++i)
+    {
+        const bool meets = std::fabs(A->x2 - sx[i]) < 0.01f && std::fabs(A->y2 - sy[i]) < 0.01f;
+        const bool along = std::fabs((sx[i] - A->x1) * A->normalX + (sy[i] - A->y1) * A->normalY) < 0.01f &&
+                           std::fabs((ex[i] - A->x1) * A->normalX + (ey[i] - A->y1) * A->normalY) < 0.01f;
+        if (meets || along)
+            return i;
+    }
+    return end;
 }
 
 } // namespace
@@ -262,6 +307,9 @@ void LevelBspTree::optimiseInitialNodeList(std::list<BspNode*>& nodes)
         std::size_t b = a + 1;
         for (; b < list.size(); ++b)
         {
+            b = nextCandidate(A, sx, sy, ex, ey, b);
+            if (b == list.size())
+                break;
             // Only a B whose start meets A's end, or which lies along A's
             // line, can be changed by A; every other pair is passed over.
             const bool meets = pointsMeet(A->x2, A->y2, sx[b], sy[b]);
@@ -391,7 +439,31 @@ void countSides(const BspNode* c, const EndPoints& e, std::size_t begin, std::si
     TRACE("countSides");
     const float cx = c->x1, cy = c->y1, nx = c->normalX, ny = c->normalY;
     long long f = 0, b = 0;
-    for (std::size_t i = begin; i < end; ++i)
+    std::size_t i = begin;
+#if defined(__SSE2__)
+    // Four edges at a time, with the same single-precision operations in the
+    // same order; the comparisons are false for not-a-number as above.
+    const __m128 vcx = _mm_set1_ps(cx), vcy = _mm_set1_ps(cy), vnx = _mm_set1_ps(nx), vny = _mm_set1_ps(ny);
+    const __m128 zero = _mm_setzero_ps();
+    __m128i vf = _mm_setzero_si128(), vb = _mm_setzero_si128();
+    for (; i + 4 <= end; i += 4)
+    {
+        const __m128 d1 = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&e.x1[i]), vcx), vnx),
+                                     _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&e.y1[i]), vcy), vny));
+        const __m128 d2 = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&e.x2[i]), vcx), vnx),
+                                     _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&e.y2[i]), vcy), vny));
+        const __m128 front = _mm_and_ps(_mm_cmpge_ps(d1, zero), _mm_cmpge_ps(d2, zero));
+        const __m128 back = _mm_and_ps(_mm_cmplt_ps(d1, zero), _mm_cmplt_ps(d2, zero));
+        vf = _mm_sub_epi32(vf, _mm_castps_si128(front));
+        vb = _mm_sub_epi32(vb, _mm_castps_si128(back));
+    }
+    alignas(16) int32_t lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), vf);
+    f += static_cast<long long>(lanes[0]) + lanes[1] + lanes[2] + lanes[3];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), vb);
+    b += static_cast<long long>(lanes[0]) + lanes[1] + lanes[2] + lanes[3];
+#endif
+    for (; i < end; ++i)
     {
         const float d1 = (e.x1[i] - cx) * nx + (e.y1[i] - cy) * ny;
         const float d2 = (e.x2[i] - cx) * nx + (e.y2[i] - cy) * ny;
