@@ -200,6 +200,20 @@ inline double squareRoot(double value)
 #endif
 }
 
+// (d.x / length, d.y / length): both quotients from one packed division, so
+// that the divider, which the square root also needs, is taken once a pair.
+inline Vector2D unitOf(const Vector2D& d, float length)
+{
+#if defined(__SSE2__)
+    const __m128 q = _mm_div_ps(_mm_setr_ps(d.x, d.y, 0.0f, 0.0f), _mm_set1_ps(length));
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, q);
+    return Vector2D(lanes[0], lanes[1]);
+#else
+    return Vector2D(d.x / length, d.y / length);
+#endif
+}
+
 // The first drop's averaged state as the pair work changes it: its own fields
 // for a single pair, locals kept in registers across a whole neighbour walk.
 struct PairState
@@ -228,7 +242,7 @@ inline __attribute__((always_inline)) void repulse(CallTraceStack* trace, const 
     {
         if (dist > minSeparation)
         {
-            direction += Vector2D(d.x / dist, d.y / dist);
+            direction += unitOf(d, dist);
             count += 1;
             depth += repulsionDistance - dist;
         }
