@@ -14,6 +14,9 @@
 # FILTER         Google Benchmark filter (default: the step, level and load
 #                benchmarks named below)
 #
+# The camera's input benchmark needs an X display; it runs when DISPLAY is
+# set, e.g. under  xvfb-run -a -s "-screen 0 1280x1024x24" bench/compare.sh ...
+#
 # Prints one line per benchmark: base time, new time and base/new (above 1
 # means this checkout is faster).
 set -eu
@@ -21,16 +24,19 @@ set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 base=$(cd "${1:?usage: bench/compare.sh BASE_CHECKOUT [ROUNDS] [FILTER]}" && pwd)
 rounds=${2:-5}
-filter=${3:-'BM_FluidStep(Falling|SettledPool)/(128|2048)$|BM_ShippedLevelSimulation|BM_LoadLevel5000Edges'}
+filter=${3:-'BM_FluidStep(Falling|SettledPool)/(128|2048)$|BM_ShippedLevelSimulation|BM_LoadLevel5000Edges|BM_CameraInputPerUpdate'}
 jobs=${JOBS:-4}
-programs="fluid_bench level_bench game_bench"
+programs="fluid_bench level_bench shipped_levels_bench"
+if [ -n "${DISPLAY:-}" ]; then
+    programs="$programs camera_input_bench"
+fi
 
 build() {
     cmake -S "$1" -B "$1/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENMERE_BUILD_TESTS=ON \
         -DQUENMERE_BUILD_BENCH=ON -DQUENMERE_BUILD_DATA=ON -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
         -DCMAKE_C_COMPILER_LAUNCHER=ccache >/dev/null
     # shellcheck disable=SC2086
-    cmake --build "$1/build" -j "$jobs" --target $programs data >/dev/null
+    cmake --build "$1/build" -j "$jobs" --target $programs game_data >/dev/null
 }
 
 if [ "$base" != "$here" ]; then
@@ -49,8 +55,8 @@ while [ "$round" -le "$rounds" ]; do
         if [ "$side" = base ]; then dir=$base; else dir=$here; fi
         for program in $programs; do
             echo "round $round: $side $program" >&2
-            # The shipped-level benchmark finds the data folder through this.
-            QUENMERE_DATA_DIR="$dir/build/data" "$dir/build/bench/$program" --benchmark_filter="$filter" \
+            # Both sides play the same levels: this checkout's data folder.
+            QUENMERE_DATA_DIR="$here/build/data" "$dir/build/bench/$program" --benchmark_filter="$filter" \
                 --benchmark_format=json >"$out/$side-$program-$round.json" 2>/dev/null
         done
     done

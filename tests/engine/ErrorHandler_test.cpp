@@ -207,6 +207,31 @@ TEST(ErrorHandlerDeathTest, ShowsTheReportInABoxFromAChildProcessWhenADisplayExi
     EXPECT_EQ(recorded.substr(recorded.size() - 12), "\n1 - WinMain");
 }
 
+// A leaf small enough to be inlined whole, whose fault is a real memory
+// access rather than a raised signal: its entry must be counted when it
+// faults, not folded away with its pop.
+volatile int* volatile faultTarget = nullptr;
+
+inline void faultingLeaf(int value)
+{
+    TRACE("faultingLeaf");
+    *faultTarget = value;
+}
+
+TEST(ErrorHandlerDeathTest, AnInlinedFunctionIsCountedWhenItFaults)
+{
+    EXPECT_EXIT(
+        {
+            unsetenv("DISPLAY");
+            ErrorHandler::initialise();
+            TRACE("WinMain");
+            for (int i = 0; i < 3; ++i)
+                faultingLeaf(i);
+        },
+        ::testing::ExitedWithCode(1), "Error type: Read or write to memory not owned by program\\.(.|\n)*"
+                                      "\n1 - faultingLeaf\n2 - WinMain\n$");
+}
+
 unsigned int crashingWorker(void*)
 {
     TRACE("SplashScreen::threadProc");
