@@ -5,12 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 
+// A pointer, not the array itself, is thread-local (see the header): the
+// stacks are large and most threads (audio callbacks, decoders) never record
+// anything.
+
 namespace
 {
-// A pointer, not the array itself, is thread-local: the stacks are large and
-// most threads (audio callbacks, decoders) never record anything.
-thread_local CallTraceStack* threadStack = nullptr;
-
 // Frees a finished thread's stack. The main thread's stack is never freed: it
 // must outlive static destructors and the crash handler.
 pthread_key_t stackKey;
@@ -27,24 +27,20 @@ void createStackKey()
 }
 }
 
-CallTraceStack* callTraceStack()
+CallTraceStack* calltrace_detail::createThreadStack()
 {
-    CallTraceStack* stack = threadStack;
+    CallTraceStack* stack = static_cast<CallTraceStack*>(std::calloc(1, sizeof(CallTraceStack)));
     if (stack == nullptr)
-    {
-        stack = static_cast<CallTraceStack*>(std::calloc(1, sizeof(CallTraceStack)));
-        if (stack == nullptr)
-            std::abort();
-        threadStack = stack;
-        pthread_once(&stackKeyOnce, createStackKey);
-        pthread_setspecific(stackKey, stack);
-    }
+        std::abort();
+    threadStack = stack;
+    pthread_once(&stackKeyOnce, createStackKey);
+    pthread_setspecific(stackKey, stack);
     return stack;
 }
 
 const CallTraceStack* callTraceStackIfAny()
 {
-    return threadStack;
+    return calltrace_detail::threadStack;
 }
 
 void callTraceClear()

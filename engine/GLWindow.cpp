@@ -705,6 +705,47 @@ bool GLWindow::keyboardKeyPressed(unsigned key)
     return platformWindow && platformWindow->keyHeld(key);
 }
 
+bool GLWindow::keyHeldByEvents(unsigned key)
+{
+    TRACE("GLWindow::keyHeldByEvents");
+    return exists() && platformWindow->keyHeldByEvents(key);
+}
+
+bool GLWindow::hasFocusByEvents()
+{
+    TRACE("GLWindow::hasFocusByEvents");
+    return exists() && platformWindow->hasFocusByEvents();
+}
+
+bool GLWindow::mouseOffsetFromCenter(int& dx, int& dy)
+{
+    TRACE("GLWindow::mouseOffsetFromCenter");
+    dx = dy = 0;
+    if (!exists())
+        return false;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    const bool inside = platformWindow->pointerInClientByEvents(x, y, width, height);
+    dx = x - (width / 2 - 1);
+    dy = y - (height / 2 - 1);
+    return inside;
+}
+
+void GLWindow::centerMouseByEvents()
+{
+    TRACE("GLWindow::centerMouseByEvents");
+    if (!exists())
+        return;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    platformWindow->pointerInClientByEvents(x, y, width, height);
+    platformWindow->warpPointerInClient(width / 2 - 1, height / 2 - 1);
+}
+
 bool GLWindow::keyboardKeyToggled(unsigned key)
 {
     TRACE("GLWindow::keyboardKeyToggled");

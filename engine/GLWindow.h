@@ -103,6 +103,17 @@ public:
     static bool keyboardKeyToggled(unsigned key);
     static char keyboardKeyToAscii(unsigned key);
 
+    // For readers that ask every frame (the camera): the keyboard, focus and
+    // pointer as the message pump's events left them. The window system is
+    // asked only when that may be stale, so a frame's reading costs no round
+    // trips. The answers are those of keyboardKeyPressed, hasFocus and
+    // mouseInClientArea; the offset is the pointer's from the client centre
+    // that getClientCenterX and getClientCenterY give and centerMouse uses.
+    static bool keyHeldByEvents(unsigned key);
+    static bool hasFocusByEvents();
+    static bool mouseOffsetFromCenter(int& dx, int& dy);
+    static void centerMouseByEvents();
+
     // Dialogs: always printed to stderr, shown as a small dialog when a
     // display is there.
     static void showMessageBox(const std::string& text, const std::string& caption);

@@ -18,41 +18,6 @@ double cross(double ax, double ay, double bx, double by)
 
 // ---- 2D ----------------------------------------------------------------
 
-float dotProduct2D(const Vector2D* a, const Vector2D* b)
-{
-    return static_cast<float>(static_cast<double>(a->x) * b->x + static_cast<double>(a->y) * b->y);
-}
-
-float distance2D(const Vector2D* a, const Vector2D* b)
-{
-    const float dx = a->x - b->x;
-    const float dy = a->y - b->y;
-    return static_cast<float>(std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy));
-}
-
-float length2D(const Vector2D* v)
-{
-    return static_cast<float>(std::sqrt(static_cast<double>(v->x) * v->x + static_cast<double>(v->y) * v->y));
-}
-
-float lengthSquared2D(const Vector2D* v)
-{
-    return static_cast<float>(static_cast<double>(v->x) * v->x + static_cast<double>(v->y) * v->y);
-}
-
-void normalise2D(Vector2D* v)
-{
-    if (v->x == 0.0f && v->y == 0.0f)
-    {
-        v->x = 1.0f;
-        v->y = 0.0f;
-        return;
-    }
-    const double length = std::sqrt(static_cast<double>(v->x) * v->x + static_cast<double>(v->y) * v->y);
-    v->x = static_cast<float>(v->x / length);
-    v->y = static_cast<float>(v->y / length);
-}
-
 void rotate2D(Vector2D* v, float angle)
 {
     const double c = std::cos(static_cast<double>(angle));
@@ -101,19 +66,6 @@ void swap2D(Vector2D* a, Vector2D* b)
     const Vector2D t = *a;
     *a = *b;
     *b = t;
-}
-
-Vector2D* scale2D(Vector2D* v, float factor)
-{
-    v->x *= factor;
-    v->y *= factor;
-    return v;
-}
-
-void add2D(Vector2D* a, const Vector2D* b)
-{
-    a->x += b->x;
-    a->y += b->y;
 }
 
 void makeTriangleCounterClockwise(Vector2D* points)

@@ -6,15 +6,48 @@
 
 #include "engine/Vector2D.h"
 
+#include <cmath>
 #include <cstdint>
 
 // ---- 2D ----------------------------------------------------------------
-float dotProduct2D(const Vector2D* a, const Vector2D* b);
-float distance2D(const Vector2D* a, const Vector2D* b);
-float length2D(const Vector2D* v);
-float lengthSquared2D(const Vector2D* v);
+// The small vector helpers are inline: they sit in the innermost loops of the
+// simulation, and a call apiece cost more than their arithmetic.
+inline float dotProduct2D(const Vector2D* a, const Vector2D* b)
+{
+    return static_cast<float>(static_cast<double>(a->x) * b->x + static_cast<double>(a->y) * b->y);
+}
+
+inline float distance2D(const Vector2D* a, const Vector2D* b)
+{
+    const float dx = a->x - b->x;
+    const float dy = a->y - b->y;
+    return static_cast<float>(std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy));
+}
+
+inline float length2D(const Vector2D* v)
+{
+    return static_cast<float>(std::sqrt(static_cast<double>(v->x) * v->x + static_cast<double>(v->y) * v->y));
+}
+
+inline float lengthSquared2D(const Vector2D* v)
+{
+    return static_cast<float>(static_cast<double>(v->x) * v->x + static_cast<double>(v->y) * v->y);
+}
+
 // A zero vector (either sign of zero) becomes (1, 0).
-void normalise2D(Vector2D* v);
+inline void normalise2D(Vector2D* v)
+{
+    if (v->x == 0.0f && v->y == 0.0f)
+    {
+        v->x = 1.0f;
+        v->y = 0.0f;
+        return;
+    }
+    const double length = std::sqrt(static_cast<double>(v->x) * v->x + static_cast<double>(v->y) * v->y);
+    v->x = static_cast<float>(v->x / length);
+    v->y = static_cast<float>(v->y / length);
+}
+
 // Angle in radians; x' = c*x - s*y, y' = s*x + c*y.
 void rotate2D(Vector2D* v, float angle);
 // Rotation by minus the angle.
@@ -22,8 +55,18 @@ void rotateBack2D(Vector2D* v, float angle);
 // The direction of a vector in [0, 2*pi); a zero vector counts as (1, 0).
 float angle2D(const Vector2D* v);
 void swap2D(Vector2D* a, Vector2D* b);
-Vector2D* scale2D(Vector2D* v, float factor);
-void add2D(Vector2D* a, const Vector2D* b);
+inline Vector2D* scale2D(Vector2D* v, float factor)
+{
+    v->x *= factor;
+    v->y *= factor;
+    return v;
+}
+
+inline void add2D(Vector2D* a, const Vector2D* b)
+{
+    a->x += b->x;
+    a->y += b->y;
+}
 // Takes an array of three points and swaps the last two when the triangle is
 // clockwise (with the y axis up).
 void makeTriangleCounterClockwise(Vector2D* points);

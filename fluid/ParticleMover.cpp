@@ -8,8 +8,12 @@
 #include "level/CircleCollision.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 Particle* ParticleMover::particleGrid[ParticleMover::gridSize][ParticleMover::gridSize];
 
@@ -183,39 +187,123 @@ void ParticleMover::moveParticle(Particle* particle, float dt)
     }
 }
 
-void ParticleMover::doParticleRepulsions(Particle* particle, Vector2D& direction, float& depth)
+namespace
+{
+// The correctly rounded square root, as std::sqrt gives it, without the
+// errno path whose call would push the walk's sums out of registers.
+inline double squareRoot(double value)
+{
+#if defined(__SSE2__)
+    return _mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(value)));
+#else
+    return std::sqrt(value);
+#endif
+}
+
+// (d.x / length, d.y / length): both quotients from one packed division, so
+// that the divider, which the square root also needs, is taken once a pair.
+inline Vector2D unitOf(const Vector2D& d, float length)
+{
+#if defined(__SSE2__)
+    const __m128 q = _mm_div_ps(_mm_setr_ps(d.x, d.y, 0.0f, 0.0f), _mm_set1_ps(length));
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, q);
+    return Vector2D(lanes[0], lanes[1]);
+#else
+    return Vector2D(d.x / length, d.y / length);
+#endif
+}
+
+// The first drop's averaged state as the pair work changes it: its own fields
+// for a single pair, locals kept in registers across a whole neighbour walk.
+struct PairState
+{
+    Vector2D& impulse;
+    Vector2D& velocity;
+    float& temperature;
+};
+
+// The work on one pair, inline in the neighbour walk, with the running sums
+// in the caller's locals. The second drop is never the first's own record.
+inline __attribute__((always_inline)) void repulse(CallTraceStack* trace, const Vector2D& position, PairState a,
+                                                    Particle* b, Vector2D& direction, float& depth, uint32_t& count)
+{
+    TRACE_ON(trace, "ParticleMover::particleRepulse");
+    const Vector2D d = position - b->position;
+    // Most pairs of the searched cells are too far apart: the squared length
+    // in double decides that exactly as the rounded length below would.
+    const double squared = static_cast<double>(d.x) * d.x + static_cast<double>(d.y) * d.y;
+    if (!(squared < static_cast<double>(repulsionDistance) * repulsionDistance))
+        return;
+    // The length as length2D rounds it; the square root of a sum of squares
+    // is never negative, so the libm call's error path is not needed.
+    const float dist = static_cast<float>(squareRoot(squared));
+    if (dist < repulsionDistance)
+    {
+        if (dist > minSeparation)
+        {
+            direction += unitOf(d, dist);
+            count += 1;
+            depth += repulsionDistance - dist;
+        }
+        const Vector2D impulse = (a.impulse + b->impulse) * 0.5f;
+        const Vector2D velocity = (a.velocity + b->velocity) * 0.5f;
+        const float temperature = (a.temperature + b->temperature) * 0.5f;
+        a.impulse = impulse;
+        b->impulse = impulse;
+        a.velocity = velocity;
+        b->velocity = velocity;
+        a.temperature = temperature;
+        b->temperature = temperature;
+    }
+}
+} // namespace
+
+void ParticleMover::doParticleRepulsions(Particle* particle, Vector2D& directionOut, float& depthOut)
 {
     TRACE("ParticleMover::doParticleRepulsions");
-    direction = Vector2D(0.0f, 0.0f);
-    depth = 0.0f;
+    Vector2D direction(0.0f, 0.0f);
+    float depth = 0.0f;
     uint32_t count = 0;
     const uint32_t cx = particle->gridCellX;
     const uint32_t cy = particle->gridCellY;
     const uint32_t last = gridSize - 1;
 
     // The own cell and the three cells of each neighbouring column; the cells
-    // straight above and below are not searched.
-    auto visit = [&](uint32_t x, uint32_t y) {
-        for (Particle* q = particleGrid[x][y]; q; q = q->gridNext)
-            particleRepulse(particle, q, direction, depth, count);
-    };
-    visit(cx, cy);
+    // straight above and below are not searched. The walk reads no link it
+    // changes, so the heads can be gathered first and walked in one loop.
+    Particle* heads[7];
+    unsigned int cells = 0;
+    heads[cells++] = particleGrid[cx][cy];
     if (cx > 0)
     {
-        visit(cx - 1, cy);
+        heads[cells++] = particleGrid[cx - 1][cy];
         if (cy < last)
-            visit(cx - 1, cy + 1);
+            heads[cells++] = particleGrid[cx - 1][cy + 1];
         if (cy > 0)
-            visit(cx - 1, cy - 1);
+            heads[cells++] = particleGrid[cx - 1][cy - 1];
     }
     if (cx < last)
     {
-        visit(cx + 1, cy);
+        heads[cells++] = particleGrid[cx + 1][cy];
         if (cy < last)
-            visit(cx + 1, cy + 1);
+            heads[cells++] = particleGrid[cx + 1][cy + 1];
         if (cy > 0)
-            visit(cx + 1, cy - 1);
+            heads[cells++] = particleGrid[cx + 1][cy - 1];
     }
+    const Vector2D position = particle->position;
+    Vector2D impulse = particle->impulse;
+    Vector2D velocity = particle->velocity;
+    float temperature = particle->temperature;
+    const PairState own{impulse, velocity, temperature};
+    CallTraceStack* trace = callTraceStack();
+    for (unsigned int i = 0; i < cells; ++i)
+        for (Particle* q = heads[i]; q; q = q->gridNext)
+            if (q != particle)
+                repulse(trace, position, own, q, direction, depth, count);
+    particle->impulse = impulse;
+    particle->velocity = velocity;
+    particle->temperature = temperature;
 
     if (count > 0)
     {
@@ -225,62 +313,102 @@ void ParticleMover::doParticleRepulsions(Particle* particle, Vector2D& direction
         depth /= n;
         normalise2D(&direction);
     }
+    directionOut = direction;
+    depthOut = depth;
 }
 
 void ParticleMover::particleRepulse(Particle* a, Particle* b, Vector2D& direction, float& depth, uint32_t& count)
 {
-    TRACE("ParticleMover::particleRepulse");
     if (a == b)
-        return;
-    const Vector2D d = a->position - b->position;
-    // Most pairs of the searched cells are too far apart: the squared length
-    // in double decides that exactly as the rounded length below would.
-    const double squared = static_cast<double>(d.x) * d.x + static_cast<double>(d.y) * d.y;
-    if (!(squared < static_cast<double>(repulsionDistance) * repulsionDistance))
-        return;
-    const float dist = length2D(&d);
-    if (dist < repulsionDistance)
     {
-        if (dist > minSeparation)
-        {
-            direction += Vector2D(d.x / dist, d.y / dist);
-            count += 1;
-            depth += repulsionDistance - dist;
-        }
-        const Vector2D impulse = (a->impulse + b->impulse) * 0.5f;
-        const Vector2D velocity = (a->velocity + b->velocity) * 0.5f;
-        const float temperature = (a->temperature + b->temperature) * 0.5f;
-        a->impulse = impulse;
-        b->impulse = impulse;
-        a->velocity = velocity;
-        b->velocity = velocity;
-        a->temperature = temperature;
-        b->temperature = temperature;
+        TRACE("ParticleMover::particleRepulse");
+        return;
     }
+    repulse(callTraceStack(), a->position, PairState{a->impulse, a->velocity, a->temperature}, b, direction, depth,
+            count);
 }
+
+namespace
+{
+// Buffers of the attraction pass, kept between steps so that a settled pool
+// allocates nothing.
+std::vector<Particle*> candidateBuffer;
+std::vector<Particle*> clusterBuffer;
+
+// The candidates in [begin, end) that lie within the radius of a member (the
+// members grow as they join, in order) move to the cluster; the rest close up
+// in their order. Returns the new end.
+std::size_t groupInto(std::vector<Particle*>& cluster, std::vector<Particle*>& candidates, std::size_t begin,
+                      std::size_t end, float radius)
+{
+    TRACE("ParticleMover::groupParticles");
+    const float radiusSquared = radius * radius;
+    std::size_t kept = begin;
+    for (std::size_t c = begin; c != end; ++c)
+    {
+        Particle* candidate = candidates[c];
+        bool joins = false;
+        for (Particle* member : cluster)
+        {
+            const Vector2D d = candidate->position - member->position;
+            if (d.x * d.x + d.y * d.y <= radiusSquared)
+            {
+                joins = true;
+                break;
+            }
+        }
+        if (joins)
+            cluster.push_back(candidate);
+        else
+            candidates[kept++] = candidate;
+    }
+    return kept;
+}
+
+template <typename Cluster>
+void centreOf(const Cluster& cluster, Vector2D& out)
+{
+    TRACE("ParticleMover::getGroupCenter");
+    if (cluster.empty())
+        return;
+    Vector2D sum;
+    for (const Particle* p : cluster)
+        sum += p->position;
+    const float n = static_cast<float>(cluster.size());
+    out = Vector2D(sum.x / n, sum.y / n);
+}
+} // namespace
 
 void ParticleMover::runParticleAttractions(float dt)
 {
     TRACE("ParticleMover::runParticleAttractions");
-    std::list<Particle*> candidates;
+    // A double-ended queue in one buffer: drops drawn to the front fill the
+    // lower half backwards, the others the upper half.
+    const std::size_t total = ParticleManager::particles.size();
+    std::vector<Particle*>& candidates = candidateBuffer;
+    if (candidates.size() < 2 * total)
+        candidates.resize(2 * total);
+    std::size_t begin = total;
+    std::size_t end = total;
     for (Particle& p : ParticleManager::particles)
     {
         if (randomInt() & 1)
-            candidates.push_back(&p);
+            candidates[end++] = &p;
         else
-            candidates.push_front(&p);
+            candidates[--begin] = &p;
     }
 
     const float pullRate = dt / attractionTime;
-    while (!candidates.empty())
+    std::vector<Particle*>& cluster = clusterBuffer;
+    while (begin != end)
     {
-        std::list<Particle*> cluster;
-        cluster.push_back(candidates.front());
-        candidates.pop_front();
-        groupParticles(cluster, candidates, clusterRadius);
+        cluster.clear();
+        cluster.push_back(candidates[begin]);
+        ++begin;
+        end = groupInto(cluster, candidates, begin, end, clusterRadius);
 
         Vector2D centre;
-        getGroupCenter(cluster, centre);
+        centreOf(cluster, centre);
 
         for (Particle* m : cluster)
         {
@@ -331,12 +459,5 @@ void ParticleMover::groupParticles(std::list<Particle*>& cluster, std::list<Part
 
 void ParticleMover::getGroupCenter(const std::list<Particle*>& cluster, Vector2D& out)
 {
-    TRACE("ParticleMover::getGroupCenter");
-    if (cluster.empty())
-        return;
-    Vector2D sum;
-    for (const Particle* p : cluster)
-        sum += p->position;
-    const float n = static_cast<float>(cluster.size());
-    out = Vector2D(sum.x / n, sum.y / n);
+    centreOf(cluster, out);
 }

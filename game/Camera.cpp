@@ -266,15 +266,19 @@ void Camera::doTurning(float dt)
     TRACE("Camera::doTurning");
     float k = std::pow(rotationSmooth, dt);
     float turn = 0.0f;
-    if (GLWindow::keyboardKeyPressed(0x25))
+    // Read every update: from the state the message pump keeps, not by
+    // asking the window system each time.
+    if (GLWindow::keyHeldByEvents(0x25))
         turn += keyboardTurnSpeed;
-    if (GLWindow::keyboardKeyPressed(0x27))
+    if (GLWindow::keyHeldByEvents(0x27))
         turn -= keyboardTurnSpeed;
-    if (GLWindow::hasFocus() && GLWindow::mouseInClientArea())
+    int mouseDx = 0;
+    int mouseDy = 0;
+    if (GLWindow::hasFocusByEvents() && GLWindow::mouseOffsetFromCenter(mouseDx, mouseDy))
     {
-        float dx = float(GLWindow::getMouseScreenX() - GLWindow::getClientCenterX());
+        float dx = float(mouseDx);
         turn -= dx * mouseTurnSpeed;
-        GLWindow::centerMouse();
+        GLWindow::centerMouseByEvents();
     }
     angularVelocity = k * angularVelocity + (1.0f - k) * turn;
     float a = angle + dt * angularVelocity;

@@ -9,9 +9,3 @@ BspNode::BspNode()
 {
     TRACE("BspNode::BspNode");
 }
-
-float BspNode::distance(float px, float py) const
-{
-    TRACE("BspNode::distance");
-    return (px - x1) * normalX + (py - y1) * normalY;
-}

@@ -4,6 +4,8 @@
 // routine serves both. The normal is (-directionY, directionX) and points into
 // the solid the edge bounds: the front side is solid, the back side free.
 
+#include "engine/CallTrace.h"
+
 class Polygon2D;
 
 class BspNode
@@ -12,7 +14,12 @@ public:
     BspNode();
 
     // Signed distance of a point from the edge's line (>= 0: front, solid side).
-    float distance(float px, float py) const;
+    // Inline: the tree build calls it for every pair of edges.
+    float distance(float px, float py) const
+    {
+        TRACE("BspNode::distance");
+        return (px - x1) * normalX + (py - y1) * normalY;
+    }
 
     float x1, y1;                 // first end point
     float x2, y2;                 // second end point

@@ -9,8 +9,8 @@
 
 float* CircleCollision::position = nullptr;
 float CircleCollision::radius = 0.0f;
-std::list<CircleCollision::ContactPoint> CircleCollision::points;
-std::list<BspNode*> CircleCollision::lines;
+std::vector<CircleCollision::ContactPoint> CircleCollision::points;
+std::vector<BspNode*> CircleCollision::lines;
 unsigned int CircleCollision::contactCount = 0;
 float CircleCollision::contactFriction = 1.0f;
 Vector2D CircleCollision::contactNormal;
@@ -21,13 +21,13 @@ float CircleCollision::frictionSum = 0.0f;
 namespace
 {
 
-float edgeDistance(const BspNode* e, const float* c)
+inline float edgeDistance(const BspNode* e, const float* c)
 {
     TRACE("edgeDistance");
     return e->normalX * (c[0] - e->x1) + e->normalY * (c[1] - e->y1);
 }
 
-float edgePosition(const BspNode* e, const float* c)
+inline float edgePosition(const BspNode* e, const float* c)
 {
     TRACE("edgePosition");
     return e->directionX * (c[0] - e->x1) + e->directionY * (c[1] - e->y1);
@@ -153,7 +153,9 @@ void CircleCollision::buildDynamicPointsAndNodesList()
 void CircleCollision::buildPointsAndNodesListRecursive(BspNode* node)
 {
     TRACE("CircleCollision::buildPointsAndNodesListRecursive");
-    std::vector<BspNode*> stack;
+    // Kept between calls: this runs for every move of every drop.
+    thread_local std::vector<BspNode*> stack;
+    stack.clear();
     if (node)
         stack.push_back(node);
     while (!stack.empty())

@@ -2,7 +2,7 @@
 // Contact model of the fluid: pushes a circle out of the level's edges and
 // leaves what it touched in class state, to be read right after the call.
 
-#include <list>
+#include <vector>
 
 #include "engine/Vector2D.h"
 #include "level/BspNode.h"
@@ -34,8 +34,10 @@ public:
 
     static float* position;
     static float radius;
-    static std::list<ContactPoint> points;
-    static std::list<BspNode*> lines;
+    // Filled and emptied by every test; kept as members so that their storage
+    // is reused from one test to the next.
+    static std::vector<ContactPoint> points;
+    static std::vector<BspNode*> lines;
     static unsigned int contactCount;
     static float contactFriction;
     static Vector2D contactNormal;

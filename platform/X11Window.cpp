@@ -166,6 +166,18 @@ struct X11Window::Impl
     bool detectableRepeat = false;
     bool keyIsDown[256] = {false};
     bool toggled[256] = {false};
+    // The state the *ByEvents queries answer from; each "known" flag goes
+    // false when events can no longer be trusted to have kept that part.
+    bool keycodeDown[256] = {false};
+    bool keycodesKnown = false;
+    bool focusKnown = false;
+    bool focusAnswer = false;
+    bool pointerKnown = false;
+    int pointerX = 0;
+    int pointerY = 0;
+    int pointerAreaWidth = 0;
+    int pointerAreaHeight = 0;
+    unsigned long warpSerial = 0;
     // Modifiers of the key press being handled, until that key comes up:
     // by the time a queued press is read, its Shift may already be released
     // (Windows answers from the input state of the messages read so far).
@@ -448,11 +460,23 @@ bool X11Window::Impl::translate(XEvent& event)
     switch (event.type)
     {
     case MotionNotify:
+        if (event.xany.serial >= warpSerial)
+        {
+            pointerX = event.xmotion.x;
+            pointerY = event.xmotion.y;
+        }
         out.type = X11Event::MouseMove;
         out.x = event.xmotion.x & 0xFFFF;
         out.y = event.xmotion.y & 0xFFFF;
         break;
+    case LeaveNotify:
+        // No motion comes while the pointer is outside: it is known to be out.
+        pointerKnown = event.xcrossing.mode == NotifyNormal && event.xany.serial >= warpSerial;
+        pointerX = event.xcrossing.x;
+        pointerY = event.xcrossing.y;
+        return false;
     case EnterNotify:
+        pointerKnown = false;
         // A window that appears under a still pointer gets no motion, only
         // this crossing; Windows sends a mouse move there, and the menus need
         // the position before the pointer first moves. Crossings made by
@@ -497,6 +521,7 @@ bool X11Window::Impl::translate(XEvent& event)
     }
     case KeyPress:
     {
+        keycodeDown[event.xkey.keycode & 0xFF] = true;
         unsigned vk = keyEventVirtualKey(event.xkey);
         if (vk == 0)
             return false;
@@ -529,6 +554,7 @@ bool X11Window::Impl::translate(XEvent& event)
                 return false;
         }
         keyIsDown[vk] = false;
+        keycodeDown[event.xkey.keycode & 0xFF] = false;
         if (event.xkey.keycode == pressKeycode)
             pressHeld = false;
         out.type = X11Event::KeyUp;
@@ -538,6 +564,9 @@ bool X11Window::Impl::translate(XEvent& event)
         break;
     }
     case ConfigureNotify:
+        // A moved or resized window moves the client coordinates under a
+        // still pointer, and no motion says so.
+        pointerKnown = false;
         if (event.xconfigure.width == lastWidth && event.xconfigure.height == lastHeight)
             return false;
         lastWidth = event.xconfigure.width;
@@ -556,6 +585,9 @@ bool X11Window::Impl::translate(XEvent& event)
         out.type = X11Event::Paint;
         break;
     case FocusIn:
+        // Keys pressed or released meanwhile went to other windows.
+        keycodesKnown = false;
+        focusKnown = false;
         if (event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyUngrab ||
             event.xfocus.detail == NotifyPointer || event.xfocus.detail == NotifyInferior)
             return false;
@@ -565,6 +597,8 @@ bool X11Window::Impl::translate(XEvent& event)
         out.type = X11Event::FocusGained;
         break;
     case FocusOut:
+        keycodesKnown = false;
+        focusKnown = false;
         if (event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyUngrab ||
             event.xfocus.detail == NotifyPointer || event.xfocus.detail == NotifyInferior)
             return false;
@@ -644,7 +678,8 @@ X11Window::CreateResult X11Window::create(const std::string& title, int clientWi
     attributes.border_pixel = 0;
     attributes.background_pixmap = None;
     attributes.event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-                            PointerMotionMask | EnterWindowMask | ExposureMask | StructureNotifyMask |
+                            PointerMotionMask | EnterWindowMask | LeaveWindowMask | ExposureMask |
+                            StructureNotifyMask |
                             FocusChangeMask | PropertyChangeMask;
     impl->window = XCreateWindow(impl->display, impl->root, 0, 0, static_cast<unsigned>(clientWidth),
                                  static_cast<unsigned>(clientHeight), 0, visual->depth, InputOutput,
@@ -668,6 +703,9 @@ X11Window::CreateResult X11Window::create(const std::string& title, int clientWi
     impl->lastHeight = clientHeight;
     impl->pending.clear();
     std::memset(impl->keyIsDown, 0, sizeof impl->keyIsDown);
+    impl->keycodesKnown = false;
+    impl->focusKnown = false;
+    impl->pointerKnown = false;
 
     XSetWMProtocols(impl->display, impl->window, &impl->wmDeleteWindow, 1);
     XClassHint* classHint = XAllocClassHint();
@@ -1261,6 +1299,76 @@ bool X11Window::keyHeld(unsigned key)
         if (keys[code / 8] & (1 << (code % 8)))
             return true;
     return false;
+}
+
+bool X11Window::keyHeldByEvents(unsigned key)
+{
+    if (!impl->display || !impl->window || key > 255)
+        return false;
+    if (!impl->keycodesKnown)
+    {
+        char keys[32];
+        XQueryKeymap(impl->display, keys);
+        for (unsigned code = 0; code < 256; ++code)
+            impl->keycodeDown[code] = (keys[code / 8] & (1 << (code % 8))) != 0;
+        impl->keycodesKnown = true;
+    }
+    for (unsigned char code : impl->vkToKeycodes[key])
+        if (impl->keycodeDown[code])
+            return true;
+    return false;
+}
+
+bool X11Window::hasFocusByEvents()
+{
+    if (!impl->window)
+        return false;
+    if (!impl->focusKnown)
+    {
+        impl->focusAnswer = hasFocus();
+        impl->focusKnown = true;
+    }
+    return impl->focusAnswer;
+}
+
+bool X11Window::pointerInClientByEvents(int& x, int& y, int& width, int& height)
+{
+    x = y = width = height = 0;
+    if (!impl->window)
+        return false;
+    if (!impl->pointerKnown)
+    {
+        Window rootReturn;
+        Window child;
+        int rootX = 0;
+        int rootY = 0;
+        unsigned mask = 0;
+        if (!XQueryPointer(impl->display, impl->window, &rootReturn, &child, &rootX, &rootY, &impl->pointerX,
+                           &impl->pointerY, &mask))
+            return false;
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(impl->display, impl->window, &attributes))
+            return false;
+        impl->pointerAreaWidth = attributes.width;
+        impl->pointerAreaHeight = attributes.height;
+        impl->pointerKnown = true;
+    }
+    x = impl->pointerX;
+    y = impl->pointerY;
+    width = impl->pointerAreaWidth;
+    height = impl->pointerAreaHeight;
+    return x >= 0 && y >= 0 && x < width && y < height;
+}
+
+void X11Window::warpPointerInClient(int x, int y)
+{
+    if (!impl->window)
+        return;
+    impl->warpSerial = NextRequest(impl->display);
+    XWarpPointer(impl->display, None, impl->window, 0, 0, 0, 0, x, y);
+    XFlush(impl->display);
+    impl->pointerX = x;
+    impl->pointerY = y;
 }
 
 bool X11Window::keyToggled(unsigned key)

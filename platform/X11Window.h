@@ -155,6 +155,21 @@ public:
     // state; 0 for keys without one.
     char keyToAscii(unsigned key);
 
+    // Input state as the events read by pollEvent leave it, for callers that
+    // ask every frame: the server is asked only when a part may be stale (on
+    // first use, after the focus changed, when the pointer entered).
+    // Keys as keyHeld gives them (keyboard keys only).
+    bool keyHeldByEvents(unsigned key);
+    // As hasFocus gives it.
+    bool hasFocusByEvents();
+    // The pointer in client coordinates and the client size; true when the
+    // pointer is inside the client area.
+    bool pointerInClientByEvents(int& x, int& y, int& width, int& height);
+    // Moves the pointer to client coordinates without waiting for the
+    // server; motion reported from before the move does not count as the
+    // pointer's position.
+    void warpPointerInClient(int x, int y);
+
     // Waits until the server has handled every request so far.
     void sync();
 

@@ -4,6 +4,7 @@
 #include "platform/PlatformClock.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -251,6 +252,39 @@ TEST_F(ErrorHandlerTest, OnlyTheReportBoxArgumentsAskForTheBox)
     char other[] = "--show-crash";
     char* wrong[] = {program, other, caption, text, nullptr};
     EXPECT_FALSE(ErrorHandler::isReportBoxRun(4, wrong));
+}
+
+// A leaf small enough to be inlined whole, whose fault is a real memory
+// access rather than a raised signal: its entry must be counted when it
+// faults, not folded away with its pop. It writes into a page mapped with
+// no access, which the sanitizers also let through to the fault.
+volatile int* inaccessiblePage()
+{
+    void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return page == MAP_FAILED ? nullptr : static_cast<volatile int*>(page);
+}
+
+inline void faultingLeaf(volatile int* target, int value)
+{
+    TRACE("faultingLeaf");
+    *target = value;
+}
+
+TEST(ErrorHandlerDeathTest, AnInlinedFunctionIsCountedWhenItFaults)
+{
+    EXPECT_EXIT(
+        {
+            unsetenv("DISPLAY");
+            ErrorHandler::initialise();
+            volatile int* target = inaccessiblePage();
+            if (target == nullptr)
+                std::abort();
+            TRACE("WinMain");
+            for (int i = 0; i < 3; ++i)
+                faultingLeaf(target, i);
+        },
+        ::testing::ExitedWithCode(1), "Error type: Read or write to memory not owned by program\\.(.|\n)*"
+                                      "\n1 - faultingLeaf\n2 - WinMain\n$");
 }
 
 unsigned int crashingWorker(void*)

@@ -1,0 +1,139 @@
+// Cost of the game's simulation update (movers, effects, the fluid step,
+// triggers and animations) in each shipped level: 600 updates of 1/75 s with
+// the water running through the level as the world is tilted one way and the
+// other. One benchmark per maps/*.brel of the data folder, which is taken
+// from QUENMERE_DATA_DIR or else is the build's own data folder.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <dirent.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "engine/GLTextureManager.h"
+#include "engine/MathHelpers.h"
+#include "fluid/ParticleManager.h"
+#include "game/Camera.h"
+#include "game/Game.h"
+#include "menus/GameMenus.h"
+#include "platform/PlatformClock.h"
+#include "platform/PlatformFile.h"
+
+namespace
+{
+
+const int updates = 600;
+const float dt = 1.0f / 75.0f;
+
+std::string dataFolder()
+{
+    if (const char* folder = std::getenv("QUENMERE_DATA_DIR"))
+        return folder;
+    // The benchmark programs live in <build>/bench, the data in <build>/data.
+    char exe[4096];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
+    if (n <= 0)
+        return "data";
+    std::string path(exe, static_cast<std::size_t>(n));
+    path = path.substr(0, path.rfind('/'));
+    path = path.substr(0, path.rfind('/'));
+    return path + "/data";
+}
+
+std::vector<std::string> shippedLevels(const std::string& folder)
+{
+    std::vector<std::string> levels;
+    DIR* dir = opendir((folder + "/maps").c_str());
+    if (!dir)
+        return levels;
+    while (dirent* entry = readdir(dir))
+    {
+        std::string name = entry->d_name;
+        if (name.size() > 5 && name.compare(name.size() - 5, 5, ".brel") == 0)
+            levels.push_back(name);
+    }
+    closedir(dir);
+    std::sort(levels.begin(), levels.end());
+    return levels;
+}
+
+uint32_t clockNow = 1000;
+uint32_t readClock()
+{
+    return clockNow;
+}
+
+// The level as the player meets it: loaded, the menu closed and the camera's
+// opening glide to the water finished.
+void startLevel(const std::string& level)
+{
+    Game::paused = 0;
+    Game::frameSampleCount = 0;
+    Game::frameTimeSum = 0.0f;
+    Game::frameTime = 0.0f;
+    Game::initialise("maps\\" + level);
+    GameMenus::setCurrentMenu(0);
+    for (int frame = 0; frame < 2000 && Camera::state == 0; ++frame)
+    {
+        clockNow += 16;
+        Game::gameLoop();
+    }
+    setRandomState(0);
+}
+
+void BM_ShippedLevelSimulation(benchmark::State& state, const std::string& folder, const std::string& level)
+{
+    char previous[4096];
+    if (!getcwd(previous, sizeof(previous)) || chdir(folder.c_str()) != 0)
+    {
+        state.SkipWithError("no data folder");
+        return;
+    }
+    platform::clearPathCache();
+    platform::setClockSource(&readClock);
+    GLTextureManager::setHeadless(true);
+    GLTextureManager::initialise();
+    std::size_t drops = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        startLevel(level);
+        if (!Game::running)
+        {
+            state.SkipWithError("the level did not start");
+            break;
+        }
+        state.ResumeTiming();
+        for (int i = 0; i < updates; ++i)
+        {
+            // Two seconds each way, as a player rocks the water along.
+            Camera::angle = (i / 150) % 2 == 0 ? -30.0f : 30.0f;
+            Camera::angularVelocity = 0.0f;
+            Game::runSimulation(dt);
+            Camera::doMovement(dt);
+        }
+        drops = ParticleManager::particles.size();
+    }
+    state.counters["free_drops_at_end"] = static_cast<double>(drops);
+    Game::shutdown();
+    GLTextureManager::shutdown();
+    GLTextureManager::setHeadless(false);
+    platform::setClockSource(nullptr);
+    if (chdir(previous) != 0)
+        std::abort();
+    platform::clearPathCache();
+}
+
+const int registered = [] {
+    const std::string folder = dataFolder();
+    for (const std::string& level : shippedLevels(folder))
+        benchmark::RegisterBenchmark(("BM_ShippedLevelSimulation/" + level).c_str(), BM_ShippedLevelSimulation,
+                                     folder, level)
+            ->Unit(benchmark::kMillisecond);
+    return 0;
+}();
+
+} // namespace
