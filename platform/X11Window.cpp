@@ -1248,8 +1248,12 @@ void X11Window::warpPointer(int screenX, int screenY)
 {
     if (!impl->display)
         return;
+    // Motion queued from before the warp is stale, and the kept position is
+    // asked for again on its next use.
+    impl->warpSerial = NextRequest(impl->display);
     XWarpPointer(impl->display, None, impl->root, 0, 0, 0, 0, screenX, screenY);
     XSync(impl->display, False);
+    impl->pointerKnown = false;
 }
 
 bool X11Window::confinePointer(int x, int y, int width, int height)
