@@ -27,6 +27,13 @@ inline float edgeDistance(const BspNode* e, const float* c)
     return e->normalX * (c[0] - e->x1) + e->normalY * (c[1] - e->y1);
 }
 
+// The same, on a call-trace stack the caller took once before its loop.
+inline float edgeDistance(CallTraceStack* trace, const BspNode* e, const float* c)
+{
+    TRACE_ON(trace, "edgeDistance");
+    return e->normalX * (c[0] - e->x1) + e->normalY * (c[1] - e->y1);
+}
+
 inline float edgePosition(const BspNode* e, const float* c)
 {
     TRACE("edgePosition");
@@ -162,11 +169,12 @@ void CircleCollision::buildPointsAndNodesListRecursive(BspNode* node)
     // are not reloaded after every store into the lists.
     const float centre[2] = {position[0], position[1]};
     const float r = radius;
+    CallTraceStack* trace = callTraceStack();
     while (!stack.empty())
     {
         BspNode* e = stack.back();
         stack.pop_back();
-        float d = edgeDistance(e, centre);
+        float d = edgeDistance(trace, e, centre);
         if (d >= r)
         {
             if (e->front)
