@@ -172,7 +172,10 @@ void ParticleMover::moveParticle(Particle* particle, float dt)
     const Vector2D n = CircleCollision::contactNormal;
     const float into = dotProduct2D(&p->velocity, &n);
     p->velocity -= n * into;
-    p->velocity *= std::pow(CircleCollision::contactFriction, dt);
+    // A drop that touched nothing has a friction of exactly 1, and 1 to any
+    // power is exactly 1: most drops in flight skip the call.
+    const float friction = CircleCollision::contactFriction;
+    p->velocity *= friction == 1.0f ? 1.0f : std::pow(friction, dt);
 
     Vector2D direction;
     float depth = 0.0f;

@@ -27,6 +27,13 @@ inline float edgeDistance(const BspNode* e, const float* c)
     return e->normalX * (c[0] - e->x1) + e->normalY * (c[1] - e->y1);
 }
 
+// The same, on a call-trace stack the caller took once before its loop.
+inline float edgeDistance(CallTraceStack* trace, const BspNode* e, const float* c)
+{
+    TRACE_ON(trace, "edgeDistance");
+    return e->normalX * (c[0] - e->x1) + e->normalY * (c[1] - e->y1);
+}
+
 inline float edgePosition(const BspNode* e, const float* c)
 {
     TRACE("edgePosition");
@@ -158,17 +165,22 @@ void CircleCollision::buildPointsAndNodesListRecursive(BspNode* node)
     stack.clear();
     if (node)
         stack.push_back(node);
+    // The centre and radius do not change during the walk; held in locals they
+    // are not reloaded after every store into the lists.
+    const float centre[2] = {position[0], position[1]};
+    const float r = radius;
+    CallTraceStack* trace = callTraceStack();
     while (!stack.empty())
     {
         BspNode* e = stack.back();
         stack.pop_back();
-        float d = edgeDistance(e, position);
-        if (d >= radius)
+        float d = edgeDistance(trace, e, centre);
+        if (d >= r)
         {
             if (e->front)
                 stack.push_back(e->front);
         }
-        else if (d < -radius)
+        else if (d < -r)
         {
             if (e->back)
                 stack.push_back(e->back);
@@ -186,27 +198,44 @@ void CircleCollision::buildPointsAndNodesListRecursive(BspNode* node)
     }
 }
 
+// The centre, radius and sums are held in locals during a pass and stored
+// once at its end: stores through the centre's pointer could otherwise alias
+// them and force a reload of each after every push.
 bool CircleCollision::resolvePointCollisions()
 {
     TRACE("CircleCollision::resolvePointCollisions");
     bool hit = false;
+    float* const centre = position;
+    const float r = radius;
+    float cx = centre[0];
+    float cy = centre[1];
+    float sumX = normalSumX;
+    float sumY = normalSumY;
+    float frictions = frictionSum;
+    unsigned int count = contactCount;
     for (const ContactPoint& p : points)
     {
-        Vector2D v(p.x - position[0], p.y - position[1]);
+        Vector2D v(p.x - cx, p.y - cy);
         float len = length2D(&v);
-        if (radius > len && len > 0.0f)
+        if (r > len && len > 0.0f)
         {
             Vector2D u(v.x / len, v.y / len);
-            float push = radius - len;
-            position[0] -= push * u.x;
-            position[1] -= push * u.y;
-            normalSumX += u.x;
-            normalSumY += u.y;
-            frictionSum += p.friction;
-            ++contactCount;
+            float push = r - len;
+            cx -= push * u.x;
+            cy -= push * u.y;
+            sumX += u.x;
+            sumY += u.y;
+            frictions += p.friction;
+            ++count;
             hit = true;
         }
     }
+    centre[0] = cx;
+    centre[1] = cy;
+    normalSumX = sumX;
+    normalSumY = sumY;
+    frictionSum = frictions;
+    contactCount = count;
     return hit;
 }
 
@@ -214,21 +243,34 @@ bool CircleCollision::resolveLineCollisions()
 {
     TRACE("CircleCollision::resolveLineCollisions");
     bool hit = false;
+    float* const centre = position;
+    const float r = radius;
+    float c[2] = {centre[0], centre[1]};
+    float sumX = normalSumX;
+    float sumY = normalSumY;
+    float frictions = frictionSum;
+    unsigned int count = contactCount;
     for (BspNode* l : lines)
     {
-        float d = edgeDistance(l, position);
-        if (d >= -radius)
+        float d = edgeDistance(l, c);
+        if (d >= -r)
         {
-            float push = radius + d;
-            position[0] -= push * l->normalX;
-            position[1] -= push * l->normalY;
-            normalSumX += l->normalX;
-            normalSumY += l->normalY;
-            frictionSum += l->friction;
-            ++contactCount;
+            float push = r + d;
+            c[0] -= push * l->normalX;
+            c[1] -= push * l->normalY;
+            sumX += l->normalX;
+            sumY += l->normalY;
+            frictions += l->friction;
+            ++count;
             hit = true;
         }
     }
+    centre[0] = c[0];
+    centre[1] = c[1];
+    normalSumX = sumX;
+    normalSumY = sumY;
+    frictionSum = frictions;
+    contactCount = count;
     return hit;
 }
 

@@ -217,6 +217,52 @@ TEST(MathHelpers, RandomGeneratorReproducesTheKnownSequence)
     EXPECT_NE(static_cast<uint32_t>(randomInt()), drawInDouble(doubleState));
 }
 
+// The generator's formula as first written, with plain conversions, kept to
+// check that the draws of the game's own version never depart from it.
+uint32_t drawInLongDouble(uint32_t s)
+{
+    const long double multiplier = 32452843.11;
+    const long double increment = 275604541.11;
+    const long double k = 0.31830987f;
+    const long double first = static_cast<long double>(s) * multiplier + increment;
+    const uint32_t s1 = static_cast<uint32_t>(static_cast<int64_t>(first));
+    const long double s1l = static_cast<long double>(s1);
+    const long double x = s1l * multiplier + increment + s1l * k;
+    const float f = static_cast<float>(x);
+    uint32_t bits = 0;
+    std::memcpy(&bits, &f, 4);
+    return bits;
+}
+
+TEST(MathHelpers, RandomGeneratorMatchesTheLongDoubleFormula)
+{
+    // Four million consecutive draws from the program's start...
+    setRandomState(0);
+    uint32_t expected = 0;
+    for (int draw = 1; draw <= 4000000; ++draw)
+    {
+        expected = drawInLongDouble(expected);
+        const uint32_t got = static_cast<uint32_t>(randomInt());
+        if (got != expected)
+            FAIL() << "draw " << draw << ": " << got << " instead of " << expected;
+    }
+    // ...and one draw from states spread over the whole 32-bit range, with
+    // the ends, including those that no draw produces but a caller may set.
+    for (uint64_t state = 0; state <= 0xFFFFFFFFu; state += 1021)
+    {
+        setRandomState(static_cast<uint32_t>(state));
+        const uint32_t want = drawInLongDouble(static_cast<uint32_t>(state));
+        const uint32_t got = static_cast<uint32_t>(randomInt());
+        if (got != want)
+            FAIL() << "from state " << state << ": " << got << " instead of " << want;
+    }
+    for (uint32_t state : {0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFEu, 0xFFFFFFFFu, 0x7F7FFFFFu, 0x7F800000u})
+    {
+        setRandomState(state);
+        EXPECT_EQ(static_cast<uint32_t>(randomInt()), drawInLongDouble(state)) << "from state " << state;
+    }
+}
+
 TEST(MathHelpers, RandomDrawsStayInRangeAndAreRepeatable)
 {
     setRandomState(12345);
