@@ -1,7 +1,9 @@
 #include "engine/MathHelpers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 // These helpers sit in the innermost loops of the simulation and do not
 // record themselves on the call-trace stack.
@@ -214,22 +216,157 @@ inline int64_t truncatePositive(long double value)
 // The generator's products are formed with a 64-bit significand (long double
 // on x86-64) so that the sequence stays the same for every draw, not only the
 // first few dozen that plain double precision would reproduce.
-inline uint32_t drawRandom()
+uint32_t nextRandomState(uint32_t state)
 {
     const long double multiplier = 32452843.11;
     const long double increment = 275604541.11;
     const long double k = 0.31830987f;
-    const long double first = static_cast<long double>(randomState) * multiplier + increment;
+    const long double first = static_cast<long double>(state) * multiplier + increment;
     const uint32_t s1 = static_cast<uint32_t>(truncatePositive(first));
     const long double s1l = static_cast<long double>(s1);
     const long double x = s1l * multiplier + increment + s1l * k;
     const float f = static_cast<float>(x);
     uint32_t bits = 0;
     std::memcpy(&bits, &f, sizeof(bits));
-    randomState = bits;
     return bits;
 }
+
+float unitFloatOf(uint32_t bits)
+{
+    return static_cast<float>(static_cast<double>(bits & 0xFFFFFFu) / 16777215.0);
 }
+
+// The program never seeds the generator, and from state 0 the draws run
+// through 7,063 states into a loop of 5,784: the whole future of the game's
+// sequence is those 12,847 states. They are worked out once, in order, with
+// the float each gives, so that a draw on that path is two loads from a
+// table read front to back instead of a chain of x87 operations. A state set
+// or written from outside is found in the path again when it lies on it;
+// any other state is drawn by the formula, so every caller gets the same
+// values as before.
+class RandomPath
+{
+public:
+    // Where the current state sits in the path, or `none`.
+    uint32_t index = none;
+    static constexpr uint32_t none = 0xFFFFFFFFu;
+
+    bool built = false;
+
+    void build()
+    {
+        built = true;
+        // Brent's method finds the loop without keeping the states seen.
+        uint32_t power = 1;
+        uint32_t loopLength = 1;
+        uint32_t tortoise = 0;
+        uint32_t hare = nextRandomState(0);
+        while (tortoise != hare)
+        {
+            if (power == loopLength)
+            {
+                tortoise = hare;
+                power *= 2;
+                loopLength = 0;
+                // A path far longer than this one would cost more memory than
+                // it saves: keep drawing by the formula then.
+                if (power > (1u << 20))
+                    return;
+            }
+            hare = nextRandomState(hare);
+            ++loopLength;
+        }
+        uint32_t ahead = 0;
+        for (uint32_t i = 0; i < loopLength; ++i)
+            ahead = nextRandomState(ahead);
+        uint32_t behind = 0;
+        uint32_t tail = 0;
+        while (behind != ahead)
+        {
+            behind = nextRandomState(behind);
+            ahead = nextRandomState(ahead);
+            ++tail;
+        }
+        const uint32_t length = tail + loopLength;
+        states.resize(length);
+        units.resize(length);
+        uint32_t state = 0;
+        for (uint32_t i = 0; i < length; ++i)
+        {
+            states[i] = state;
+            units[i] = unitFloatOf(state);
+            state = nextRandomState(state);
+        }
+        loopStart = tail;
+        sorted.resize(length);
+        for (uint32_t i = 0; i < length; ++i)
+            sorted[i] = (static_cast<uint64_t>(states[i]) << 32) | i;
+        std::sort(sorted.begin(), sorted.end());
+    }
+
+    // The place of the state in the path, or `none`.
+    uint32_t find(uint32_t state) const
+    {
+        const uint64_t key = static_cast<uint64_t>(state) << 32;
+        auto it = std::lower_bound(sorted.begin(), sorted.end(), key);
+        if (it != sorted.end() && static_cast<uint32_t>(*it >> 32) == state)
+            return static_cast<uint32_t>(*it);
+        return none;
+    }
+
+    // The place after i: the path's end leads back into its loop.
+    uint32_t after(uint32_t i) const
+    {
+        ++i;
+        return i == states.size() ? loopStart : i;
+    }
+
+    std::vector<uint32_t> states;
+    std::vector<float> units;
+    std::vector<uint64_t> sorted;
+    uint32_t loopStart = 0;
+};
+
+RandomPath randomPath;
+
+// The draw off the fast path: the formula, then the new state's place in the
+// path, if it has one, for the next draws.
+uint32_t drawRandomSlow()
+{
+    if (!randomPath.built)
+        randomPath.build();
+    const uint32_t here = randomPath.find(randomState);
+    if (here != RandomPath::none)
+    {
+        randomPath.index = randomPath.after(here);
+        randomState = randomPath.states[randomPath.index];
+        return randomState;
+    }
+    randomState = nextRandomState(randomState);
+    randomPath.index = randomPath.find(randomState);
+    return randomState;
+}
+
+// The next place in the path when the state is still the one the last draw
+// left (nobody set or wrote it since), else `none`.
+inline uint32_t nextPlaceInPath()
+{
+    const uint32_t i = randomPath.index;
+    if (i < randomPath.states.size() && randomPath.states[i] == randomState)
+        return randomPath.after(i);
+    return RandomPath::none;
+}
+
+inline uint32_t drawRandom()
+{
+    const uint32_t i = nextPlaceInPath();
+    if (i == RandomPath::none)
+        return drawRandomSlow();
+    randomPath.index = i;
+    randomState = randomPath.states[i];
+    return randomState;
+}
+} // namespace
 
 int randomInt()
 {
@@ -238,7 +375,12 @@ int randomInt()
 
 float randomFloat()
 {
-    return static_cast<float>(static_cast<double>(drawRandom() & 0xFFFFFFu) / 16777215.0);
+    const uint32_t i = nextPlaceInPath();
+    if (i == RandomPath::none)
+        return unitFloatOf(drawRandomSlow());
+    randomPath.index = i;
+    randomState = randomPath.states[i];
+    return randomPath.units[i];
 }
 
 float randomFloatBetween(float low, float high)

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -261,6 +262,66 @@ TEST(MathHelpers, RandomGeneratorMatchesTheLongDoubleFormula)
         setRandomState(state);
         EXPECT_EQ(static_cast<uint32_t>(randomInt()), drawInLongDouble(state)) << "from state " << state;
     }
+}
+
+float unitInLongDouble(uint32_t bits)
+{
+    return static_cast<float>(static_cast<double>(bits & 0xFFFFFFu) / 16777215.0);
+}
+
+// The draws along the game's own sequence come from a table of it: whatever
+// way the state is changed between draws (set, written, moved onto or off
+// that sequence, across the point where it loops), every kind of draw must
+// still give what the formula gives.
+TEST(MathHelpers, RandomDrawsFollowTheFormulaHoweverTheStateIsChanged)
+{
+    setRandomState(0);
+    uint32_t expected = 0;
+    std::vector<uint32_t> sequence;
+    for (int draw = 1; draw <= 30000; ++draw)
+    {
+        expected = drawInLongDouble(expected);
+        sequence.push_back(expected);
+        const float got = randomFloat();
+        if (got != unitInLongDouble(expected) || randomState != expected)
+            FAIL() << "draw " << draw << ": " << got << " instead of " << unitInLongDouble(expected);
+    }
+
+    // Jumps onto the sequence (far back, just behind, the same place again),
+    // off it, and back, by both setRandomState and a plain write.
+    const uint32_t jumps[] = {sequence[100],   sequence[29998], sequence[29999], 12345u,      sequence[7062],
+                              sequence[7063],  0u,              0xFFFFFFFFu,     sequence[5], 0x3F800000u};
+    bool byWrite = false;
+    for (uint32_t start : jumps)
+    {
+        if (byWrite)
+            randomState = start;
+        else
+            setRandomState(start);
+        byWrite = !byWrite;
+        uint32_t state = start;
+        for (int draw = 0; draw < 50; ++draw)
+        {
+            state = drawInLongDouble(state);
+            switch (draw % 3)
+            {
+            case 0:
+                ASSERT_EQ(static_cast<uint32_t>(randomInt()), state) << "from " << start << ", draw " << draw;
+                break;
+            case 1:
+                ASSERT_EQ(randomFloat(), unitInLongDouble(state)) << "from " << start << ", draw " << draw;
+                break;
+            default:
+            {
+                const double r = static_cast<double>(state & 0xFFFFFFu) / 16777215.0;
+                ASSERT_EQ(randomFloatBetween(-3.0f, 5.0f), static_cast<float>(-3.0 + r * 8.0))
+                    << "from " << start << ", draw " << draw;
+            }
+            }
+            ASSERT_EQ(randomState, state);
+        }
+    }
+    setRandomState(0);
 }
 
 TEST(MathHelpers, RandomDrawsStayInRangeAndAreRepeatable)
