@@ -136,3 +136,32 @@ static void BM_FluidStepSettledPool(benchmark::State& state)
     report(state, count);
 }
 BENCHMARK(BM_FluidStepSettledPool)->Arg(128)->Arg(512)->Arg(2048)->Arg(8192)->Unit(benchmark::kMicrosecond);
+
+// The neighbour push alone: every drop of a settled pool pushes against its
+// neighbours once, with the pool held still, so that the work per pair can be
+// measured on the same pairs whatever the code does with them.
+static void BM_FluidNeighbourPushSettledPool(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    Scene scene;
+    Scene::pour(count);
+    for (int i = 0; i < settleSteps; ++i)
+        ParticleManager::runSimulation(dt);
+    for (Particle& p : ParticleManager::particles)
+    {
+        ParticleMover::removeGridParticle(&p);
+        ParticleMover::addGridParticle(&p);
+    }
+    for (auto _ : state)
+    {
+        for (Particle& p : ParticleManager::particles)
+        {
+            Vector2D direction;
+            float depth = 0.0f;
+            ParticleMover::doParticleRepulsions(&p, direction, depth);
+            benchmark::DoNotOptimize(depth);
+        }
+    }
+    report(state, count);
+}
+BENCHMARK(BM_FluidNeighbourPushSettledPool)->Arg(128)->Arg(2048)->Unit(benchmark::kMicrosecond);

@@ -60,6 +60,15 @@ public:
         static_cast<const char* volatile*>(stack->names)[depth] = name;
         static_cast<volatile uint16_t&>(stack->depth) = static_cast<uint16_t>(depth + 1);
     }
+    // A scope at a depth the caller already knows. A loop whose scopes all
+    // open at the same depth takes it once before the loop, so that no scope
+    // waits for the previous one's store of the depth to read it back.
+    CallTraceScope(CallTraceStack* threadStack, uint16_t knownDepth, const char* name)
+        : stack(threadStack), depth(knownDepth)
+    {
+        static_cast<const char* volatile*>(stack->names)[depth] = name;
+        static_cast<volatile uint16_t&>(stack->depth) = static_cast<uint16_t>(depth + 1);
+    }
     // Scopes nest, so the depth on return is the one found on entry plus one;
     // storing the entry value back spares a reload.
     ~CallTraceScope() { static_cast<volatile uint16_t&>(stack->depth) = depth; }
@@ -76,3 +85,6 @@ private:
 #define TRACE(name) CallTraceScope TRACE_CONCAT(callTraceScope_, __LINE__)(name)
 // TRACE on a stack already taken by callTraceStack() on this thread.
 #define TRACE_ON(stack, name) CallTraceScope TRACE_CONCAT(callTraceScope_, __LINE__)(stack, name)
+// TRACE on a stack already taken, at the depth read from it before a loop
+// whose every pass opens its scope at that same depth.
+#define TRACE_AT(stack, depth, name) CallTraceScope TRACE_CONCAT(callTraceScope_, __LINE__)(stack, depth, name)
