@@ -31,6 +31,22 @@ const float MoverManager::subStepLength = 0.85f * 2.0f;
 
 namespace
 {
+// Appends the value on a node taken from the spares, or a new one.
+template <typename T>
+void appendReusing(std::list<T>& list, std::list<T>& spares, T value)
+{
+    if (spares.empty())
+    {
+        list.push_back(value);
+        return;
+    }
+    list.splice(list.end(), spares, spares.begin());
+    list.back() = value;
+}
+} // namespace
+
+namespace
+{
 const float particleRadius = 2.0f;
 const float touchMargin = 0.25f;
 const float nearbyRadius = 6.0f;
@@ -266,12 +282,22 @@ void MoverManager::moveMoverPolygons()
 void MoverManager::pushPolygonParticles(float dt)
 {
     TRACE("MoverManager::pushPolygonParticles");
+    // Every list node of a call comes from, and goes back to, these spares:
+    // an update that moves a polygon allocates nothing once they are grown.
+    // The candidates are listed when the first polygon moves, from the
+    // lists as they stand then, which nothing before it has changed.
+    static std::list<Particle*> spareParticleNodes;
+    static std::list<ParticleGroup*> spareGroupNodes;
     std::list<Particle*> candidateParticles;
-    for (Particle& p : ParticleManager::particles)
-        candidateParticles.push_back(&p);
     std::list<ParticleGroup*> candidateGroups;
-    for (ParticleGroup& g : ParticleGroupMover::particleGroups)
-        candidateGroups.push_back(&g);
+    bool listed = false;
+    const auto listCandidates = [&] {
+        for (Particle& p : ParticleManager::particles)
+            appendReusing(candidateParticles, spareParticleNodes, &p);
+        for (ParticleGroup& g : ParticleGroupMover::particleGroups)
+            appendReusing(candidateGroups, spareGroupNodes, &g);
+        listed = true;
+    };
 
     const Vector2D centre = Camera::position + Camera::shakeOffset;
     const float h = 0.65f * 800.0f * Camera::zoom;
@@ -295,6 +321,8 @@ void MoverManager::pushPolygonParticles(float dt)
                 const float pieceLength =
                     std::max(subStepLength, length / static_cast<float>(maxPushSubSteps));
 
+                if (!listed)
+                    listCandidates();
                 std::list<Particle*> touchedParticles;
                 std::list<ParticleGroup*> touchedGroups;
                 Vector2D t = q;
@@ -324,10 +352,14 @@ void MoverManager::pushPolygonParticles(float dt)
                     for (Particle* p : touchedParticles)
                         p->impulse += v;
                 }
+                spareParticleNodes.splice(spareParticleNodes.end(), touchedParticles);
+                spareGroupNodes.splice(spareGroupNodes.end(), touchedGroups);
             }
         }
         polygon->previousOffset = polygon->offset;
     }
+    spareParticleNodes.splice(spareParticleNodes.end(), candidateParticles);
+    spareGroupNodes.splice(spareGroupNodes.end(), candidateGroups);
 }
 
 void MoverManager::findTouchingParticles(DynamicPolygon& dynamicPolygon, const Vector2D& position,
@@ -341,8 +373,9 @@ void MoverManager::findTouchingParticles(DynamicPolygon& dynamicPolygon, const V
     {
         if (touchesEdges(dynamicPolygon, position, (*it)->position, particleRadius))
         {
-            touchedParticles.push_front(*it);
-            it = candidateParticles.erase(it);
+            // The node itself moves to the front: no allocation.
+            std::list<Particle*>::iterator touched = it++;
+            touchedParticles.splice(touchedParticles.begin(), candidateParticles, touched);
         }
         else
         {
@@ -353,8 +386,8 @@ void MoverManager::findTouchingParticles(DynamicPolygon& dynamicPolygon, const V
     {
         if (touchesEdges(dynamicPolygon, position, (*it)->centre, (*it)->radius))
         {
-            touchedGroups.push_back(*it);
-            it = candidateGroups.erase(it);
+            std::list<ParticleGroup*>::iterator touched = it++;
+            touchedGroups.splice(touchedGroups.end(), candidateGroups, touched);
         }
         else
         {
@@ -378,8 +411,8 @@ void MoverManager::addNearbyParticles(std::list<Particle*>& candidates, std::lis
             const Vector2D d = (*c)->position - origin;
             if (d.x * d.x + d.y * d.y <= radiusSquared)
             {
-                touched.push_front(*c);
-                c = candidates.erase(c);
+                std::list<Particle*>::iterator near = c++;
+                touched.splice(touched.begin(), candidates, near);
             }
             else
             {
