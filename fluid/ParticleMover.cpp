@@ -125,6 +125,26 @@ void ParticleMover::removeGridParticle(Particle* particle)
     particle->inGrid = 0;
 }
 
+namespace
+{
+// friction to the power dt. Drops resting on one material ask for the same
+// power step after step, so the last answer is kept: the same inputs give
+// the same value the call would.
+inline float frictionFactor(float friction, float dt)
+{
+    static float lastFriction = 1.0f;
+    static float lastDt = 0.0f;
+    static float lastFactor = 1.0f;
+    if (friction != lastFriction || dt != lastDt || std::isnan(friction) || std::isnan(dt))
+    {
+        lastFactor = std::pow(friction, dt);
+        lastFriction = friction;
+        lastDt = dt;
+    }
+    return lastFactor;
+}
+} // namespace
+
 void ParticleMover::moveParticle(Particle* particle, float dt)
 {
     TRACE("ParticleMover::moveParticle");
@@ -175,7 +195,7 @@ void ParticleMover::moveParticle(Particle* particle, float dt)
     // A drop that touched nothing has a friction of exactly 1, and 1 to any
     // power is exactly 1: most drops in flight skip the call.
     const float friction = CircleCollision::contactFriction;
-    p->velocity *= friction == 1.0f ? 1.0f : std::pow(friction, dt);
+    p->velocity *= friction == 1.0f ? 1.0f : frictionFactor(friction, dt);
 
     Vector2D direction;
     float depth = 0.0f;
@@ -569,12 +589,12 @@ void ParticleMover::runParticleAttractions(float dt)
             const float len = length2D(&d);
             if (!(len > minPullDistance))
                 continue;
-            const Vector2D u(d.x / len, d.y / len);
             const float pull = std::min((len - attractionDeadZone) * pullRate, maxPull);
             const float jx = (randomFloat() - 0.5f) * jitterWidth;
             const float jy = (randomFloat() - 0.5f) * jitterWidth;
             if (pull > 0.0f)
             {
+                const Vector2D u(d.x / len, d.y / len);
                 m->position += u * pull + Vector2D(jx, jy);
                 collide(m);
             }
