@@ -9,20 +9,23 @@
 
 struct Particle
 {
+    // The fields a neighbour walk reads and writes come first, close together,
+    // so that a neighbour costs as few cache lines as can be; impulse and
+    // velocity are side by side in that order, loaded and stored as one.
     Vector2D position;
-    // Positions before each of the last three moves, newest first.
-    Vector2D oldPositions[3];
-    Vector2D velocity;
-    // The velocity at the start of the current step, before gravity.
-    Vector2D previousVelocity;
     // Extra velocity for one step only (movers, repulsion).
     Vector2D impulse;
+    Vector2D velocity;
     float temperature = 0.0f;
     // Length of velocity + impulse after the last move; sizes the drawn drop.
     float speed = 0.0f;
     // Links of the chain of the grid cell the drop is filed in.
     Particle* gridNext = nullptr;
     Particle* gridPrevious = nullptr;
+    // Positions before each of the last three moves, newest first.
+    Vector2D oldPositions[3];
+    // The velocity at the start of the current step, before gravity.
+    Vector2D previousVelocity;
     uint32_t gridCellX = 0;
     uint32_t gridCellY = 0;
     uint8_t inGrid = 0;

@@ -12,6 +12,7 @@
 #include <emmintrin.h>
 #endif
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -307,15 +308,15 @@ struct WalkState
     }
 
 #if defined(__SSE2__)
+    static_assert(offsetof(Particle, velocity) == offsetof(Particle, impulse) + 2 * sizeof(float),
+                  "impulse and velocity are loaded and stored as one");
     static inline __m128 motionOf(const Particle* p)
     {
-        return _mm_movelh_ps(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&p->impulse))),
-                             _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&p->velocity))));
+        return _mm_loadu_ps(&p->impulse.x);
     }
     static inline void storeMotion(Particle* p, __m128 motion)
     {
-        _mm_storel_pi(reinterpret_cast<__m64*>(&p->impulse), motion);
-        _mm_storeh_pi(reinterpret_cast<__m64*>(&p->velocity), motion);
+        _mm_storeu_ps(&p->impulse.x, motion);
     }
 #endif
 
