@@ -418,7 +418,6 @@ void ParticleMover::doParticleRepulsions(Particle* particle, Vector2D& direction
         if (cy > 0)
             heads[cells++] = particleGrid[cx + 1][cy - 1];
     }
-    const Vector2D position = particle->position;
     CallTraceStack* trace = callTraceStack();
     const uint16_t traceDepth = trace->depth;
 #if defined(__SSE2__)
@@ -469,6 +468,7 @@ void ParticleMover::doParticleRepulsions(Particle* particle, Vector2D& direction
     _mm_store_ps(lanes, directionSum);
     direction = Vector2D(lanes[0], lanes[1]);
 #else
+    const Vector2D position = particle->position;
     WalkState own(particle);
     for (unsigned int i = 0; i < cells; ++i)
         for (Particle* q = heads[i]; q; q = q->gridNext)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "engine/CallTrace.h"
 #include "engine/GLConsole.h"
@@ -55,9 +56,11 @@ void buildTriangle(TriggerTriangle& triangle, const Vector2D& a, const Vector2D&
     }
 }
 
-bool pointInTriangle(const Vector2D* point, const TriggerTriangle& triangle)
+// The per-particle tests take the call-trace stack from their caller, which
+// takes it once for all the particles of an update.
+inline bool pointInTriangle(CallTraceStack* trace, const Vector2D* point, const TriggerTriangle& triangle)
 {
-    TRACE("pointInTriangle");
+    TRACE_ON(trace, "pointInTriangle");
     for (int i = 0; i < 3; ++i)
     {
         float dx = point->x - triangle.vertices[i].x;
@@ -85,11 +88,21 @@ bool overlapsWindow(const Trigger& trigger, float cx, float cy, float h)
     return trigger.minX <= cx + h && trigger.minY <= cy + h && cx - h <= trigger.maxX && cy - h <= trigger.maxY;
 }
 
-bool canFire(const Trigger& trigger)
+inline bool canFire(CallTraceStack* trace, const Trigger& trigger)
 {
-    TRACE("canFire");
+    TRACE_ON(trace, "canFire");
     return trigger.triggerType->maxFires == 0 || trigger.fireCount < trigger.triggerType->maxFires;
 }
+
+inline bool pointInTrigger(CallTraceStack* trace, const Vector2D* point, const Trigger* trigger)
+{
+    TRACE_ON(trace, "TriggerManager::pointInTrigger");
+    return pointInTriangle(trace, point, trigger->triangleA) || pointInTriangle(trace, point, trigger->triangleB);
+}
+
+// The active triggers of the last update, kept so that an update allocates
+// nothing.
+std::vector<Trigger*> activeBuffer;
 
 void fire(Trigger* trigger, void* object, int kind, float dt)
 {
@@ -247,8 +260,7 @@ void TriggerManager::resetTriggers()
 
 bool TriggerManager::pointInTrigger(const Vector2D* point, const Trigger* trigger)
 {
-    TRACE("TriggerManager::pointInTrigger");
-    return pointInTriangle(point, trigger->triangleA) || pointInTriangle(point, trigger->triangleB);
+    return ::pointInTrigger(callTraceStack(), point, trigger);
 }
 
 void TriggerManager::findTargets(Trigger* trigger)
@@ -306,35 +318,43 @@ void TriggerManager::runTriggers(float dt)
     float cx, cy, h;
     activityWindow(cx, cy, h);
 
-    std::list<Trigger*> active;
+    // Taken from the buffer for the update (a trigger's event could reach
+    // back here) and given back at the end with its room. Filled in the
+    // order of the triggers and walked backwards: the newest first.
+    std::vector<Trigger*> active;
+    active.swap(activeBuffer);
+    active.clear();
+    CallTraceStack* trace = callTraceStack();
     for (Trigger& trigger : triggers)
     {
-        if (!canFire(trigger) || !overlapsWindow(trigger, cx, cy, h))
+        if (!canFire(trace, trigger) || !overlapsWindow(trigger, cx, cy, h))
             continue;
         if (trigger.reArmTime <= 0.0f)
-            active.push_front(&trigger);
+            active.push_back(&trigger);
         else
             trigger.reArmTime -= dt;
     }
-    if (active.empty())
-        return;
 
-    for (Particle& particle : ParticleManager::particles)
+    if (!active.empty())
     {
-        for (Trigger* trigger : active)
+        for (Particle& particle : ParticleManager::particles)
         {
-            if (canFire(*trigger) && pointInTrigger(&particle.position, trigger))
-                fire(trigger, &particle, 0, dt);
+            for (auto t = active.rbegin(); t != active.rend(); ++t)
+            {
+                if (canFire(trace, **t) && ::pointInTrigger(trace, &particle.position, *t))
+                    fire(*t, &particle, 0, dt);
+            }
+        }
+        for (ParticleGroup& group : ParticleGroupMover::particleGroups)
+        {
+            for (auto t = active.rbegin(); t != active.rend(); ++t)
+            {
+                if (canFire(trace, **t) && ::pointInTrigger(trace, &group.centre, *t))
+                    fire(*t, &group, 1, dt);
+            }
         }
     }
-    for (ParticleGroup& group : ParticleGroupMover::particleGroups)
-    {
-        for (Trigger* trigger : active)
-        {
-            if (canFire(*trigger) && pointInTrigger(&group.centre, trigger))
-                fire(trigger, &group, 1, dt);
-        }
-    }
+    activeBuffer.swap(active);
 }
 
 void TriggerManager::debugDraw()
