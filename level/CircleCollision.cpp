@@ -1,5 +1,8 @@
 #include "level/CircleCollision.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/CallTrace.h"
@@ -77,6 +80,84 @@ void walkEdgesNearCircle(BspNode* node, const float* centre, float r, Visit visi
     }
 }
 
+constexpr uint32_t noChild = 0xffffffffu;
+
+// The static tree's walk fields, copied in the walk's visiting order (a node,
+// its back subtree, then its front subtree): the walk then reads neighbouring
+// records instead of chasing nodes allocated one by one, and the back child
+// mostly follows its parent. The collideable flag is read from the node
+// itself, as the game switches it while a level runs.
+struct PackedEdge
+{
+    float x1, y1;
+    float normalX, normalY;
+    uint32_t back, front; // indices, noChild for none
+    BspNode* node;
+};
+
+struct PackedTree
+{
+    std::vector<PackedEdge> edges;
+    // Room for the deepest walk: a walk keeps at most one front subtree
+    // waiting per node on its path.
+    std::vector<uint32_t> stack;
+    BspNode* root = nullptr;
+    unsigned int generation = 0;
+    bool built = false;
+};
+
+inline float edgeDistance(CallTraceStack* trace, const PackedEdge& e, const float* c)
+{
+    TRACE_ON(trace, "edgeDistance");
+    return e.normalX * (c[0] - e.x1) + e.normalY * (c[1] - e.y1);
+}
+
+void packTree(PackedTree& tree)
+{
+    TRACE("packTree");
+    tree.edges.clear();
+    tree.root = LevelBspTree::root;
+    tree.generation = LevelBspTree::generation;
+    tree.built = true;
+    struct Waiting
+    {
+        BspNode* node;
+        uint32_t parent;
+        bool front;
+        std::size_t depth;
+    };
+    std::vector<Waiting> waiting;
+    std::size_t depth = 0;
+    if (tree.root)
+        waiting.push_back({tree.root, noChild, false, 1});
+    while (!waiting.empty())
+    {
+        Waiting w = waiting.back();
+        waiting.pop_back();
+        const uint32_t index = static_cast<uint32_t>(tree.edges.size());
+        if (w.parent != noChild)
+            (w.front ? tree.edges[w.parent].front : tree.edges[w.parent].back) = index;
+        const BspNode* n = w.node;
+        tree.edges.push_back({n->x1, n->y1, n->normalX, n->normalY, noChild, noChild, w.node});
+        depth = std::max(depth, w.depth);
+        if (n->front)
+            waiting.push_back({n->front, index, true, w.depth + 1});
+        if (n->back)
+            waiting.push_back({n->back, index, false, w.depth + 1});
+    }
+    tree.stack.assign(depth, 0);
+}
+
+// The packed copy of LevelBspTree::root, made again when the tree changed.
+PackedTree& packedTree()
+{
+    TRACE("packedTree");
+    static PackedTree tree;
+    if (!tree.built || tree.generation != LevelBspTree::generation || tree.root != LevelBspTree::root)
+        packTree(tree);
+    return tree;
+}
+
 } // namespace
 
 bool CircleCollision::collisionTest(float* centre, float r)
@@ -108,7 +189,10 @@ bool CircleCollision::runPasses()
 {
     TRACE("CircleCollision::runPasses");
     bool touched = false;
-    for (int pass = 0; pass < 3; ++pass)
+    // With nothing collected no pass can touch: the loop would only store the
+    // zeroed sums back.
+    const bool collected = !points.empty() || !lines.empty();
+    for (int pass = 0; collected && pass < 3; ++pass)
     {
         bool pointHit = resolvePointCollisions();
         bool lineHit = resolveLineCollisions();
@@ -148,10 +232,14 @@ void CircleCollision::addEdge(const BspNode* e)
 void CircleCollision::buildDynamicPointsAndNodesList()
 {
     TRACE("CircleCollision::buildDynamicPointsAndNodesList");
+    // The centre and radius do not change while the list is collected.
+    const float centre[2] = {position[0], position[1]};
+    const float r = radius;
+    CallTraceStack* trace = callTraceStack();
     for (BspNode& e : MoverManager::collideableNodes)
     {
-        float d = edgeDistance(&e, position);
-        if (d < -radius || d > radius)
+        float d = edgeDistance(trace, &e, centre);
+        if (d < -r || d > r)
             continue;
         addEdge(&e);
     }
@@ -160,16 +248,54 @@ void CircleCollision::buildDynamicPointsAndNodesList()
 void CircleCollision::buildPointsAndNodesListRecursive(BspNode* node)
 {
     TRACE("CircleCollision::buildPointsAndNodesListRecursive");
-    // Kept between calls: this runs for every move of every drop.
-    thread_local std::vector<BspNode*> stack;
-    stack.clear();
-    if (node)
-        stack.push_back(node);
     // The centre and radius do not change during the walk; held in locals they
     // are not reloaded after every store into the lists.
     const float centre[2] = {position[0], position[1]};
     const float r = radius;
     CallTraceStack* trace = callTraceStack();
+    if (node && node == LevelBspTree::root)
+    {
+        PackedTree& tree = packedTree();
+        const PackedEdge* edges = tree.edges.data();
+        uint32_t* stack = tree.stack.data();
+        std::size_t pending = 0;
+        uint32_t i = 0;
+        for (;;)
+        {
+            if (i == noChild)
+            {
+                if (pending == 0)
+                    break;
+                i = stack[--pending];
+            }
+            const PackedEdge& e = edges[i];
+            float d = edgeDistance(trace, e, centre);
+            if (d >= r)
+                i = e.front;
+            else if (d < -r)
+                i = e.back;
+            else
+            {
+                if (e.node->collideable)
+                    addEdge(e.node);
+                // Back subtree first, then front.
+                if (e.back == noChild)
+                    i = e.front;
+                else
+                {
+                    if (e.front != noChild)
+                        stack[pending++] = e.front;
+                    i = e.back;
+                }
+            }
+        }
+        return;
+    }
+
+    // A walk from some other node: the tree's own links.
+    std::vector<BspNode*> stack;
+    if (node)
+        stack.push_back(node);
     while (!stack.empty())
     {
         BspNode* e = stack.back();
