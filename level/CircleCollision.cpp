@@ -1,6 +1,7 @@
 #include "level/CircleCollision.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -23,6 +24,10 @@ float CircleCollision::frictionSum = 0.0f;
 
 namespace
 {
+
+// Cells of the walk's start: the side wanted, and a bound on their number.
+const float cellSizeWanted = 4.0f;
+const std::size_t maxCells = std::size_t(1) << 20;
 
 inline float edgeDistance(const BspNode* e, const float* c)
 {
@@ -81,6 +86,7 @@ void walkEdgesNearCircle(BspNode* node, const float* centre, float r, Visit visi
 }
 
 constexpr uint32_t noChild = 0xffffffffu;
+constexpr uint32_t cellUnknown = 0xfffffffeu;
 
 // The static tree's walk fields, copied in the walk's visiting order (a node,
 // its back subtree, then its front subtree): the walk then reads neighbouring
@@ -95,6 +101,13 @@ struct PackedEdge
     BspNode* node;
 };
 
+// Square cells over the tree's extent. A walk from the root takes a chain of
+// one-sided steps before it meets the first node whose line may pass within
+// reach of the centre, and for every centre in a cell (and every radius up to
+// the one the cells were made for) that chain is the same: a cell holds the
+// node the chain ends at, noChild when it never meets one. A walk that starts
+// there, with nothing waiting, visits the same edges in the same order. Most
+// tests of a level are of drops in open water, far from every wall.
 struct PackedTree
 {
     std::vector<PackedEdge> edges;
@@ -104,7 +117,16 @@ struct PackedTree
     BspNode* root = nullptr;
     unsigned int generation = 0;
     bool built = false;
+
+    float cellSize = 1.0f;
+    float cellScale = 1.0f; // 1 / cellSize, a power of two
+    float gridX = 0.0f, gridY = 0.0f; // lower corner
+    std::size_t cellsX = 0, cellsY = 0;
+    float cellRadius = -1.0f; // none chosen yet
+    std::vector<uint32_t> cells; // first node of the walk, or cellUnknown
 };
+
+PackedTree packed;
 
 inline float edgeDistance(CallTraceStack* trace, const PackedEdge& e, const float* c)
 {
@@ -146,16 +168,132 @@ void packTree(PackedTree& tree)
             waiting.push_back({n->back, index, false, w.depth + 1});
     }
     tree.stack.assign(depth, 0);
+
+    tree.cells.clear();
+    tree.cellsX = tree.cellsY = 0;
+    tree.cellRadius = -1.0f;
+    if (tree.edges.empty())
+        return;
+    float minX = tree.edges[0].x1, maxX = minX;
+    float minY = tree.edges[0].y1, maxY = minY;
+    for (const PackedEdge& e : tree.edges)
+    {
+        const float xs[2] = {e.node->x1, e.node->x2};
+        const float ys[2] = {e.node->y1, e.node->y2};
+        for (int k = 0; k < 2; ++k)
+        {
+            minX = std::min(minX, xs[k]);
+            maxX = std::max(maxX, xs[k]);
+            minY = std::min(minY, ys[k]);
+            maxY = std::max(maxY, ys[k]);
+        }
+    }
+    // A level of far-flung or broken coordinates keeps to the plain walk.
+    const float margin = 64.0f;
+    if (!(maxX - minX < 1.0e6f && maxY - minY < 1.0e6f))
+        return;
+    float size = cellSizeWanted;
+    std::size_t nx = 0, ny = 0;
+    for (;;)
+    {
+        tree.gridX = std::floor((minX - margin) / size) * size;
+        tree.gridY = std::floor((minY - margin) / size) * size;
+        nx = static_cast<std::size_t>((maxX + margin - tree.gridX) / size) + 1;
+        ny = static_cast<std::size_t>((maxY + margin - tree.gridY) / size) + 1;
+        if (nx * ny <= maxCells)
+            break;
+        size *= 2.0f;
+    }
+    tree.cellSize = size;
+    tree.cellScale = 1.0f / size;
+    tree.cellsX = nx;
+    tree.cellsY = ny;
+    tree.cells.assign(nx * ny, cellUnknown);
+}
+
+// Follows the walk from the root for every centre of the cell at once. The
+// computed distance from an edge's line only grows or only shrinks as either
+// coordinate of the centre grows (each rounding step keeps order), so over
+// the cell it lies between its values at the cell's corners: when these all
+// send the walk the same way, every centre in the cell takes that way, for
+// every radius from 0 to r.
+uint32_t firstNodeInReach(const PackedTree& tree, float x0, float y0, float x1, float y1, float r)
+{
+    TRACE("firstNodeInReach");
+    CallTraceStack* trace = callTraceStack();
+    const float corners[4][2] = {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}};
+    uint32_t i = 0;
+    while (i != noChild)
+    {
+        const PackedEdge& e = tree.edges[i];
+        bool allFront = true, allBack = true;
+        for (const float* c : corners)
+        {
+            const float d = edgeDistance(trace, e, c);
+            allFront = allFront && d >= r;
+            allBack = allBack && d < -r;
+        }
+        if (allFront)
+            i = e.front;
+        else if (allBack)
+            i = e.back;
+        else
+            break;
+    }
+    return i;
+}
+
+// Cell bounds, computed alike when a cell is made and when a centre is
+// checked against it, so that the check holds whatever their rounding.
+inline float cellEdge(float origin, std::size_t index, float size)
+{
+    return origin + static_cast<float>(index) * size;
 }
 
 // The packed copy of LevelBspTree::root, made again when the tree changed.
-PackedTree& packedTree()
+inline PackedTree& packedTree()
 {
-    TRACE("packedTree");
-    static PackedTree tree;
-    if (!tree.built || tree.generation != LevelBspTree::generation || tree.root != LevelBspTree::root)
-        packTree(tree);
-    return tree;
+    if (__builtin_expect(!packed.built || packed.generation != LevelBspTree::generation ||
+                             packed.root != LevelBspTree::root,
+                         0))
+        packTree(packed);
+    return packed;
+}
+
+// Where the walk of the static tree from its root, for this centre and
+// radius, meets its first node within possible reach: noChild when it never
+// does (or there is no tree), the root when the cells cannot tell.
+uint32_t walkStart(PackedTree& tree, const float* centre, float r)
+{
+    TRACE("walkStart");
+    if (tree.edges.empty())
+        return noChild;
+    if (tree.cells.empty())
+        return 0;
+    // A larger radius could reach further than the cells allow for; a
+    // negative one turns the walk's two tests around.
+    if (tree.cellRadius < 0.0f && r >= 0.0f)
+        tree.cellRadius = r;
+    if (!(r >= 0.0f && r <= tree.cellRadius))
+        return 0;
+    const float fx = (centre[0] - tree.gridX) * tree.cellScale;
+    const float fy = (centre[1] - tree.gridY) * tree.cellScale;
+    if (!(fx >= 0.0f && fx < static_cast<float>(tree.cellsX) && fy >= 0.0f && fy < static_cast<float>(tree.cellsY)))
+        return 0;
+    const std::size_t ix = static_cast<std::size_t>(fx);
+    const std::size_t iy = static_cast<std::size_t>(fy);
+    if (ix >= tree.cellsX || iy >= tree.cellsY)
+        return 0;
+    const float x0 = cellEdge(tree.gridX, ix, tree.cellSize);
+    const float x1 = cellEdge(tree.gridX, ix + 1, tree.cellSize);
+    const float y0 = cellEdge(tree.gridY, iy, tree.cellSize);
+    const float y1 = cellEdge(tree.gridY, iy + 1, tree.cellSize);
+    if (!(centre[0] >= x0 && centre[0] <= x1 && centre[1] >= y0 && centre[1] <= y1))
+        return 0;
+    uint32_t& cell = tree.cells[iy * tree.cellsX + ix];
+    if (cell == cellUnknown)
+        cell = firstNodeInReach(tree, x0, y0, x1, y1, tree.cellRadius);
+    return cell;
 }
 
 } // namespace
@@ -168,9 +306,10 @@ bool CircleCollision::collisionTest(float* centre, float r)
     frictionSum = 0.0f;
     radius = r;
     position = centre;
-    buildDynamicPointsAndNodesList();
+    if (!MoverManager::collideableNodes.empty())
+        buildDynamicPointsAndNodesList();
     buildPointsAndNodesListRecursive(LevelBspTree::root);
-    return runPasses();
+    return finishTest();
 }
 
 bool CircleCollision::collisionTestStatic(float* centre, float r)
@@ -182,6 +321,19 @@ bool CircleCollision::collisionTestStatic(float* centre, float r)
     radius = r;
     position = centre;
     buildPointsAndNodesListRecursive(LevelBspTree::root);
+    return finishTest();
+}
+
+// Nothing collected: no pass could touch, and the passes would leave the
+// zeroed count and sums, a friction of 1 and a normal of (0, 0).
+inline bool CircleCollision::finishTest()
+{
+    if (points.empty() && lines.empty())
+    {
+        contactNormal = Vector2D(0.0f, 0.0f);
+        contactFriction = 1.0f;
+        return false;
+    }
     return runPasses();
 }
 
@@ -189,10 +341,7 @@ bool CircleCollision::runPasses()
 {
     TRACE("CircleCollision::runPasses");
     bool touched = false;
-    // With nothing collected no pass can touch: the loop would only store the
-    // zeroed sums back.
-    const bool collected = !points.empty() || !lines.empty();
-    for (int pass = 0; collected && pass < 3; ++pass)
+    for (int pass = 0; pass < 3; ++pass)
     {
         bool pointHit = resolvePointCollisions();
         bool lineHit = resolveLineCollisions();
@@ -256,10 +405,10 @@ void CircleCollision::buildPointsAndNodesListRecursive(BspNode* node)
     if (node && node == LevelBspTree::root)
     {
         PackedTree& tree = packedTree();
+        uint32_t i = walkStart(tree, centre, r);
         const PackedEdge* edges = tree.edges.data();
         uint32_t* stack = tree.stack.data();
         std::size_t pending = 0;
-        uint32_t i = 0;
         for (;;)
         {
             if (i == noChild)

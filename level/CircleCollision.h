@@ -43,6 +43,7 @@ public:
     static Vector2D contactNormal;
 
 private:
+    static bool finishTest();
     static bool runPasses();
     static void addEdge(const BspNode* edge);
     static float normalSumX;
