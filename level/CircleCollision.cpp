@@ -298,6 +298,69 @@ uint32_t walkStart(PackedTree& tree, const float* centre, float r)
 
 } // namespace
 
+// The centre and sums are held in locals during the passes and stored once
+// at their end: stores through the centre's pointer could otherwise alias
+// them and force a reload of each after every push.
+inline CircleCollision::PassState CircleCollision::loadPassState()
+{
+    return {position[0], position[1], normalSumX, normalSumY, frictionSum, contactCount};
+}
+
+inline void CircleCollision::storePassState(const PassState& state)
+{
+    position[0] = state.x;
+    position[1] = state.y;
+    normalSumX = state.sumX;
+    normalSumY = state.sumY;
+    frictionSum = state.frictions;
+    contactCount = state.count;
+}
+
+inline bool CircleCollision::pointPass(PassState& s, float r)
+{
+    bool hit = false;
+    for (const ContactPoint& p : points)
+    {
+        Vector2D v(p.x - s.x, p.y - s.y);
+        float len = length2D(&v);
+        if (r > len && len > 0.0f)
+        {
+            Vector2D u(v.x / len, v.y / len);
+            float push = r - len;
+            s.x -= push * u.x;
+            s.y -= push * u.y;
+            s.sumX += u.x;
+            s.sumY += u.y;
+            s.frictions += p.friction;
+            ++s.count;
+            hit = true;
+        }
+    }
+    return hit;
+}
+
+inline bool CircleCollision::linePass(CallTraceStack* trace, PassState& s, float r)
+{
+    bool hit = false;
+    for (const BspNode* l : lines)
+    {
+        const float c[2] = {s.x, s.y};
+        float d = edgeDistance(trace, l, c);
+        if (d >= -r)
+        {
+            float push = r + d;
+            s.x -= push * l->normalX;
+            s.y -= push * l->normalY;
+            s.sumX += l->normalX;
+            s.sumY += l->normalY;
+            s.frictions += l->friction;
+            ++s.count;
+            hit = true;
+        }
+    }
+    return hit;
+}
+
 bool CircleCollision::collisionTest(float* centre, float r)
 {
     TRACE("CircleCollision::collisionTest");
@@ -340,15 +403,29 @@ inline bool CircleCollision::finishTest()
 bool CircleCollision::runPasses()
 {
     TRACE("CircleCollision::runPasses");
+    // The passes run here on one copy of the centre and sums, stored once at
+    // the end, each still recorded under its own name.
+    CallTraceStack* trace = callTraceStack();
+    PassState state = loadPassState();
+    const float r = radius;
     bool touched = false;
     for (int pass = 0; pass < 3; ++pass)
     {
-        bool pointHit = resolvePointCollisions();
-        bool lineHit = resolveLineCollisions();
+        bool pointHit;
+        {
+            TRACE_ON(trace, "CircleCollision::resolvePointCollisions");
+            pointHit = pointPass(state, r);
+        }
+        bool lineHit;
+        {
+            TRACE_ON(trace, "CircleCollision::resolveLineCollisions");
+            lineHit = linePass(trace, state, r);
+        }
         if (!pointHit && !lineHit)
             break;
         touched = true;
     }
+    storePassState(state);
     contactNormal = Vector2D(0.0f, 0.0f);
     if (contactCount > 0)
     {
@@ -473,79 +550,21 @@ void CircleCollision::buildPointsAndNodesListRecursive(BspNode* node)
     }
 }
 
-// The centre, radius and sums are held in locals during a pass and stored
-// once at its end: stores through the centre's pointer could otherwise alias
-// them and force a reload of each after every push.
 bool CircleCollision::resolvePointCollisions()
 {
     TRACE("CircleCollision::resolvePointCollisions");
-    bool hit = false;
-    float* const centre = position;
-    const float r = radius;
-    float cx = centre[0];
-    float cy = centre[1];
-    float sumX = normalSumX;
-    float sumY = normalSumY;
-    float frictions = frictionSum;
-    unsigned int count = contactCount;
-    for (const ContactPoint& p : points)
-    {
-        Vector2D v(p.x - cx, p.y - cy);
-        float len = length2D(&v);
-        if (r > len && len > 0.0f)
-        {
-            Vector2D u(v.x / len, v.y / len);
-            float push = r - len;
-            cx -= push * u.x;
-            cy -= push * u.y;
-            sumX += u.x;
-            sumY += u.y;
-            frictions += p.friction;
-            ++count;
-            hit = true;
-        }
-    }
-    centre[0] = cx;
-    centre[1] = cy;
-    normalSumX = sumX;
-    normalSumY = sumY;
-    frictionSum = frictions;
-    contactCount = count;
+    PassState state = loadPassState();
+    bool hit = pointPass(state, radius);
+    storePassState(state);
     return hit;
 }
 
 bool CircleCollision::resolveLineCollisions()
 {
     TRACE("CircleCollision::resolveLineCollisions");
-    bool hit = false;
-    float* const centre = position;
-    const float r = radius;
-    float c[2] = {centre[0], centre[1]};
-    float sumX = normalSumX;
-    float sumY = normalSumY;
-    float frictions = frictionSum;
-    unsigned int count = contactCount;
-    for (BspNode* l : lines)
-    {
-        float d = edgeDistance(l, c);
-        if (d >= -r)
-        {
-            float push = r + d;
-            c[0] -= push * l->normalX;
-            c[1] -= push * l->normalY;
-            sumX += l->normalX;
-            sumY += l->normalY;
-            frictions += l->friction;
-            ++count;
-            hit = true;
-        }
-    }
-    centre[0] = c[0];
-    centre[1] = c[1];
-    normalSumX = sumX;
-    normalSumY = sumY;
-    frictionSum = frictions;
-    contactCount = count;
+    PassState state = loadPassState();
+    bool hit = linePass(callTraceStack(), state, radius);
+    storePassState(state);
     return hit;
 }
 
