@@ -118,10 +118,14 @@ struct PackedTree
     unsigned int generation = 0;
     bool built = false;
 
+    // Cell (i, j) is the square from (i, j) to (i + 1, j + 1) times the
+    // cell size, a power of two: a centre's cell is then found without
+    // rounding, and its corners are exact.
     float cellSize = 1.0f;
-    float cellScale = 1.0f; // 1 / cellSize, a power of two
-    float gridX = 0.0f, gridY = 0.0f; // lower corner
-    std::size_t cellsX = 0, cellsY = 0;
+    float cellScale = 1.0f; // 1 / cellSize
+    int firstX = 0, firstY = 0; // the lowest cell of the map
+    int cellsX = 0, cellsY = 0;
+    float lowX = 0.0f, highX = 0.0f, lowY = 0.0f, highY = 0.0f; // the map's extent in cells
     float cellRadius = -1.0f; // none chosen yet
     std::vector<uint32_t> cells; // first node of the walk, or cellUnknown
 };
@@ -193,22 +197,28 @@ void packTree(PackedTree& tree)
     if (!(maxX - minX < 1.0e6f && maxY - minY < 1.0e6f))
         return;
     float size = cellSizeWanted;
-    std::size_t nx = 0, ny = 0;
+    int x0 = 0, y0 = 0, nx = 0, ny = 0;
     for (;;)
     {
-        tree.gridX = std::floor((minX - margin) / size) * size;
-        tree.gridY = std::floor((minY - margin) / size) * size;
-        nx = static_cast<std::size_t>((maxX + margin - tree.gridX) / size) + 1;
-        ny = static_cast<std::size_t>((maxY + margin - tree.gridY) / size) + 1;
-        if (nx * ny <= maxCells)
+        x0 = static_cast<int>(std::floor((minX - margin) / size));
+        y0 = static_cast<int>(std::floor((minY - margin) / size));
+        nx = static_cast<int>(std::floor((maxX + margin) / size)) - x0 + 1;
+        ny = static_cast<int>(std::floor((maxY + margin) / size)) - y0 + 1;
+        if (static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny) <= maxCells)
             break;
         size *= 2.0f;
     }
     tree.cellSize = size;
     tree.cellScale = 1.0f / size;
+    tree.firstX = x0;
+    tree.firstY = y0;
     tree.cellsX = nx;
     tree.cellsY = ny;
-    tree.cells.assign(nx * ny, cellUnknown);
+    tree.lowX = static_cast<float>(x0);
+    tree.highX = static_cast<float>(x0 + nx);
+    tree.lowY = static_cast<float>(y0);
+    tree.highY = static_cast<float>(y0 + ny);
+    tree.cells.assign(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny), cellUnknown);
 }
 
 // Follows the walk from the root for every centre of the cell at once. The
@@ -243,11 +253,11 @@ uint32_t firstNodeInReach(const PackedTree& tree, float x0, float y0, float x1, 
     return i;
 }
 
-// Cell bounds, computed alike when a cell is made and when a centre is
-// checked against it, so that the check holds whatever their rounding.
-inline float cellEdge(float origin, std::size_t index, float size)
+// Whole part rounded down, of a value within the int range.
+inline int floorToInt(float v)
 {
-    return origin + static_cast<float>(index) * size;
+    int i = static_cast<int>(v);
+    return static_cast<float>(i) > v ? i - 1 : i;
 }
 
 // The packed copy of LevelBspTree::root, made again when the tree changed.
@@ -263,37 +273,77 @@ inline PackedTree& packedTree()
 // Where the walk of the static tree from its root, for this centre and
 // radius, meets its first node within possible reach: noChild when it never
 // does (or there is no tree), the root when the cells cannot tell.
-uint32_t walkStart(PackedTree& tree, const float* centre, float r)
+inline uint32_t walkStart(CallTraceStack* trace, PackedTree& tree, const float* centre, float r)
 {
-    TRACE("walkStart");
-    if (tree.edges.empty())
-        return noChild;
+    TRACE_ON(trace, "walkStart");
     if (tree.cells.empty())
-        return 0;
+        return tree.edges.empty() ? noChild : 0;
     // A larger radius could reach further than the cells allow for; a
     // negative one turns the walk's two tests around.
-    if (tree.cellRadius < 0.0f && r >= 0.0f)
+    if (__builtin_expect(tree.cellRadius < 0.0f, 0) && r >= 0.0f)
         tree.cellRadius = r;
     if (!(r >= 0.0f && r <= tree.cellRadius))
         return 0;
-    const float fx = (centre[0] - tree.gridX) * tree.cellScale;
-    const float fy = (centre[1] - tree.gridY) * tree.cellScale;
-    if (!(fx >= 0.0f && fx < static_cast<float>(tree.cellsX) && fy >= 0.0f && fy < static_cast<float>(tree.cellsY)))
+    // Exact: the scale is a power of two.
+    const float fx = centre[0] * tree.cellScale;
+    const float fy = centre[1] * tree.cellScale;
+    if (!(fx >= tree.lowX && fx < tree.highX && fy >= tree.lowY && fy < tree.highY))
         return 0;
-    const std::size_t ix = static_cast<std::size_t>(fx);
-    const std::size_t iy = static_cast<std::size_t>(fy);
-    if (ix >= tree.cellsX || iy >= tree.cellsY)
-        return 0;
-    const float x0 = cellEdge(tree.gridX, ix, tree.cellSize);
-    const float x1 = cellEdge(tree.gridX, ix + 1, tree.cellSize);
-    const float y0 = cellEdge(tree.gridY, iy, tree.cellSize);
-    const float y1 = cellEdge(tree.gridY, iy + 1, tree.cellSize);
-    if (!(centre[0] >= x0 && centre[0] <= x1 && centre[1] >= y0 && centre[1] <= y1))
-        return 0;
-    uint32_t& cell = tree.cells[iy * tree.cellsX + ix];
-    if (cell == cellUnknown)
-        cell = firstNodeInReach(tree, x0, y0, x1, y1, tree.cellRadius);
+    const int i = floorToInt(fx);
+    const int j = floorToInt(fy);
+    const std::size_t index = static_cast<std::size_t>(j - tree.firstY) * static_cast<std::size_t>(tree.cellsX) +
+                              static_cast<std::size_t>(i - tree.firstX);
+    uint32_t& cell = tree.cells[index];
+    if (__builtin_expect(cell == cellUnknown, 0))
+    {
+        const float size = tree.cellSize;
+        cell = firstNodeInReach(tree, static_cast<float>(i) * size, static_cast<float>(j) * size,
+                                static_cast<float>(i + 1) * size, static_cast<float>(j + 1) * size, tree.cellRadius);
+    }
     return cell;
+}
+
+// The walk from a node of the packed tree, with nothing waiting; add takes
+// each collideable edge within reach. Out of line, so that a test far from
+// every wall does not pay for the walk's registers.
+template <typename Add>
+__attribute__((noinline)) void walkPacked(CallTraceStack* trace, PackedTree& tree, uint32_t start, const float* centre,
+                                          float r, Add add)
+{
+    TRACE_ON(trace, "walkPacked");
+    const PackedEdge* edges = tree.edges.data();
+    uint32_t* stack = tree.stack.data();
+    std::size_t pending = 0;
+    uint32_t i = start;
+    for (;;)
+    {
+        if (i == noChild)
+        {
+            if (pending == 0)
+                break;
+            i = stack[--pending];
+        }
+        const PackedEdge& e = edges[i];
+        float d = edgeDistance(trace, e, centre);
+        if (d >= r)
+            i = e.front;
+        else if (d < -r)
+            i = e.back;
+        else
+        {
+            if (e.node->collideable)
+                add(e.node);
+            // Back subtree first, then front.
+            if (e.back == noChild)
+                i = e.front;
+            else
+            {
+                if (e.front != noChild)
+                    stack[pending++] = e.front;
+                i = e.back;
+            }
+        }
+    }
 }
 
 } // namespace
@@ -482,39 +532,9 @@ void CircleCollision::buildPointsAndNodesListRecursive(BspNode* node)
     if (node && node == LevelBspTree::root)
     {
         PackedTree& tree = packedTree();
-        uint32_t i = walkStart(tree, centre, r);
-        const PackedEdge* edges = tree.edges.data();
-        uint32_t* stack = tree.stack.data();
-        std::size_t pending = 0;
-        for (;;)
-        {
-            if (i == noChild)
-            {
-                if (pending == 0)
-                    break;
-                i = stack[--pending];
-            }
-            const PackedEdge& e = edges[i];
-            float d = edgeDistance(trace, e, centre);
-            if (d >= r)
-                i = e.front;
-            else if (d < -r)
-                i = e.back;
-            else
-            {
-                if (e.node->collideable)
-                    addEdge(e.node);
-                // Back subtree first, then front.
-                if (e.back == noChild)
-                    i = e.front;
-                else
-                {
-                    if (e.front != noChild)
-                        stack[pending++] = e.front;
-                    i = e.back;
-                }
-            }
-        }
+        const uint32_t start = walkStart(trace, tree, centre, r);
+        if (start != noChild)
+            walkPacked(trace, tree, start, centre, r, [](const BspNode* e) { addEdge(e); });
         return;
     }
 

@@ -213,9 +213,10 @@ protected:
         std::vector<float> lattice;
         for (float v = -120.0f; v <= 120.0f; v += 1.37f)
             lattice.push_back(v);
-        // Corners of the map's cells and the floats beside them.
+        // Corners of the map's cells, the floats beside them and a little
+        // further off.
         for (float v = -120.0f; v <= 120.0f; v += 4.0f)
-            for (float f : {v, std::nextafter(v, -1000.0f), std::nextafter(v, 1000.0f)})
+            for (float f : {v, std::nextafter(v, -1000.0f), std::nextafter(v, 1000.0f), v - 0.0008f, v + 0.0008f})
                 lattice.push_back(f);
         std::vector<std::pair<float, float>> centres;
         for (float x : lattice)
@@ -308,21 +309,26 @@ TEST_F(CircleCollisionSameResultsTest, FollowsTheTreeThroughEveryChange)
     LevelBspTree::treeChanged();
     expectSameEverywhere({2.0f}, "edited root");
 
-    // No tree at all, then a tree of one edge set in place by hand, whose
-    // line passes just inside the radius of a row of cell corners.
+    // No tree at all, then trees of one edge set in place by hand, whose
+    // lines pass just inside the radius of a row of cell corners and just
+    // outside it.
     LevelBspTree::clear();
     EXPECT_EQ(expectSameEverywhere({2.0f}, "no tree"), 0);
-    BspNode* floor = new BspNode();
-    floor->x1 = -50.0f;
-    floor->y1 = 10.0005f;
-    floor->x2 = 50.0f;
-    floor->y2 = 10.0005f;
-    floor->directionX = 1.0f;
-    floor->normalY = 1.0f;
-    floor->length = 100.0f;
-    floor->friction = 0.25f;
-    LevelBspTree::root = floor;
-    EXPECT_GT(expectSameEverywhere({2.0f}, "one edge"), 100);
+    for (float y : {10.0005f, 5.9995f})
+    {
+        LevelBspTree::clear();
+        BspNode* floor = new BspNode();
+        floor->x1 = -50.0f;
+        floor->y1 = y;
+        floor->x2 = 50.0f;
+        floor->y2 = y;
+        floor->directionX = 1.0f;
+        floor->normalY = 1.0f;
+        floor->length = 100.0f;
+        floor->friction = 0.25f;
+        LevelBspTree::root = floor;
+        EXPECT_GT(expectSameEverywhere({2.0f}, "one edge"), 100);
+    }
 }
 
 TEST_F(CircleCollisionSameResultsTest, MovingEdgesBeforeTheTree)
