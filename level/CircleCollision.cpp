@@ -28,6 +28,7 @@ namespace
 // Cells of the walk's start: the side wanted, and a bound on their number.
 const float cellSizeWanted = 4.0f;
 const std::size_t maxCells = std::size_t(1) << 20;
+const int maxCellRadiusChanges = 8;
 
 inline float edgeDistance(const BspNode* e, const float* c)
 {
@@ -127,6 +128,7 @@ struct PackedTree
     int cellsX = 0, cellsY = 0;
     float lowX = 0.0f, highX = 0.0f, lowY = 0.0f, highY = 0.0f; // the map's extent in cells
     float cellRadius = -1.0f; // none chosen yet
+    int cellRadiusChanges = 0;
     std::vector<uint32_t> cells; // first node of the walk, or cellUnknown
 };
 
@@ -176,6 +178,7 @@ void packTree(PackedTree& tree)
     tree.cells.clear();
     tree.cellsX = tree.cellsY = 0;
     tree.cellRadius = -1.0f;
+    tree.cellRadiusChanges = 0;
     if (tree.edges.empty())
         return;
     float minX = tree.edges[0].x1, maxX = minX;
@@ -278,10 +281,17 @@ inline uint32_t walkStart(CallTraceStack* trace, PackedTree& tree, const float* 
     TRACE_ON(trace, "walkStart");
     if (tree.cells.empty())
         return tree.edges.empty() ? noChild : 0;
-    // A larger radius could reach further than the cells allow for; a
-    // negative one turns the walk's two tests around.
-    if (__builtin_expect(tree.cellRadius < 0.0f, 0) && r >= 0.0f)
+    // The cells serve every radius up to theirs: they are made again for
+    // the smallest radius met (drops are the smallest circles), a bounded
+    // number of times. A larger radius could reach further than the cells
+    // allow for; a negative one turns the walk's two tests around.
+    if (__builtin_expect(r < tree.cellRadius || tree.cellRadius < 0.0f, 0) && r >= 0.0f &&
+        tree.cellRadiusChanges < maxCellRadiusChanges)
+    {
         tree.cellRadius = r;
+        ++tree.cellRadiusChanges;
+        std::fill(tree.cells.begin(), tree.cells.end(), cellUnknown);
+    }
     if (!(r >= 0.0f && r <= tree.cellRadius))
         return 0;
     // Exact: the scale is a power of two.
