@@ -195,9 +195,12 @@ void packTree(PackedTree& tree)
             maxY = std::max(maxY, ys[k]);
         }
     }
-    // A level of far-flung or broken coordinates keeps to the plain walk.
+    // A level of far-flung or broken coordinates keeps to the plain walk;
+    // within these bounds every cell corner is a whole number that a float
+    // holds exactly.
     const float margin = 64.0f;
-    if (!(maxX - minX < 1.0e6f && maxY - minY < 1.0e6f))
+    const float reach = 4.0e6f;
+    if (!(minX > -reach && maxX < reach && minY > -reach && maxY < reach))
         return;
     float size = cellSizeWanted;
     int x0 = 0, y0 = 0, nx = 0, ny = 0;
@@ -256,11 +259,14 @@ uint32_t firstNodeInReach(const PackedTree& tree, float x0, float y0, float x1, 
     return i;
 }
 
-// Whole part rounded down, of a value within the int range.
-inline int floorToInt(float v)
+// The cell holding a coordinate already known to lie on the map: the scaled
+// value is exact (the scale is a power of two) unless it is too small for a
+// normal float, and the correction puts a tiny negative value, whose product
+// may have become -0, in the cell below 0.
+inline int cellOf(float c, float scale, float size)
 {
-    int i = static_cast<int>(v);
-    return static_cast<float>(i) > v ? i - 1 : i;
+    int i = static_cast<int>(c * scale);
+    return static_cast<float>(i) * size > c ? i - 1 : i;
 }
 
 // The packed copy of LevelBspTree::root, made again when the tree changed.
@@ -294,13 +300,14 @@ inline uint32_t walkStart(CallTraceStack* trace, PackedTree& tree, const float* 
     }
     if (!(r >= 0.0f && r <= tree.cellRadius))
         return 0;
-    // Exact: the scale is a power of two.
     const float fx = centre[0] * tree.cellScale;
     const float fy = centre[1] * tree.cellScale;
     if (!(fx >= tree.lowX && fx < tree.highX && fy >= tree.lowY && fy < tree.highY))
         return 0;
-    const int i = floorToInt(fx);
-    const int j = floorToInt(fy);
+    const int i = cellOf(centre[0], tree.cellScale, tree.cellSize);
+    const int j = cellOf(centre[1], tree.cellScale, tree.cellSize);
+    if (i < tree.firstX || j < tree.firstY)
+        return 0;
     const std::size_t index = static_cast<std::size_t>(j - tree.firstY) * static_cast<std::size_t>(tree.cellsX) +
                               static_cast<std::size_t>(i - tree.firstX);
     uint32_t& cell = tree.cells[index];
