@@ -18,6 +18,7 @@
 #include "fluid/ParticleManager.h"
 #include "game/Camera.h"
 #include "game/Game.h"
+#include "level/CircleCollision.h"
 #include "menus/GameMenus.h"
 #include "platform/PlatformClock.h"
 #include "platform/PlatformFile.h"
@@ -127,12 +128,71 @@ void BM_ShippedLevelSimulation(benchmark::State& state, const std::string& folde
     platform::clearPathCache();
 }
 
+// Cost of one circle collision test against a shipped level's walls, the
+// test every drop runs after each of its moves. The centres are the drops'
+// positions sampled every fifth update of the same 600 updates as above;
+// each is tested from a copy, so every pass sees the same inputs.
+void BM_CircleCollisionInShippedLevel(benchmark::State& state, const std::string& folder, const std::string& level)
+{
+    char previous[4096];
+    if (!getcwd(previous, sizeof(previous)) || chdir(folder.c_str()) != 0)
+    {
+        state.SkipWithError("no data folder");
+        return;
+    }
+    platform::clearPathCache();
+    platform::setClockSource(&readClock);
+    GLTextureManager::setHeadless(true);
+    GLTextureManager::initialise();
+    startLevel(level);
+    std::vector<Vector2D> centres;
+    for (int i = 0; i < updates && Game::running; ++i)
+    {
+        Camera::angle = (i / 150) % 2 == 0 ? -30.0f : 30.0f;
+        Camera::angularVelocity = 0.0f;
+        Game::runSimulation(dt);
+        Camera::doMovement(dt);
+        if (i % 5 == 0)
+            for (const Particle& p : ParticleManager::particles)
+                centres.push_back(p.position);
+    }
+    if (centres.empty())
+        state.SkipWithError("no drops");
+    unsigned int contacts = 0;
+    for (auto _ : state)
+    {
+        for (const Vector2D& centre : centres)
+        {
+            float c[2] = {centre.x, centre.y};
+            CircleCollision::collisionTest(c, 2.0f);
+            contacts += CircleCollision::contactCount;
+            benchmark::DoNotOptimize(c);
+        }
+    }
+    state.counters["tests"] = static_cast<double>(centres.size());
+    state.counters["per_test"] = benchmark::Counter(static_cast<double>(centres.size()),
+                                                    benchmark::Counter::kIsIterationInvariantRate |
+                                                        benchmark::Counter::kInvert);
+    benchmark::DoNotOptimize(contacts);
+    Game::shutdown();
+    GLTextureManager::shutdown();
+    GLTextureManager::setHeadless(false);
+    platform::setClockSource(nullptr);
+    if (chdir(previous) != 0)
+        std::abort();
+    platform::clearPathCache();
+}
+
 const int registered = [] {
     const std::string folder = dataFolder();
     for (const std::string& level : shippedLevels(folder))
         benchmark::RegisterBenchmark(("BM_ShippedLevelSimulation/" + level).c_str(), BM_ShippedLevelSimulation,
                                      folder, level)
             ->Unit(benchmark::kMillisecond);
+    for (const std::string& level : shippedLevels(folder))
+        benchmark::RegisterBenchmark(("BM_CircleCollisionInShippedLevel/" + level).c_str(),
+                                     BM_CircleCollisionInShippedLevel, folder, level)
+            ->Unit(benchmark::kMicrosecond);
     return 0;
 }();
 

@@ -1,5 +1,9 @@
 #include "level/CircleCollision.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/CallTrace.h"
@@ -20,6 +24,11 @@ float CircleCollision::frictionSum = 0.0f;
 
 namespace
 {
+
+// Cells of the walk's start: the side wanted, and a bound on their number.
+const float cellSizeWanted = 4.0f;
+const std::size_t maxCells = std::size_t(1) << 20;
+const int maxCellRadiusChanges = 8;
 
 inline float edgeDistance(const BspNode* e, const float* c)
 {
@@ -77,7 +86,347 @@ void walkEdgesNearCircle(BspNode* node, const float* centre, float r, Visit visi
     }
 }
 
+constexpr uint32_t noChild = 0xffffffffu;
+constexpr uint32_t cellUnknown = 0xfffffffeu;
+
+// The static tree's walk fields, copied in the walk's visiting order (a node,
+// its back subtree, then its front subtree): the walk then reads neighbouring
+// records instead of chasing nodes allocated one by one, and the back child
+// mostly follows its parent. The collideable flag is read from the node
+// itself, as the game switches it while a level runs.
+struct PackedEdge
+{
+    float x1, y1;
+    float normalX, normalY;
+    uint32_t back, front; // indices, noChild for none
+    BspNode* node;
+};
+
+// Square cells over the tree's extent. A walk from the root takes a chain of
+// one-sided steps before it meets the first node whose line may pass within
+// reach of the centre, and for every centre in a cell (and every radius up to
+// the one the cells were made for) that chain is the same: a cell holds the
+// node the chain ends at, noChild when it never meets one. A walk that starts
+// there, with nothing waiting, visits the same edges in the same order. Most
+// tests of a level are of drops in open water, far from every wall.
+struct PackedTree
+{
+    std::vector<PackedEdge> edges;
+    // Room for the deepest walk: a walk keeps at most one front subtree
+    // waiting per node on its path.
+    std::vector<uint32_t> stack;
+    BspNode* root = nullptr;
+    unsigned int generation = 0;
+    bool built = false;
+
+    // Cell (i, j) is the square from (i, j) to (i + 1, j + 1) times the
+    // cell size, a power of two: a centre's cell is then found without
+    // rounding, and its corners are exact.
+    float cellSize = 1.0f;
+    float cellScale = 1.0f; // 1 / cellSize
+    int firstX = 0, firstY = 0; // the lowest cell of the map
+    int cellsX = 0, cellsY = 0;
+    float lowX = 0.0f, highX = 0.0f, lowY = 0.0f, highY = 0.0f; // the map's extent in cells
+    float cellRadius = -1.0f; // none chosen yet
+    int cellRadiusChanges = 0;
+    std::vector<uint32_t> cells; // first node of the walk, or cellUnknown
+};
+
+PackedTree packed;
+
+inline float edgeDistance(CallTraceStack* trace, const PackedEdge& e, const float* c)
+{
+    TRACE_ON(trace, "edgeDistance");
+    return e.normalX * (c[0] - e.x1) + e.normalY * (c[1] - e.y1);
+}
+
+void packTree(PackedTree& tree)
+{
+    TRACE("packTree");
+    tree.edges.clear();
+    tree.root = LevelBspTree::root;
+    tree.generation = LevelBspTree::generation;
+    tree.built = true;
+    struct Waiting
+    {
+        BspNode* node;
+        uint32_t parent;
+        bool front;
+        std::size_t depth;
+    };
+    std::vector<Waiting> waiting;
+    std::size_t depth = 0;
+    if (tree.root)
+        waiting.push_back({tree.root, noChild, false, 1});
+    while (!waiting.empty())
+    {
+        Waiting w = waiting.back();
+        waiting.pop_back();
+        const uint32_t index = static_cast<uint32_t>(tree.edges.size());
+        if (w.parent != noChild)
+            (w.front ? tree.edges[w.parent].front : tree.edges[w.parent].back) = index;
+        const BspNode* n = w.node;
+        tree.edges.push_back({n->x1, n->y1, n->normalX, n->normalY, noChild, noChild, w.node});
+        depth = std::max(depth, w.depth);
+        if (n->front)
+            waiting.push_back({n->front, index, true, w.depth + 1});
+        if (n->back)
+            waiting.push_back({n->back, index, false, w.depth + 1});
+    }
+    tree.stack.assign(depth, 0);
+
+    tree.cells.clear();
+    tree.cellsX = tree.cellsY = 0;
+    tree.cellRadius = -1.0f;
+    tree.cellRadiusChanges = 0;
+    if (tree.edges.empty())
+        return;
+    float minX = tree.edges[0].x1, maxX = minX;
+    float minY = tree.edges[0].y1, maxY = minY;
+    for (const PackedEdge& e : tree.edges)
+    {
+        const float xs[2] = {e.node->x1, e.node->x2};
+        const float ys[2] = {e.node->y1, e.node->y2};
+        for (int k = 0; k < 2; ++k)
+        {
+            minX = std::min(minX, xs[k]);
+            maxX = std::max(maxX, xs[k]);
+            minY = std::min(minY, ys[k]);
+            maxY = std::max(maxY, ys[k]);
+        }
+    }
+    // A level of far-flung or broken coordinates keeps to the plain walk;
+    // within these bounds every cell corner is a whole number that a float
+    // holds exactly.
+    const float margin = 64.0f;
+    const float reach = 4.0e6f;
+    if (!(minX > -reach && maxX < reach && minY > -reach && maxY < reach))
+        return;
+    float size = cellSizeWanted;
+    int x0 = 0, y0 = 0, nx = 0, ny = 0;
+    for (;;)
+    {
+        x0 = static_cast<int>(std::floor((minX - margin) / size));
+        y0 = static_cast<int>(std::floor((minY - margin) / size));
+        nx = static_cast<int>(std::floor((maxX + margin) / size)) - x0 + 1;
+        ny = static_cast<int>(std::floor((maxY + margin) / size)) - y0 + 1;
+        if (static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny) <= maxCells)
+            break;
+        size *= 2.0f;
+    }
+    tree.cellSize = size;
+    tree.cellScale = 1.0f / size;
+    tree.firstX = x0;
+    tree.firstY = y0;
+    tree.cellsX = nx;
+    tree.cellsY = ny;
+    tree.lowX = static_cast<float>(x0);
+    tree.highX = static_cast<float>(x0 + nx);
+    tree.lowY = static_cast<float>(y0);
+    tree.highY = static_cast<float>(y0 + ny);
+    tree.cells.assign(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny), cellUnknown);
+}
+
+// Follows the walk from the root for every centre of the cell at once. The
+// computed distance from an edge's line only grows or only shrinks as either
+// coordinate of the centre grows (each rounding step keeps order), so over
+// the cell it lies between its values at the cell's corners: when these all
+// send the walk the same way, every centre in the cell takes that way, for
+// every radius from 0 to r.
+uint32_t firstNodeInReach(const PackedTree& tree, float x0, float y0, float x1, float y1, float r)
+{
+    TRACE("firstNodeInReach");
+    CallTraceStack* trace = callTraceStack();
+    const float corners[4][2] = {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}};
+    uint32_t i = 0;
+    while (i != noChild)
+    {
+        const PackedEdge& e = tree.edges[i];
+        bool allFront = true, allBack = true;
+        for (const float* c : corners)
+        {
+            const float d = edgeDistance(trace, e, c);
+            allFront = allFront && d >= r;
+            allBack = allBack && d < -r;
+        }
+        if (allFront)
+            i = e.front;
+        else if (allBack)
+            i = e.back;
+        else
+            break;
+    }
+    return i;
+}
+
+// The cell holding a coordinate already known to lie on the map: the scaled
+// value is exact (the scale is a power of two) unless it is too small for a
+// normal float, and the correction puts a tiny negative value, whose product
+// may have become -0, in the cell below 0.
+inline int cellOf(float c, float scale, float size)
+{
+    int i = static_cast<int>(c * scale);
+    return static_cast<float>(i) * size > c ? i - 1 : i;
+}
+
+// The packed copy of LevelBspTree::root, made again when the tree changed.
+inline PackedTree& packedTree()
+{
+    if (__builtin_expect(!packed.built || packed.generation != LevelBspTree::generation ||
+                             packed.root != LevelBspTree::root,
+                         0))
+        packTree(packed);
+    return packed;
+}
+
+// Where the walk of the static tree from its root, for this centre and
+// radius, meets its first node within possible reach: noChild when it never
+// does (or there is no tree), the root when the cells cannot tell.
+inline uint32_t walkStart(CallTraceStack* trace, PackedTree& tree, const float* centre, float r)
+{
+    TRACE_ON(trace, "walkStart");
+    if (tree.cells.empty())
+        return tree.edges.empty() ? noChild : 0;
+    // The cells serve every radius up to theirs: they are made again for
+    // the smallest radius met (drops are the smallest circles), a bounded
+    // number of times. A larger radius could reach further than the cells
+    // allow for; a negative one turns the walk's two tests around.
+    if (__builtin_expect(r < tree.cellRadius || tree.cellRadius < 0.0f, 0) && r >= 0.0f &&
+        tree.cellRadiusChanges < maxCellRadiusChanges)
+    {
+        tree.cellRadius = r;
+        ++tree.cellRadiusChanges;
+        std::fill(tree.cells.begin(), tree.cells.end(), cellUnknown);
+    }
+    if (!(r >= 0.0f && r <= tree.cellRadius))
+        return 0;
+    const float fx = centre[0] * tree.cellScale;
+    const float fy = centre[1] * tree.cellScale;
+    if (!(fx >= tree.lowX && fx < tree.highX && fy >= tree.lowY && fy < tree.highY))
+        return 0;
+    const int i = cellOf(centre[0], tree.cellScale, tree.cellSize);
+    const int j = cellOf(centre[1], tree.cellScale, tree.cellSize);
+    if (i < tree.firstX || j < tree.firstY)
+        return 0;
+    const std::size_t index = static_cast<std::size_t>(j - tree.firstY) * static_cast<std::size_t>(tree.cellsX) +
+                              static_cast<std::size_t>(i - tree.firstX);
+    uint32_t& cell = tree.cells[index];
+    if (__builtin_expect(cell == cellUnknown, 0))
+    {
+        const float size = tree.cellSize;
+        cell = firstNodeInReach(tree, static_cast<float>(i) * size, static_cast<float>(j) * size,
+                                static_cast<float>(i + 1) * size, static_cast<float>(j + 1) * size, tree.cellRadius);
+    }
+    return cell;
+}
+
+// The walk from a node of the packed tree, with nothing waiting; add takes
+// each collideable edge within reach. Out of line, so that a test far from
+// every wall does not pay for the walk's registers.
+template <typename Add>
+__attribute__((noinline)) void walkPacked(CallTraceStack* trace, PackedTree& tree, uint32_t start, const float* centre,
+                                          float r, Add add)
+{
+    TRACE_ON(trace, "walkPacked");
+    const PackedEdge* edges = tree.edges.data();
+    uint32_t* stack = tree.stack.data();
+    std::size_t pending = 0;
+    uint32_t i = start;
+    for (;;)
+    {
+        if (i == noChild)
+        {
+            if (pending == 0)
+                break;
+            i = stack[--pending];
+        }
+        const PackedEdge& e = edges[i];
+        float d = edgeDistance(trace, e, centre);
+        if (d >= r)
+            i = e.front;
+        else if (d < -r)
+            i = e.back;
+        else
+        {
+            if (e.node->collideable)
+                add(e.node);
+            // Back subtree first, then front.
+            if (e.back == noChild)
+                i = e.front;
+            else
+            {
+                if (e.front != noChild)
+                    stack[pending++] = e.front;
+                i = e.back;
+            }
+        }
+    }
+}
+
 } // namespace
+
+// The centre and sums are held in locals during the passes and stored once
+// at their end: stores through the centre's pointer could otherwise alias
+// them and force a reload of each after every push.
+inline CircleCollision::PassState CircleCollision::loadPassState()
+{
+    return {position[0], position[1], normalSumX, normalSumY, frictionSum, contactCount};
+}
+
+inline void CircleCollision::storePassState(const PassState& state)
+{
+    position[0] = state.x;
+    position[1] = state.y;
+    normalSumX = state.sumX;
+    normalSumY = state.sumY;
+    frictionSum = state.frictions;
+    contactCount = state.count;
+}
+
+inline bool CircleCollision::pointPass(PassState& s, float r)
+{
+    bool hit = false;
+    for (const ContactPoint& p : points)
+    {
+        Vector2D v(p.x - s.x, p.y - s.y);
+        float len = length2D(&v);
+        if (r > len && len > 0.0f)
+        {
+            Vector2D u(v.x / len, v.y / len);
+            float push = r - len;
+            s.x -= push * u.x;
+            s.y -= push * u.y;
+            s.sumX += u.x;
+            s.sumY += u.y;
+            s.frictions += p.friction;
+            ++s.count;
+            hit = true;
+        }
+    }
+    return hit;
+}
+
+inline bool CircleCollision::linePass(CallTraceStack* trace, PassState& s, float r)
+{
+    bool hit = false;
+    for (const BspNode* l : lines)
+    {
+        const float c[2] = {s.x, s.y};
+        float d = edgeDistance(trace, l, c);
+        if (d >= -r)
+        {
+            float push = r + d;
+            s.x -= push * l->normalX;
+            s.y -= push * l->normalY;
+            s.sumX += l->normalX;
+            s.sumY += l->normalY;
+            s.frictions += l->friction;
+            ++s.count;
+            hit = true;
+        }
+    }
+    return hit;
+}
 
 bool CircleCollision::collisionTest(float* centre, float r)
 {
@@ -87,9 +436,10 @@ bool CircleCollision::collisionTest(float* centre, float r)
     frictionSum = 0.0f;
     radius = r;
     position = centre;
-    buildDynamicPointsAndNodesList();
+    if (!MoverManager::collideableNodes.empty())
+        buildDynamicPointsAndNodesList();
     buildPointsAndNodesListRecursive(LevelBspTree::root);
-    return runPasses();
+    return finishTest();
 }
 
 bool CircleCollision::collisionTestStatic(float* centre, float r)
@@ -101,21 +451,48 @@ bool CircleCollision::collisionTestStatic(float* centre, float r)
     radius = r;
     position = centre;
     buildPointsAndNodesListRecursive(LevelBspTree::root);
+    return finishTest();
+}
+
+// Nothing collected: no pass could touch, and the passes would leave the
+// zeroed count and sums, a friction of 1 and a normal of (0, 0).
+inline bool CircleCollision::finishTest()
+{
+    if (points.empty() && lines.empty())
+    {
+        contactNormal = Vector2D(0.0f, 0.0f);
+        contactFriction = 1.0f;
+        return false;
+    }
     return runPasses();
 }
 
 bool CircleCollision::runPasses()
 {
     TRACE("CircleCollision::runPasses");
+    // The passes run here on one copy of the centre and sums, stored once at
+    // the end, each still recorded under its own name.
+    CallTraceStack* trace = callTraceStack();
+    PassState state = loadPassState();
+    const float r = radius;
     bool touched = false;
     for (int pass = 0; pass < 3; ++pass)
     {
-        bool pointHit = resolvePointCollisions();
-        bool lineHit = resolveLineCollisions();
+        bool pointHit;
+        {
+            TRACE_ON(trace, "CircleCollision::resolvePointCollisions");
+            pointHit = pointPass(state, r);
+        }
+        bool lineHit;
+        {
+            TRACE_ON(trace, "CircleCollision::resolveLineCollisions");
+            lineHit = linePass(trace, state, r);
+        }
         if (!pointHit && !lineHit)
             break;
         touched = true;
     }
+    storePassState(state);
     contactNormal = Vector2D(0.0f, 0.0f);
     if (contactCount > 0)
     {
@@ -148,10 +525,14 @@ void CircleCollision::addEdge(const BspNode* e)
 void CircleCollision::buildDynamicPointsAndNodesList()
 {
     TRACE("CircleCollision::buildDynamicPointsAndNodesList");
+    // The centre and radius do not change while the list is collected.
+    const float centre[2] = {position[0], position[1]};
+    const float r = radius;
+    CallTraceStack* trace = callTraceStack();
     for (BspNode& e : MoverManager::collideableNodes)
     {
-        float d = edgeDistance(&e, position);
-        if (d < -radius || d > radius)
+        float d = edgeDistance(trace, &e, centre);
+        if (d < -r || d > r)
             continue;
         addEdge(&e);
     }
@@ -160,16 +541,24 @@ void CircleCollision::buildDynamicPointsAndNodesList()
 void CircleCollision::buildPointsAndNodesListRecursive(BspNode* node)
 {
     TRACE("CircleCollision::buildPointsAndNodesListRecursive");
-    // Kept between calls: this runs for every move of every drop.
-    thread_local std::vector<BspNode*> stack;
-    stack.clear();
-    if (node)
-        stack.push_back(node);
     // The centre and radius do not change during the walk; held in locals they
     // are not reloaded after every store into the lists.
     const float centre[2] = {position[0], position[1]};
     const float r = radius;
     CallTraceStack* trace = callTraceStack();
+    if (node && node == LevelBspTree::root)
+    {
+        PackedTree& tree = packedTree();
+        const uint32_t start = walkStart(trace, tree, centre, r);
+        if (start != noChild)
+            walkPacked(trace, tree, start, centre, r, [](const BspNode* e) { addEdge(e); });
+        return;
+    }
+
+    // A walk from some other node: the tree's own links.
+    std::vector<BspNode*> stack;
+    if (node)
+        stack.push_back(node);
     while (!stack.empty())
     {
         BspNode* e = stack.back();
@@ -198,79 +587,21 @@ void CircleCollision::buildPointsAndNodesListRecursive(BspNode* node)
     }
 }
 
-// The centre, radius and sums are held in locals during a pass and stored
-// once at its end: stores through the centre's pointer could otherwise alias
-// them and force a reload of each after every push.
 bool CircleCollision::resolvePointCollisions()
 {
     TRACE("CircleCollision::resolvePointCollisions");
-    bool hit = false;
-    float* const centre = position;
-    const float r = radius;
-    float cx = centre[0];
-    float cy = centre[1];
-    float sumX = normalSumX;
-    float sumY = normalSumY;
-    float frictions = frictionSum;
-    unsigned int count = contactCount;
-    for (const ContactPoint& p : points)
-    {
-        Vector2D v(p.x - cx, p.y - cy);
-        float len = length2D(&v);
-        if (r > len && len > 0.0f)
-        {
-            Vector2D u(v.x / len, v.y / len);
-            float push = r - len;
-            cx -= push * u.x;
-            cy -= push * u.y;
-            sumX += u.x;
-            sumY += u.y;
-            frictions += p.friction;
-            ++count;
-            hit = true;
-        }
-    }
-    centre[0] = cx;
-    centre[1] = cy;
-    normalSumX = sumX;
-    normalSumY = sumY;
-    frictionSum = frictions;
-    contactCount = count;
+    PassState state = loadPassState();
+    bool hit = pointPass(state, radius);
+    storePassState(state);
     return hit;
 }
 
 bool CircleCollision::resolveLineCollisions()
 {
     TRACE("CircleCollision::resolveLineCollisions");
-    bool hit = false;
-    float* const centre = position;
-    const float r = radius;
-    float c[2] = {centre[0], centre[1]};
-    float sumX = normalSumX;
-    float sumY = normalSumY;
-    float frictions = frictionSum;
-    unsigned int count = contactCount;
-    for (BspNode* l : lines)
-    {
-        float d = edgeDistance(l, c);
-        if (d >= -r)
-        {
-            float push = r + d;
-            c[0] -= push * l->normalX;
-            c[1] -= push * l->normalY;
-            sumX += l->normalX;
-            sumY += l->normalY;
-            frictions += l->friction;
-            ++count;
-            hit = true;
-        }
-    }
-    centre[0] = c[0];
-    centre[1] = c[1];
-    normalSumX = sumX;
-    normalSumY = sumY;
-    frictionSum = frictions;
-    contactCount = count;
+    PassState state = loadPassState();
+    bool hit = linePass(callTraceStack(), state, radius);
+    storePassState(state);
     return hit;
 }
 

@@ -18,6 +18,7 @@
 #include "level/Polygon2D.h"
 
 BspNode* LevelBspTree::root = nullptr;
+unsigned int LevelBspTree::generation = 0;
 Vector2D LevelBspTree::rayStart;
 Vector2D LevelBspTree::rayEnd;
 BspNode* LevelBspTree::walkNode = nullptr;
@@ -176,6 +177,13 @@ void LevelBspTree::create()
     GLConsole::print(timer.elapsedSeconds);
     GLConsole::print(" seconds.");
     walkNode = root;
+    treeChanged();
+}
+
+void LevelBspTree::treeChanged()
+{
+    TRACE("LevelBspTree::treeChanged");
+    ++generation;
 }
 
 void LevelBspTree::clear()
@@ -185,6 +193,7 @@ void LevelBspTree::clear()
         postOrderDelete(root);
     root = nullptr;
     walkNode = nullptr;
+    treeChanged();
     static const char* const commands[8] = {"BspSize",     "BspDepth",    "BspWalk",      "BspWalkDraw",
                                             "BspCast",     "BspCastDraw", "BspSplitDraw", "BspNodeDraw"};
     for (const char* name : commands)
@@ -196,6 +205,7 @@ void LevelBspTree::resetTree()
     TRACE("LevelBspTree::resetTree");
     drawNodes = drawSplits = drawCasts = drawWalk = false;
     resetNodesRecursive(root);
+    treeChanged();
 }
 
 void LevelBspTree::getNodeList(std::list<BspNode*>& nodes)

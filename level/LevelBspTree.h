@@ -38,6 +38,12 @@ public:
     static int treeDepthRecursive(BspNode* node);
 
     static BspNode* root;
+    // Changes whenever the tree is built, cleared or reset: copies kept for
+    // speed (the circle collision's packed walk) compare it to know they are
+    // stale. Code that edits nodes' end points, normals or links by hand
+    // must call treeChanged().
+    static unsigned int generation;
+    static void treeChanged();
     static Vector2D rayStart;
     static Vector2D rayEnd;
     // Debug state of the console views (the views themselves are drawn elsewhere).
