@@ -90,6 +90,14 @@ public:
         ParticleManager::createParticles(0.0f, -240.0f + radius, radius, count);
     }
 
+    // A pool poured and left to settle, as the settled benchmarks start.
+    static void pourAndSettle(int count)
+    {
+        pour(count);
+        for (int i = 0; i < settleSteps; ++i)
+            ParticleManager::runSimulation(dt);
+    }
+
     std::string folder;
 };
 
@@ -128,9 +136,7 @@ static void BM_FluidStepSettledPool(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
     Scene scene;
-    Scene::pour(count);
-    for (int i = 0; i < settleSteps; ++i)
-        ParticleManager::runSimulation(dt);
+    Scene::pourAndSettle(count);
     for (auto _ : state)
         ParticleManager::runSimulation(dt);
     report(state, count);
@@ -144,9 +150,7 @@ static void BM_FluidNeighbourPushSettledPool(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
     Scene scene;
-    Scene::pour(count);
-    for (int i = 0; i < settleSteps; ++i)
-        ParticleManager::runSimulation(dt);
+    Scene::pourAndSettle(count);
     for (Particle& p : ParticleManager::particles)
     {
         ParticleMover::removeGridParticle(&p);

@@ -85,18 +85,59 @@ void startLevel(const std::string& level)
     setRandomState(0);
 }
 
+// The data folder as working folder, the benchmark's clock and textures
+// without a window, for as long as it lives; the game is shut down at the end.
+class InDataFolder
+{
+public:
+    InDataFolder(benchmark::State& state, const std::string& folder)
+    {
+        entered = getcwd(previous, sizeof(previous)) && chdir(folder.c_str()) == 0;
+        if (!entered)
+        {
+            state.SkipWithError("no data folder");
+            return;
+        }
+        platform::clearPathCache();
+        platform::setClockSource(&readClock);
+        GLTextureManager::setHeadless(true);
+        GLTextureManager::initialise();
+    }
+    ~InDataFolder()
+    {
+        if (!entered)
+            return;
+        Game::shutdown();
+        GLTextureManager::shutdown();
+        GLTextureManager::setHeadless(false);
+        platform::setClockSource(nullptr);
+        if (chdir(previous) != 0)
+            std::abort();
+        platform::clearPathCache();
+    }
+    InDataFolder(const InDataFolder&) = delete;
+    InDataFolder& operator=(const InDataFolder&) = delete;
+
+    bool entered = false;
+
+private:
+    char previous[4096];
+};
+
+// Update i of the run: two seconds each way, as a player rocks the water along.
+void rockedUpdate(int i)
+{
+    Camera::angle = (i / 150) % 2 == 0 ? -30.0f : 30.0f;
+    Camera::angularVelocity = 0.0f;
+    Game::runSimulation(dt);
+    Camera::doMovement(dt);
+}
+
 void BM_ShippedLevelSimulation(benchmark::State& state, const std::string& folder, const std::string& level)
 {
-    char previous[4096];
-    if (!getcwd(previous, sizeof(previous)) || chdir(folder.c_str()) != 0)
-    {
-        state.SkipWithError("no data folder");
+    InDataFolder inFolder(state, folder);
+    if (!inFolder.entered)
         return;
-    }
-    platform::clearPathCache();
-    platform::setClockSource(&readClock);
-    GLTextureManager::setHeadless(true);
-    GLTextureManager::initialise();
     std::size_t drops = 0;
     for (auto _ : state)
     {
@@ -109,23 +150,10 @@ void BM_ShippedLevelSimulation(benchmark::State& state, const std::string& folde
         }
         state.ResumeTiming();
         for (int i = 0; i < updates; ++i)
-        {
-            // Two seconds each way, as a player rocks the water along.
-            Camera::angle = (i / 150) % 2 == 0 ? -30.0f : 30.0f;
-            Camera::angularVelocity = 0.0f;
-            Game::runSimulation(dt);
-            Camera::doMovement(dt);
-        }
+            rockedUpdate(i);
         drops = ParticleManager::particles.size();
     }
     state.counters["free_drops_at_end"] = static_cast<double>(drops);
-    Game::shutdown();
-    GLTextureManager::shutdown();
-    GLTextureManager::setHeadless(false);
-    platform::setClockSource(nullptr);
-    if (chdir(previous) != 0)
-        std::abort();
-    platform::clearPathCache();
 }
 
 // Cost of one circle collision test against a shipped level's walls, the
@@ -134,24 +162,14 @@ void BM_ShippedLevelSimulation(benchmark::State& state, const std::string& folde
 // each is tested from a copy, so every pass sees the same inputs.
 void BM_CircleCollisionInShippedLevel(benchmark::State& state, const std::string& folder, const std::string& level)
 {
-    char previous[4096];
-    if (!getcwd(previous, sizeof(previous)) || chdir(folder.c_str()) != 0)
-    {
-        state.SkipWithError("no data folder");
+    InDataFolder inFolder(state, folder);
+    if (!inFolder.entered)
         return;
-    }
-    platform::clearPathCache();
-    platform::setClockSource(&readClock);
-    GLTextureManager::setHeadless(true);
-    GLTextureManager::initialise();
     startLevel(level);
     std::vector<Vector2D> centres;
     for (int i = 0; i < updates && Game::running; ++i)
     {
-        Camera::angle = (i / 150) % 2 == 0 ? -30.0f : 30.0f;
-        Camera::angularVelocity = 0.0f;
-        Game::runSimulation(dt);
-        Camera::doMovement(dt);
+        rockedUpdate(i);
         if (i % 5 == 0)
             for (const Particle& p : ParticleManager::particles)
                 centres.push_back(p.position);
@@ -174,13 +192,6 @@ void BM_CircleCollisionInShippedLevel(benchmark::State& state, const std::string
                                                     benchmark::Counter::kIsIterationInvariantRate |
                                                         benchmark::Counter::kInvert);
     benchmark::DoNotOptimize(contacts);
-    Game::shutdown();
-    GLTextureManager::shutdown();
-    GLTextureManager::setHeadless(false);
-    platform::setClockSource(nullptr);
-    if (chdir(previous) != 0)
-        std::abort();
-    platform::clearPathCache();
 }
 
 const int registered = [] {
