@@ -238,130 +238,36 @@ inline Vector2D unitOf(const Vector2D& d, float length)
 #endif
 }
 
-// The first drop's averaged state as the pair work changes it, on its own
-// record for a single pair.
+// The first drop's averaged state as the pair work changes it: its own fields
+// for a single pair, locals kept in registers across a whole neighbour walk.
 struct PairState
 {
     Vector2D& impulse;
     Vector2D& velocity;
     float& temperature;
-
-    Vector2D& direction;
-
-    inline void addDirection(const Vector2D& d, float length) const
-    {
-        direction += unitOf(d, length);
-    }
-
-    inline void averageWith(Particle* b) const
-    {
-        const Vector2D meanImpulse = (impulse + b->impulse) * 0.5f;
-        const Vector2D meanVelocity = (velocity + b->velocity) * 0.5f;
-        const float meanTemperature = (temperature + b->temperature) * 0.5f;
-        impulse = meanImpulse;
-        b->impulse = meanImpulse;
-        velocity = meanVelocity;
-        b->velocity = meanVelocity;
-        temperature = meanTemperature;
-        b->temperature = meanTemperature;
-    }
 };
 
-// The same state held in registers across a whole neighbour walk. With SSE2
-// impulse.x, impulse.y, velocity.x and velocity.y share one register: each
-// lane is the same single-precision sum and halving as on its own, and the
-// walk runs a quarter of the instructions.
-struct WalkState
+#if defined(__SSE2__)
+// impulse.x, impulse.y, velocity.x, velocity.y of a drop as the four lanes
+// of one register, loaded and stored as one.
+static_assert(offsetof(Particle, velocity) == offsetof(Particle, impulse) + 2 * sizeof(float),
+              "impulse and velocity are loaded and stored as one");
+inline __m128 motionOf(const Particle* p)
 {
-#if defined(__SSE2__)
-    __m128 motion;
-#else
-    Vector2D impulse;
-    Vector2D velocity;
-#endif
-    float temperature;
-#if defined(__SSE2__)
-    // direction.x, direction.y in the low lanes; the high lanes add zeros.
-    __m128 direction = _mm_setzero_ps();
-#else
-    Vector2D direction;
-#endif
+    return _mm_loadu_ps(&p->impulse.x);
+}
 
-    inline __attribute__((always_inline)) void addDirection(const Vector2D& d, float length)
-    {
-#if defined(__SSE2__)
-        direction = _mm_add_ps(direction, _mm_div_ps(_mm_setr_ps(d.x, d.y, 0.0f, 0.0f), _mm_set1_ps(length)));
-#else
-        direction += unitOf(d, length);
+inline void storeMotion(Particle* p, __m128 motion)
+{
+    _mm_storeu_ps(&p->impulse.x, motion);
+}
 #endif
-    }
-
-    inline Vector2D directionSum() const
-    {
-#if defined(__SSE2__)
-        alignas(16) float lanes[4];
-        _mm_store_ps(lanes, direction);
-        return Vector2D(lanes[0], lanes[1]);
-#else
-        return direction;
-#endif
-    }
-
-#if defined(__SSE2__)
-    static_assert(offsetof(Particle, velocity) == offsetof(Particle, impulse) + 2 * sizeof(float),
-                  "impulse and velocity are loaded and stored as one");
-    static inline __m128 motionOf(const Particle* p)
-    {
-        return _mm_loadu_ps(&p->impulse.x);
-    }
-    static inline void storeMotion(Particle* p, __m128 motion)
-    {
-        _mm_storeu_ps(&p->impulse.x, motion);
-    }
-#endif
-
-    explicit WalkState(const Particle* p)
-#if defined(__SSE2__)
-        : motion(motionOf(p)), temperature(p->temperature)
-#else
-        : impulse(p->impulse), velocity(p->velocity), temperature(p->temperature)
-#endif
-    {
-    }
-
-    inline void storeTo(Particle* p) const
-    {
-#if defined(__SSE2__)
-        storeMotion(p, motion);
-#else
-        p->impulse = impulse;
-        p->velocity = velocity;
-#endif
-        p->temperature = temperature;
-    }
-
-    inline __attribute__((always_inline)) void averageWith(Particle* b)
-    {
-#if defined(__SSE2__)
-        motion = _mm_mul_ps(_mm_add_ps(motion, motionOf(b)), _mm_set1_ps(0.5f));
-        storeMotion(b, motion);
-#else
-        impulse = (impulse + b->impulse) * 0.5f;
-        velocity = (velocity + b->velocity) * 0.5f;
-        b->impulse = impulse;
-        b->velocity = velocity;
-#endif
-        temperature = (temperature + b->temperature) * 0.5f;
-        b->temperature = temperature;
-    }
-};
 
 // The work on one pair, inline in the neighbour walk, with the running sums
 // in the caller's locals. The second drop is never the first's own record.
-template <typename State>
 inline __attribute__((always_inline)) void repulse(CallTraceStack* trace, uint16_t traceDepth,
-                                                    const Vector2D& position, State& a, Particle* b, float& depth,
-                                                    uint32_t& count)
+                                                    const Vector2D& position, PairState a, Particle* b,
+                                                    Vector2D& direction, float& depth, uint32_t& count)
 {
     TRACE_AT(trace, traceDepth, "ParticleMover::particleRepulse");
     const Vector2D d = position - b->position;
@@ -377,11 +283,19 @@ inline __attribute__((always_inline)) void repulse(CallTraceStack* trace, uint16
     {
         if (dist > minSeparation)
         {
-            a.addDirection(d, dist);
+            direction += unitOf(d, dist);
             count += 1;
             depth += repulsionDistance - dist;
         }
-        a.averageWith(b);
+        const Vector2D impulse = (a.impulse + b->impulse) * 0.5f;
+        const Vector2D velocity = (a.velocity + b->velocity) * 0.5f;
+        const float temperature = (a.temperature + b->temperature) * 0.5f;
+        a.impulse = impulse;
+        b->impulse = impulse;
+        a.velocity = velocity;
+        b->velocity = velocity;
+        a.temperature = temperature;
+        b->temperature = temperature;
     }
 }
 } // namespace
@@ -430,7 +344,7 @@ void ParticleMover::doParticleRepulsions(Particle* particle, Vector2D& direction
         return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&p->position)));
     };
     const __m128 own = positionOf(particle);
-    __m128 motion = WalkState::motionOf(particle);
+    __m128 motion = motionOf(particle);
     float temperature = particle->temperature;
     __m128 directionSum = _mm_setzero_ps();
     const __m128 half = _mm_set1_ps(0.5f);
@@ -457,25 +371,29 @@ void ParticleMover::doParticleRepulsions(Particle* particle, Vector2D& direction
                 count += 1;
                 depth += repulsionDistance - dist;
             }
-            motion = _mm_mul_ps(_mm_add_ps(motion, WalkState::motionOf(q)), half);
-            WalkState::storeMotion(q, motion);
+            motion = _mm_mul_ps(_mm_add_ps(motion, motionOf(q)), half);
+            storeMotion(q, motion);
             temperature = (temperature + q->temperature) * 0.5f;
             q->temperature = temperature;
         }
-    WalkState::storeMotion(particle, motion);
+    storeMotion(particle, motion);
     particle->temperature = temperature;
     alignas(16) float lanes[4];
     _mm_store_ps(lanes, directionSum);
     direction = Vector2D(lanes[0], lanes[1]);
 #else
     const Vector2D position = particle->position;
-    WalkState own(particle);
+    Vector2D impulse = particle->impulse;
+    Vector2D velocity = particle->velocity;
+    float temperature = particle->temperature;
+    const PairState own{impulse, velocity, temperature};
     for (unsigned int i = 0; i < cells; ++i)
         for (Particle* q = heads[i]; q; q = q->gridNext)
             if (q != particle)
-                repulse(trace, traceDepth, position, own, q, depth, count);
-    own.storeTo(particle);
-    direction = own.directionSum();
+                repulse(trace, traceDepth, position, own, q, direction, depth, count);
+    particle->impulse = impulse;
+    particle->velocity = velocity;
+    particle->temperature = temperature;
 #endif
 
     if (count > 0)
@@ -497,9 +415,9 @@ void ParticleMover::particleRepulse(Particle* a, Particle* b, Vector2D& directio
         TRACE("ParticleMover::particleRepulse");
         return;
     }
-    PairState own{a->impulse, a->velocity, a->temperature, direction};
     CallTraceStack* trace = callTraceStack();
-    repulse(trace, trace->depth, a->position, own, b, depth, count);
+    repulse(trace, trace->depth, a->position, PairState{a->impulse, a->velocity, a->temperature}, b, direction, depth,
+            count);
 }
 
 namespace
