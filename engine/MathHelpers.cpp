@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 // These helpers sit in the innermost loops of the simulation and do not
@@ -19,6 +20,31 @@ double cross(double ax, double ay, double bx, double by)
 }
 
 // ---- 2D ----------------------------------------------------------------
+
+double squaredLengthLimit(float length)
+{
+    // The non-negative doubles order as their bit patterns do: bisect over
+    // the patterns from 0 to infinity, whose length is below nothing.
+    const auto below = [length](uint64_t pattern) {
+        double squares;
+        std::memcpy(&squares, &pattern, sizeof squares);
+        return static_cast<float>(std::sqrt(squares)) < length;
+    };
+    const double infinity = std::numeric_limits<double>::infinity();
+    uint64_t low = 0, high;
+    std::memcpy(&high, &infinity, sizeof high);
+    while (low < high)
+    {
+        const uint64_t middle = low + (high - low) / 2;
+        if (below(middle))
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    double limit;
+    std::memcpy(&limit, &low, sizeof limit);
+    return limit;
+}
 
 void rotate2D(Vector2D* v, float angle)
 {

@@ -34,6 +34,14 @@ inline float lengthSquared2D(const Vector2D* v)
     return static_cast<float>(static_cast<double>(v->x) * v->x + static_cast<double>(v->y) * v->y);
 }
 
+// The least sum of squares, summed in double as length2D sums them, whose
+// length (the float of its square root) is not below the given length: for
+// every sum s, "length2D < length" holds exactly when s is below it (both
+// roundings keep order). Where most sums fall well short or well beyond, a
+// test on the sum spares the square root. Not a number or a length of 0 or
+// less gives 0: no length is below it.
+double squaredLengthLimit(float length);
+
 // A zero vector (either sign of zero) becomes (1, 0).
 inline void normalise2D(Vector2D* v)
 {

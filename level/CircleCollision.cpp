@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "engine/CallTrace.h"
@@ -40,6 +41,13 @@ inline float edgeDistance(const BspNode* e, const float* c)
 inline float edgeDistance(CallTraceStack* trace, const BspNode* e, const float* c)
 {
     TRACE_ON(trace, "edgeDistance");
+    return e->normalX * (c[0] - e->x1) + e->normalY * (c[1] - e->y1);
+}
+
+// The same at a depth the caller read once before its loop.
+inline float edgeDistance(CallTraceStack* trace, uint16_t depth, const BspNode* e, const float* c)
+{
+    TRACE_AT(trace, depth, "edgeDistance");
     return e->normalX * (c[0] - e->x1) + e->normalY * (c[1] - e->y1);
 }
 
@@ -134,10 +142,17 @@ struct PackedTree
 
 PackedTree packed;
 
+// The same at a depth the walk read once: every node's scope opens at the
+// walk's own depth plus one, and none waits for the last one's store.
+inline float edgeDistance(CallTraceStack* trace, uint16_t depth, const PackedEdge& e, const float* c)
+{
+    TRACE_AT(trace, depth, "edgeDistance");
+    return e.normalX * (c[0] - e.x1) + e.normalY * (c[1] - e.y1);
+}
+
 inline float edgeDistance(CallTraceStack* trace, const PackedEdge& e, const float* c)
 {
-    TRACE_ON(trace, "edgeDistance");
-    return e.normalX * (c[0] - e.x1) + e.normalY * (c[1] - e.y1);
+    return edgeDistance(trace, trace->depth, e, c);
 }
 
 void packTree(PackedTree& tree)
@@ -328,6 +343,7 @@ __attribute__((noinline)) void walkPacked(CallTraceStack* trace, PackedTree& tre
                                           float r, Add add)
 {
     TRACE_ON(trace, "walkPacked");
+    const uint16_t depth = trace->depth;
     const PackedEdge* edges = tree.edges.data();
     uint32_t* stack = tree.stack.data();
     std::size_t pending = 0;
@@ -341,7 +357,7 @@ __attribute__((noinline)) void walkPacked(CallTraceStack* trace, PackedTree& tre
             i = stack[--pending];
         }
         const PackedEdge& e = edges[i];
-        float d = edgeDistance(trace, e, centre);
+        float d = edgeDistance(trace, depth, e, centre);
         if (d >= r)
             i = e.front;
         else if (d < -r)
@@ -361,6 +377,26 @@ __attribute__((noinline)) void walkPacked(CallTraceStack* trace, PackedTree& tre
             }
         }
     }
+}
+
+// length2D's sum of squares, before its square root.
+inline double squaredLength(const Vector2D& v)
+{
+    return static_cast<double>(v.x) * v.x + static_cast<double>(v.y) * v.y;
+}
+
+// squaredLengthLimit for the last radius asked: drops all have the same one.
+double squaredReachLimit(float r)
+{
+    static float lastRadius = 0.0f;
+    static double lastLimit = 0.0;
+    static bool known = false;
+    if (__builtin_expect(known && std::memcmp(&r, &lastRadius, sizeof r) == 0, 1))
+        return lastLimit;
+    lastRadius = r;
+    lastLimit = squaredLengthLimit(r);
+    known = true;
+    return lastLimit;
 }
 
 } // namespace
@@ -385,10 +421,16 @@ inline void CircleCollision::storePassState(const PassState& state)
 
 inline bool CircleCollision::pointPass(PassState& s, float r)
 {
+    const double noTouch = squaredReachLimit(r);
     bool hit = false;
     for (const ContactPoint& p : points)
     {
         Vector2D v(p.x - s.x, p.y - s.y);
+        // A drop resting on a wall sits at the radius from its contact point
+        // after the first pass, and the later passes find it just out of
+        // reach: the square decides that without the square root.
+        if (!(squaredLength(v) < noTouch))
+            continue;
         float len = length2D(&v);
         if (r > len && len > 0.0f)
         {
@@ -406,13 +448,13 @@ inline bool CircleCollision::pointPass(PassState& s, float r)
     return hit;
 }
 
-inline bool CircleCollision::linePass(CallTraceStack* trace, PassState& s, float r)
+inline bool CircleCollision::linePass(CallTraceStack* trace, uint16_t depth, PassState& s, float r)
 {
     bool hit = false;
     for (const BspNode* l : lines)
     {
         const float c[2] = {s.x, s.y};
-        float d = edgeDistance(trace, l, c);
+        float d = edgeDistance(trace, depth, l, c);
         if (d >= -r)
         {
             float push = r + d;
@@ -472,7 +514,9 @@ bool CircleCollision::runPasses()
     TRACE("CircleCollision::runPasses");
     // The passes run here on one copy of the centre and sums, stored once at
     // the end, each still recorded under its own name.
+    // Every pass's scopes open at the same depths, read once here.
     CallTraceStack* trace = callTraceStack();
+    const uint16_t depth = trace->depth;
     PassState state = loadPassState();
     const float r = radius;
     bool touched = false;
@@ -480,13 +524,13 @@ bool CircleCollision::runPasses()
     {
         bool pointHit;
         {
-            TRACE_ON(trace, "CircleCollision::resolvePointCollisions");
+            TRACE_AT(trace, depth, "CircleCollision::resolvePointCollisions");
             pointHit = pointPass(state, r);
         }
         bool lineHit;
         {
-            TRACE_ON(trace, "CircleCollision::resolveLineCollisions");
-            lineHit = linePass(trace, state, r);
+            TRACE_AT(trace, depth, "CircleCollision::resolveLineCollisions");
+            lineHit = linePass(trace, static_cast<uint16_t>(depth + 1), state, r);
         }
         if (!pointHit && !lineHit)
             break;
@@ -600,7 +644,8 @@ bool CircleCollision::resolveLineCollisions()
 {
     TRACE("CircleCollision::resolveLineCollisions");
     PassState state = loadPassState();
-    bool hit = linePass(callTraceStack(), state, radius);
+    CallTraceStack* trace = callTraceStack();
+    bool hit = linePass(trace, trace->depth, state, radius);
     storePassState(state);
     return hit;
 }

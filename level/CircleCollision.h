@@ -55,7 +55,7 @@ private:
     static PassState loadPassState();
     static void storePassState(const PassState& state);
     static bool pointPass(PassState& state, float r);
-    static bool linePass(CallTraceStack* trace, PassState& state, float r);
+    static bool linePass(CallTraceStack* trace, uint16_t depth, PassState& state, float r);
     static bool finishTest();
     static bool runPasses();
     static void addEdge(const BspNode* edge);

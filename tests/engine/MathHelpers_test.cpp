@@ -63,6 +63,50 @@ TEST(MathHelpers, LengthsDistancesAndRotation)
     EXPECT_EQ(t, Vector2D(9.0f, 1.0f));
 }
 
+// The limit must sit exactly where length2D turns from below the length to
+// not below it: the sum just under it is below, the limit itself is not.
+TEST(MathHelpers, SquaredLengthLimitIsWhereTheLengthStopsBeingBelow)
+{
+    const auto lengthOf = [](double squares) { return static_cast<float>(std::sqrt(squares)); };
+    const float tiny = std::numeric_limits<float>::denorm_min();
+    for (float length : {2.0f, 4.0f, 0.5f, 3.0f, 7.3f, 1e-3f, 1e20f, std::numeric_limits<float>::min(), tiny,
+                         std::numeric_limits<float>::max(), std::numeric_limits<float>::infinity()})
+    {
+        const double limit = squaredLengthLimit(length);
+        ASSERT_GT(limit, 0.0) << length;
+        EXPECT_FALSE(lengthOf(limit) < length) << length;
+        EXPECT_TRUE(lengthOf(std::nextafter(limit, 0.0)) < length) << length;
+    }
+    for (float length : {0.0f, -0.0f, -2.0f, std::numeric_limits<float>::quiet_NaN()})
+        EXPECT_EQ(squaredLengthLimit(length), 0.0) << length;
+
+    // Vectors of floats around the circle of radius 2, as the wall contacts
+    // meet them, decide the same both ways.
+    const double limit = squaredLengthLimit(2.0f);
+    int below = 0, notBelow = 0;
+    for (int k = 0; k < 720; ++k)
+    {
+        const float angle = 0.00872665f * static_cast<float>(k);
+        const float x0 = 2.0f * std::cos(angle), y0 = 2.0f * std::sin(angle);
+        for (int i = -3; i <= 3; ++i)
+            for (int j = -3; j <= 3; ++j)
+            {
+                float x = x0, y = y0;
+                for (int n = 0; n < std::abs(i); ++n)
+                    x = std::nextafter(x, i < 0 ? -10.0f : 10.0f);
+                for (int n = 0; n < std::abs(j); ++n)
+                    y = std::nextafter(y, j < 0 ? -10.0f : 10.0f);
+                const Vector2D v(x, y);
+                const double squares = static_cast<double>(x) * x + static_cast<double>(y) * y;
+                const bool isBelow = length2D(&v) < 2.0f;
+                EXPECT_EQ(squares < limit, isBelow) << x << ", " << y;
+                (isBelow ? below : notBelow) += 1;
+            }
+    }
+    EXPECT_GT(below, 1000);
+    EXPECT_GT(notBelow, 1000);
+}
+
 TEST(MathHelpers, AngleCoversTheFullCircle)
 {
     struct Case

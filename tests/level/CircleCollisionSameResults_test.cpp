@@ -240,6 +240,18 @@ protected:
                                 all.push_back({dx == 0.0f ? x : std::nextafter(x, dx * 1000.0f),
                                                dy == 0.0f ? y : std::nextafter(y, dy * 1000.0f)});
                     }
+            // Centres at the radius from an edge's end, where a corner's
+            // contact turns from a push to none, and the floats beside them.
+            for (const BspNode* n : nodes)
+                for (int k = 0; k < 24; ++k)
+                {
+                    const float angle = 0.2618f * static_cast<float>(k) + 0.05f;
+                    const float x = n->x1 + radius * std::cos(angle), y = n->y1 + radius * std::sin(angle);
+                    for (float dx : {-1.0f, 0.0f, 1.0f})
+                        for (float dy : {-1.0f, 0.0f, 1.0f})
+                            all.push_back({dx == 0.0f ? x : std::nextafter(x, dx * 1000.0f),
+                                           dy == 0.0f ? y : std::nextafter(y, dy * 1000.0f)});
+                }
             for (const std::pair<float, float>& centre : all)
                 for (bool withMovers : {true, false})
                 {
