@@ -8,6 +8,9 @@
 
 #include <cmath>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // ---- 2D ----------------------------------------------------------------
 // The small vector helpers are inline: they sit in the innermost loops of the
@@ -32,6 +35,18 @@ inline float length2D(const Vector2D* v)
 inline float lengthSquared2D(const Vector2D* v)
 {
     return static_cast<float>(static_cast<double>(v->x) * v->x + static_cast<double>(v->y) * v->y);
+}
+
+// The square root of a sum of squares known to be a number: std::sqrt's
+// error path, a call that a loop would keep its values in memory for, is
+// never needed.
+inline double squareRootOfSquares(double squares)
+{
+#if defined(__SSE2__)
+    return _mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(squares)));
+#else
+    return std::sqrt(squares);
+#endif
 }
 
 // The least sum of squares, summed in double as length2D sums them, whose

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "engine/CallTrace.h"
@@ -96,6 +97,11 @@ void walkEdgesNearCircle(BspNode* node, const float* centre, float r, Visit visi
 
 constexpr uint32_t noChild = 0xffffffffu;
 constexpr uint32_t cellUnknown = 0xfffffffeu;
+// A cell's value with this bit is a node of the cells' own pruned walks.
+constexpr uint32_t prunedWalk = 0x80000000u;
+// A bound on the pruned walks' nodes, over all cells; a cell whose walk no
+// longer fits walks the whole tree from its first node in reach.
+const std::size_t maxPrunedNodes = std::size_t(1) << 18;
 
 // The static tree's walk fields, copied in the walk's visiting order (a node,
 // its back subtree, then its front subtree): the walk then reads neighbouring
@@ -110,13 +116,15 @@ struct PackedEdge
     BspNode* node;
 };
 
-// Square cells over the tree's extent. A walk from the root takes a chain of
-// one-sided steps before it meets the first node whose line may pass within
-// reach of the centre, and for every centre in a cell (and every radius up to
-// the one the cells were made for) that chain is the same: a cell holds the
-// node the chain ends at, noChild when it never meets one. A walk that starts
-// there, with nothing waiting, visits the same edges in the same order. Most
-// tests of a level are of drops in open water, far from every wall.
+// Square cells over the tree's extent. A walk from the root takes one-sided
+// steps at every node whose line lies beyond reach of the centre, and for
+// every centre in a cell (and every radius up to the one the cells were made
+// for) many of those steps are the same: a cell holds its own copy of the walk
+// with those nodes left out (each kept node's children are the next nodes
+// kept on its back and front sides), or noChild when no node is ever in
+// reach. The copy visits the same edges in the same order. Most tests of a
+// level are of drops in open water, far from every wall, and a drop resting
+// on a wall meets only that wall's few nodes.
 struct PackedTree
 {
     std::vector<PackedEdge> edges;
@@ -137,7 +145,11 @@ struct PackedTree
     float lowX = 0.0f, highX = 0.0f, lowY = 0.0f, highY = 0.0f; // the map's extent in cells
     float cellRadius = -1.0f; // none chosen yet
     int cellRadiusChanges = 0;
-    std::vector<uint32_t> cells; // first node of the walk, or cellUnknown
+    // Per cell: prunedWalk | the root of its walk in pruned, noChild, a node
+    // of edges to walk from (when pruned was full), or cellUnknown.
+    std::vector<uint32_t> cells;
+    std::vector<PackedEdge> pruned;
+    std::vector<std::pair<uint32_t, uint32_t>> pruning; // work of pruneCell
 };
 
 PackedTree packed;
@@ -191,10 +203,11 @@ void packTree(PackedTree& tree)
     tree.stack.assign(depth, 0);
 
     tree.cells.clear();
+    tree.pruned.clear();
     tree.cellsX = tree.cellsY = 0;
     tree.cellRadius = -1.0f;
     tree.cellRadiusChanges = 0;
-    if (tree.edges.empty())
+    if (tree.edges.empty() || tree.edges.size() >= prunedWalk)
         return;
     float minX = tree.edges[0].x1, maxX = minX;
     float minY = tree.edges[0].y1, maxY = minY;
@@ -242,27 +255,31 @@ void packTree(PackedTree& tree)
     tree.cells.assign(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny), cellUnknown);
 }
 
-// Follows the walk from the root for every centre of the cell at once. The
-// computed distance from an edge's line only grows or only shrinks as either
-// coordinate of the centre grows (each rounding step keeps order), so over
-// the cell it lies between its values at the cell's corners: when these all
-// send the walk the same way, every centre in the cell takes that way, for
-// every radius from 0 to r.
-uint32_t firstNodeInReach(const PackedTree& tree, float x0, float y0, float x1, float y1, float r)
+// The cell's corners, and the radius the cells serve.
+struct CellBounds
 {
-    TRACE("firstNodeInReach");
-    CallTraceStack* trace = callTraceStack();
-    const float corners[4][2] = {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}};
-    uint32_t i = 0;
+    float corners[4][2];
+    float r;
+};
+
+// Follows the walk from node i for every centre of the cell at once, to the
+// first node it cannot tell the side of. The computed distance from an edge's
+// line only grows or only shrinks as either coordinate of the centre grows
+// (each rounding step keeps order), so over the cell it lies between its
+// values at the cell's corners: when these all send the walk the same way,
+// every centre in the cell takes that way, for every radius from 0 to r.
+uint32_t firstNodeInReach(CallTraceStack* trace, const PackedTree& tree, uint32_t i, const CellBounds& cell)
+{
+    TRACE_ON(trace, "firstNodeInReach");
     while (i != noChild)
     {
         const PackedEdge& e = tree.edges[i];
         bool allFront = true, allBack = true;
-        for (const float* c : corners)
+        for (const float* c : cell.corners)
         {
             const float d = edgeDistance(trace, e, c);
-            allFront = allFront && d >= r;
-            allBack = allBack && d < -r;
+            allFront = allFront && d >= cell.r;
+            allBack = allBack && d < -cell.r;
         }
         if (allFront)
             i = e.front;
@@ -272,6 +289,50 @@ uint32_t firstNodeInReach(const PackedTree& tree, float x0, float y0, float x1, 
             break;
     }
     return i;
+}
+
+// The cell's pruned copy of the walk, added to tree.pruned in the walk's
+// visiting order; the value the cell keeps.
+uint32_t pruneCell(PackedTree& tree, const CellBounds& cell)
+{
+    TRACE("pruneCell");
+    CallTraceStack* trace = callTraceStack();
+    const std::size_t before = tree.pruned.size();
+    uint32_t root = noChild;
+    // (node of edges, where to link it: the pruned node and which side).
+    auto& work = tree.pruning;
+    work.clear();
+    work.push_back({0, noChild});
+    while (!work.empty())
+    {
+        const std::pair<uint32_t, uint32_t> w = work.back();
+        work.pop_back();
+        const uint32_t i = firstNodeInReach(trace, tree, w.first, cell);
+        if (i == noChild)
+            continue;
+        if (tree.pruned.size() >= maxPrunedNodes)
+        {
+            tree.pruned.resize(before);
+            return firstNodeInReach(trace, tree, 0, cell);
+        }
+        const uint32_t index = static_cast<uint32_t>(tree.pruned.size());
+        PackedEdge copy = tree.edges[i];
+        copy.back = copy.front = noChild;
+        tree.pruned.push_back(copy);
+        if (w.second == noChild)
+            root = index;
+        else
+        {
+            PackedEdge& parent = tree.pruned[w.second & ~prunedWalk];
+            ((w.second & prunedWalk) ? parent.front : parent.back) = index;
+        }
+        // Back side first, then front, as the walk goes.
+        if (tree.edges[i].front != noChild)
+            work.push_back({tree.edges[i].front, index | prunedWalk});
+        if (tree.edges[i].back != noChild)
+            work.push_back({tree.edges[i].back, index});
+    }
+    return root == noChild ? noChild : (root | prunedWalk);
 }
 
 // The cell holding a coordinate already known to lie on the map: the scaled
@@ -294,9 +355,10 @@ inline PackedTree& packedTree()
     return packed;
 }
 
-// Where the walk of the static tree from its root, for this centre and
-// radius, meets its first node within possible reach: noChild when it never
-// does (or there is no tree), the root when the cells cannot tell.
+// Where the walk of the static tree for this centre and radius starts:
+// prunedWalk | a node of the cell's pruned copy, a node of the whole tree (the
+// root when the cells cannot tell), or noChild when no node can be in reach
+// (or there is no tree).
 inline uint32_t walkStart(CallTraceStack* trace, PackedTree& tree, const float* centre, float r)
 {
     TRACE_ON(trace, "walkStart");
@@ -312,6 +374,7 @@ inline uint32_t walkStart(CallTraceStack* trace, PackedTree& tree, const float* 
         tree.cellRadius = r;
         ++tree.cellRadiusChanges;
         std::fill(tree.cells.begin(), tree.cells.end(), cellUnknown);
+        tree.pruned.clear();
     }
     if (!(r >= 0.0f && r <= tree.cellRadius))
         return 0;
@@ -329,15 +392,16 @@ inline uint32_t walkStart(CallTraceStack* trace, PackedTree& tree, const float* 
     if (__builtin_expect(cell == cellUnknown, 0))
     {
         const float size = tree.cellSize;
-        cell = firstNodeInReach(tree, static_cast<float>(i) * size, static_cast<float>(j) * size,
-                                static_cast<float>(i + 1) * size, static_cast<float>(j + 1) * size, tree.cellRadius);
+        const float x0 = static_cast<float>(i) * size, y0 = static_cast<float>(j) * size;
+        const float x1 = static_cast<float>(i + 1) * size, y1 = static_cast<float>(j + 1) * size;
+        cell = pruneCell(tree, {{{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}}, tree.cellRadius});
     }
     return cell;
 }
 
-// The walk from a node of the packed tree, with nothing waiting; add takes
-// each collideable edge within reach. Out of line, so that a test far from
-// every wall does not pay for the walk's registers.
+// The walk from a node of the packed tree or of a cell's pruned copy, with
+// nothing waiting; add takes each collideable edge within reach. Out of line,
+// so that a test far from every wall does not pay for the walk's registers.
 template <typename Add>
 __attribute__((noinline)) void walkPacked(CallTraceStack* trace, PackedTree& tree, uint32_t start, const float* centre,
                                           float r, Add add)
@@ -345,6 +409,11 @@ __attribute__((noinline)) void walkPacked(CallTraceStack* trace, PackedTree& tre
     TRACE_ON(trace, "walkPacked");
     const uint16_t depth = trace->depth;
     const PackedEdge* edges = tree.edges.data();
+    if (start & prunedWalk)
+    {
+        edges = tree.pruned.data();
+        start &= ~prunedWalk;
+    }
     uint32_t* stack = tree.stack.data();
     std::size_t pending = 0;
     uint32_t i = start;
@@ -419,9 +488,8 @@ inline void CircleCollision::storePassState(const PassState& state)
     contactCount = state.count;
 }
 
-inline bool CircleCollision::pointPass(PassState& s, float r)
+inline bool CircleCollision::pointPass(PassState& s, float r, double noTouch)
 {
-    const double noTouch = squaredReachLimit(r);
     bool hit = false;
     for (const ContactPoint& p : points)
     {
@@ -429,9 +497,11 @@ inline bool CircleCollision::pointPass(PassState& s, float r)
         // A drop resting on a wall sits at the radius from its contact point
         // after the first pass, and the later passes find it just out of
         // reach: the square decides that without the square root.
-        if (!(squaredLength(v) < noTouch))
+        const double squares = squaredLength(v);
+        if (!(squares < noTouch))
             continue;
-        float len = length2D(&v);
+        // length2D's length; the sum is a number, not below 0.
+        float len = static_cast<float>(squareRootOfSquares(squares));
         if (r > len && len > 0.0f)
         {
             Vector2D u(v.x / len, v.y / len);
@@ -513,19 +583,22 @@ bool CircleCollision::runPasses()
 {
     TRACE("CircleCollision::runPasses");
     // The passes run here on one copy of the centre and sums, stored once at
-    // the end, each still recorded under its own name.
-    // Every pass's scopes open at the same depths, read once here.
+    // the end, each still recorded under its own name; every pass's scopes
+    // open at the same depths, read once here.
     CallTraceStack* trace = callTraceStack();
     const uint16_t depth = trace->depth;
-    PassState state = loadPassState();
+    // The limit first: its first use per radius is a call, across which
+    // the values below would not stay in registers.
     const float r = radius;
+    const double noTouch = squaredReachLimit(r);
+    PassState state = loadPassState();
     bool touched = false;
     for (int pass = 0; pass < 3; ++pass)
     {
         bool pointHit;
         {
             TRACE_AT(trace, depth, "CircleCollision::resolvePointCollisions");
-            pointHit = pointPass(state, r);
+            pointHit = pointPass(state, r, noTouch);
         }
         bool lineHit;
         {
@@ -635,7 +708,7 @@ bool CircleCollision::resolvePointCollisions()
 {
     TRACE("CircleCollision::resolvePointCollisions");
     PassState state = loadPassState();
-    bool hit = pointPass(state, radius);
+    bool hit = pointPass(state, radius, squaredReachLimit(radius));
     storePassState(state);
     return hit;
 }

@@ -54,7 +54,7 @@ private:
     };
     static PassState loadPassState();
     static void storePassState(const PassState& state);
-    static bool pointPass(PassState& state, float r);
+    static bool pointPass(PassState& state, float r, double noTouch);
     static bool linePass(CallTraceStack* trace, uint16_t depth, PassState& state, float r);
     static bool finishTest();
     static bool runPasses();
