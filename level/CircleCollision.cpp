@@ -167,7 +167,7 @@ inline float edgeDistance(CallTraceStack* trace, const PackedEdge& e, const floa
     return edgeDistance(trace, trace->depth, e, c);
 }
 
-void packTree(PackedTree& tree)
+__attribute__((noinline)) void packTree(PackedTree& tree)
 {
     TRACE("packTree");
     tree.edges.clear();
@@ -293,7 +293,7 @@ uint32_t firstNodeInReach(CallTraceStack* trace, const PackedTree& tree, uint32_
 
 // The cell's pruned copy of the walk, added to tree.pruned in the walk's
 // visiting order; the value the cell keeps.
-uint32_t pruneCell(PackedTree& tree, const CellBounds& cell)
+__attribute__((noinline)) uint32_t pruneCell(PackedTree& tree, const CellBounds& cell)
 {
     TRACE("pruneCell");
     CallTraceStack* trace = callTraceStack();
@@ -466,6 +466,42 @@ double squaredReachLimit(float r)
     lastLimit = squaredLengthLimit(r);
     known = true;
     return lastLimit;
+}
+
+// The walk from any node by the tree's own links; add takes each collideable
+// edge within reach.
+template <typename Add>
+__attribute__((noinline)) void walkFromNode(CallTraceStack* trace, BspNode* node, const float* centre, float r, Add add)
+{
+    std::vector<BspNode*> stack;
+    if (node)
+        stack.push_back(node);
+    while (!stack.empty())
+    {
+        BspNode* e = stack.back();
+        stack.pop_back();
+        float d = edgeDistance(trace, e, centre);
+        if (d >= r)
+        {
+            if (e->front)
+                stack.push_back(e->front);
+        }
+        else if (d < -r)
+        {
+            if (e->back)
+                stack.push_back(e->back);
+        }
+        else
+        {
+            if (e->collideable)
+                add(e);
+            // Back subtree first, then front.
+            if (e->front)
+                stack.push_back(e->front);
+            if (e->back)
+                stack.push_back(e->back);
+        }
+    }
 }
 
 } // namespace
@@ -672,36 +708,9 @@ void CircleCollision::buildPointsAndNodesListRecursive(BspNode* node)
         return;
     }
 
-    // A walk from some other node: the tree's own links.
-    std::vector<BspNode*> stack;
-    if (node)
-        stack.push_back(node);
-    while (!stack.empty())
-    {
-        BspNode* e = stack.back();
-        stack.pop_back();
-        float d = edgeDistance(trace, e, centre);
-        if (d >= r)
-        {
-            if (e->front)
-                stack.push_back(e->front);
-        }
-        else if (d < -r)
-        {
-            if (e->back)
-                stack.push_back(e->back);
-        }
-        else
-        {
-            if (e->collideable)
-                addEdge(e);
-            // Back subtree first, then front.
-            if (e->front)
-                stack.push_back(e->front);
-            if (e->back)
-                stack.push_back(e->back);
-        }
-    }
+    // A walk from some other node, out of line: the walk of every drop
+    // should not set up its frame.
+    walkFromNode(trace, node, centre, r, [](const BspNode* e) { addEdge(e); });
 }
 
 bool CircleCollision::resolvePointCollisions()
