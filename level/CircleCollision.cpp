@@ -682,9 +682,10 @@ void CircleCollision::buildDynamicPointsAndNodesList()
     const float centre[2] = {position[0], position[1]};
     const float r = radius;
     CallTraceStack* trace = callTraceStack();
+    const uint16_t depth = trace->depth;
     for (BspNode& e : MoverManager::collideableNodes)
     {
-        float d = edgeDistance(trace, &e, centre);
+        float d = edgeDistance(trace, depth, &e, centre);
         if (d < -r || d > r)
             continue;
         addEdge(&e);
