@@ -25,6 +25,7 @@ std::map<Mover*, std::list<Polygon2D*>> MoverManager::moverPolygons;
 std::map<Mover*, std::list<LevelObject*>> MoverManager::moverObjects;
 std::list<DynamicPolygon> MoverManager::dynamicPolygons;
 std::list<BspNode> MoverManager::collideableNodes;
+unsigned int MoverManager::collideableGeneration = 0;
 bool MoverManager::moverDraw = false;
 bool MoverManager::dynamicNodeDraw = false;
 const float MoverManager::subStepLength = 0.85f * 2.0f;
@@ -106,6 +107,7 @@ void MoverManager::shutdown()
     dynamicPolygons.clear();
     // Its edges point at polygons of the level being cleared.
     collideableNodes.clear();
+    collideableNodesChanged();
     GLConsole::removeCommand("MoverCount");
     GLConsole::removeCommand("MoverDraw");
     GLConsole::removeCommand("DynamicNodeDraw");
@@ -233,6 +235,13 @@ void MoverManager::updateCollideableNodes()
             collideableNodes.push_front(moved);
         }
     }
+    collideableNodesChanged();
+}
+
+void MoverManager::collideableNodesChanged()
+{
+    TRACE("MoverManager::collideableNodesChanged");
+    ++collideableGeneration;
 }
 
 void MoverManager::runMovers(float dt)

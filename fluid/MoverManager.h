@@ -49,7 +49,13 @@ public:
     static std::map<Mover*, std::list<Polygon2D*>> moverPolygons;
     static std::map<Mover*, std::list<LevelObject*>> moverObjects;
     static std::list<DynamicPolygon> dynamicPolygons;
+    // The moving polygons' edges in view, made again every update. Code that
+    // changes them in any other way must call collideableNodesChanged().
     static std::list<BspNode> collideableNodes;
+    // Changes whenever collideableNodes may have changed: the circle
+    // collision keeps a box around those edges while it stays the same.
+    static unsigned int collideableGeneration;
+    static void collideableNodesChanged();
     static bool moverDraw;
     static bool dynamicNodeDraw;
     static const float subStepLength;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -454,6 +455,66 @@ inline double squaredLength(const Vector2D& v)
     return static_cast<double>(v.x) * v.x + static_cast<double>(v.y) * v.y;
 }
 
+// A box around the moving edges that every centre whose circle can touch one
+// of them lies in. An edge takes part in a test only when the computed
+// distance d from its line is within r and the position t along it within
+// [-r, length + r]. With a unit normal and direction at right angles (to
+// within 1e-3), the offset (a, b) of the centre from the edge's first end is
+// at most about |d| + |t| in each coordinate, and the float rounding of d and
+// t (a few parts in 10^7 of |a| + |b|) cannot take that past
+// 2.03 (length + 2 r): so a centre further than that from the first end, in
+// x or in y, is left untouched by the edge. An edge of other data, which a
+// level could hold, makes the box unusable and every edge is tested.
+struct MovingEdgesBox
+{
+    bool built = false;
+    unsigned int generation = 0;
+    bool usable = false;
+    // The edges' first ends, each widened by 2.03 times its length; the
+    // radius's part is added per test.
+    double lowX = 0.0, highX = 0.0, lowY = 0.0, highY = 0.0;
+};
+
+MovingEdgesBox movingBox;
+
+bool nearlyUnitAndSquare(const BspNode& e)
+{
+    const double nx = e.normalX, ny = e.normalY, dx = e.directionX, dy = e.directionY;
+    const double tolerance = 1e-3;
+    return std::fabs(nx * nx + ny * ny - 1.0) <= tolerance && std::fabs(dx * dx + dy * dy - 1.0) <= tolerance &&
+           std::fabs(nx * dx + ny * dy) <= tolerance;
+}
+
+const MovingEdgesBox& movingEdgesBox()
+{
+    if (__builtin_expect(movingBox.built && movingBox.generation == MoverManager::collideableGeneration, 1))
+        return movingBox;
+    TRACE("movingEdgesBox");
+    MovingEdgesBox box;
+    box.built = true;
+    box.generation = MoverManager::collideableGeneration;
+    box.usable = true;
+    box.lowX = box.lowY = std::numeric_limits<double>::infinity();
+    box.highX = box.highY = -std::numeric_limits<double>::infinity();
+    for (const BspNode& e : MoverManager::collideableNodes)
+    {
+        const double x = e.x1, y = e.y1, length = e.length;
+        if (!(std::isfinite(x) && std::isfinite(y) && std::isfinite(length) && length >= 0.0 &&
+              nearlyUnitAndSquare(e)))
+        {
+            box.usable = false;
+            break;
+        }
+        const double reach = 2.03 * length;
+        box.lowX = std::min(box.lowX, x - reach);
+        box.highX = std::max(box.highX, x + reach);
+        box.lowY = std::min(box.lowY, y - reach);
+        box.highY = std::max(box.highY, y + reach);
+    }
+    movingBox = box;
+    return movingBox;
+}
+
 // squaredLengthLimit for the last radius asked: drops all have the same one.
 double squaredReachLimit(float r)
 {
@@ -681,6 +742,17 @@ void CircleCollision::buildDynamicPointsAndNodesList()
     // The centre and radius do not change while the list is collected.
     const float centre[2] = {position[0], position[1]};
     const float r = radius;
+    // Most drops are nowhere near a moving polygon.
+    const MovingEdgesBox& box = movingEdgesBox();
+    if (box.usable && r >= 0.0f && r <= 1.0e30f)
+    {
+        const double margin = 4.06 * r + 1.0;
+        const double x = centre[0], y = centre[1];
+        // Not a number is outside too: such a centre touches no edge.
+        if (!(x >= box.lowX - margin && x <= box.highX + margin && y >= box.lowY - margin &&
+              y <= box.highY + margin))
+            return;
+    }
     CallTraceStack* trace = callTraceStack();
     const uint16_t depth = trace->depth;
     for (BspNode& e : MoverManager::collideableNodes)

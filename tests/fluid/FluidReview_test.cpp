@@ -697,6 +697,7 @@ struct World
                 MoverManager::collideableNodes.push_front(e);
             }
         }
+        MoverManager::collideableNodesChanged();
     }
     static bool touches(const Pushed& p, const Vector2D& t, const Vector2D& c, float r)
     {
@@ -1001,6 +1002,7 @@ protected:
         ParticleGroupMover::particleGroups.clear();
         ParticleMover::clearParticleGrid();
         MoverManager::collideableNodes.clear();
+        MoverManager::collideableNodesChanged();
         resetCamera();
         resetLevel();
         applySettings(initial);

@@ -196,12 +196,14 @@ protected:
     {
         LevelBspTree::clear();
         MoverManager::collideableNodes.clear();
+        MoverManager::collideableNodesChanged();
     }
     void TearDown() override
     {
         LevelBspTree::clear();
         Level::polygons.clear();
         MoverManager::collideableNodes.clear();
+        MoverManager::collideableNodesChanged();
         GLConsole::clear();
     }
 
@@ -347,15 +349,12 @@ TEST_F(CircleCollisionSameResultsTest, MovingEdgesBeforeTheTree)
 {
     buildLevel(0.0f, 0.0f);
     LevelBspTree::create();
-    // A moving platform's edges overlapping the static walls.
-    const float xs[4] = {-60, 40, 40, -60}, ys[4] = {15, 15, 25, 25};
-    for (int k = 0; k < 4; ++k)
-    {
+    const auto edge = [](float x1, float y1, float x2, float y2) {
         BspNode e;
-        e.x1 = xs[k];
-        e.y1 = ys[k];
-        e.x2 = xs[(k + 1) % 4];
-        e.y2 = ys[(k + 1) % 4];
+        e.x1 = x1;
+        e.y1 = y1;
+        e.x2 = x2;
+        e.y2 = y2;
         float dx = e.x2 - e.x1, dy = e.y2 - e.y1;
         e.length = std::sqrt(dx * dx + dy * dy);
         e.directionX = dx / e.length;
@@ -363,9 +362,49 @@ TEST_F(CircleCollisionSameResultsTest, MovingEdgesBeforeTheTree)
         e.normalX = -e.directionY;
         e.normalY = e.directionX;
         e.friction = 0.2f;
-        MoverManager::collideableNodes.push_back(e);
-    }
+        return e;
+    };
+    // One long loose edge, its far end reached only through its length.
+    MoverManager::collideableNodes.push_back(edge(-115.0f, -52.0f, 110.0f, -47.0f));
+    MoverManager::collideableNodesChanged();
+    EXPECT_GT(expectSameEverywhere({2.0f}, "a loose edge"), 1000);
+
+    // A moving platform's edges overlapping the static walls.
+    MoverManager::collideableNodes.clear();
+    const float xs[4] = {-60, 40, 40, -60}, ys[4] = {15, 15, 25, 25};
+    for (int k = 0; k < 4; ++k)
+        MoverManager::collideableNodes.push_back(edge(xs[k], ys[k], xs[(k + 1) % 4], ys[(k + 1) % 4]));
+    MoverManager::collideableNodesChanged();
     EXPECT_GT(expectSameEverywhere({2.0f, 4.0f}, "with a platform"), 1000);
+
+    // A small block that moves on, as every update moves it: the drops near
+    // its new place must meet it, those near its old place must not.
+    MoverManager::collideableNodes.clear();
+    const float bx[4] = {-100, -94, -94, -100}, by[4] = {-100, -100, -94, -94};
+    for (int k = 0; k < 4; ++k)
+        MoverManager::collideableNodes.push_back(edge(bx[k], by[k], bx[(k + 1) % 4], by[(k + 1) % 4]));
+    MoverManager::collideableNodesChanged();
+    EXPECT_GT(expectSameEverywhere({2.0f}, "small block"), 1000);
+    for (BspNode& e : MoverManager::collideableNodes)
+    {
+        e.x1 += 150.0f;
+        e.y1 += 140.0f;
+        e.x2 += 150.0f;
+        e.y2 += 140.0f;
+    }
+    MoverManager::collideableNodesChanged();
+    EXPECT_GT(expectSameEverywhere({2.0f}, "small block moved"), 1000);
+
+    // An edge whose normal is not a unit vector: every edge is then tested.
+    BspNode odd = MoverManager::collideableNodes.front();
+    odd.x1 = -110.0f;
+    odd.y1 = -100.0f;
+    odd.normalX *= 3.0f;
+    odd.normalY *= 3.0f;
+    odd.length = 7.5f;
+    MoverManager::collideableNodes.push_back(odd);
+    MoverManager::collideableNodesChanged();
+    EXPECT_GT(expectSameEverywhere({2.0f}, "an odd edge"), 1000);
 }
 
 } // namespace

@@ -33,6 +33,7 @@ protected:
     {
         LevelBspTree::clear();
         MoverManager::collideableNodes.clear();
+        MoverManager::collideableNodesChanged();
         // The floor from (0, 0) to (100, 0): normal (0, 1), solid below.
         LevelBspTree::root = makeEdge(0, 0, 100, 0, 0.25f);
     }
@@ -40,6 +41,7 @@ protected:
     {
         LevelBspTree::clear();
         MoverManager::collideableNodes.clear();
+        MoverManager::collideableNodesChanged();
     }
 };
 
@@ -114,6 +116,7 @@ TEST_F(CircleCollisionTest, MovingEdgesOnlyInTheFullTest)
 {
     BspNode* wall = makeEdge(200, 0, 300, 0, 0.0f);
     MoverManager::collideableNodes.push_back(*wall);
+    MoverManager::collideableNodesChanged();
     delete wall;
     float a[2] = {250, -1};
     EXPECT_TRUE(CircleCollision::collisionTest(a, 2.0f));
