@@ -515,18 +515,37 @@ const MovingEdgesBox& movingEdgesBox()
     return movingBox;
 }
 
-// squaredLengthLimit for the last radius asked: drops all have the same one.
+// squaredLengthLimit for the last few radii asked, the latest in front: the
+// drops all have one, and the ice bodies' tests come between theirs.
 double squaredReachLimit(float r)
 {
-    static float lastRadius = 0.0f;
-    static double lastLimit = 0.0;
-    static bool known = false;
-    if (__builtin_expect(known && std::memcmp(&r, &lastRadius, sizeof r) == 0, 1))
-        return lastLimit;
-    lastRadius = r;
-    lastLimit = squaredLengthLimit(r);
-    known = true;
-    return lastLimit;
+    struct Known
+    {
+        uint32_t radius;
+        double limit;
+    };
+    static Known known[4];
+    static unsigned int count = 0;
+    uint32_t bits;
+    std::memcpy(&bits, &r, sizeof bits);
+    if (__builtin_expect(count > 0 && known[0].radius == bits, 1))
+        return known[0].limit;
+    unsigned int k = 1;
+    while (k < count && known[k].radius != bits)
+        ++k;
+    if (k >= count)
+    {
+        // Not known: the oldest makes room.
+        if (count < 4)
+            ++count;
+        k = count - 1;
+        known[k] = {bits, squaredLengthLimit(r)};
+    }
+    const Known found = known[k];
+    for (; k > 0; --k)
+        known[k] = known[k - 1];
+    known[0] = found;
+    return found.limit;
 }
 
 // The walk from any node by the tree's own links; add takes each collideable
