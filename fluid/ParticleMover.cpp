@@ -74,14 +74,14 @@ void ParticleMover::clearParticleGrid()
     }
 }
 
-void ParticleMover::addGridParticle(Particle* particle)
+namespace
 {
-    TRACE("ParticleMover::addGridParticle");
+// The linking and unlinking themselves, shared by the single calls and by the
+// rebuild of the whole grid, which works out the origin once.
+inline void linkInto(Particle* particle, float originX, float originY)
+{
     if (particle->inGrid == 1)
         return;
-    const Vector2D centre = Camera::position + Camera::shakeOffset;
-    const float originX = centre.x - 512.0f;
-    const float originY = centre.y - 512.0f;
     const float tx = particle->position.x - originX;
     const float ty = particle->position.y - originY;
     // Truncation toward zero keeps (-1, 0) in cell 0; the comparisons also
@@ -95,16 +95,15 @@ void ParticleMover::addGridParticle(Particle* particle)
     particle->gridCellX = cx;
     particle->gridCellY = cy;
     particle->inGrid = 1;
-    Particle*& head = particleGrid[cx][cy];
+    Particle*& head = ParticleMover::particleGrid[cx][cy];
     particle->gridNext = head;
     if (head)
         head->gridPrevious = particle;
     head = particle;
 }
 
-void ParticleMover::removeGridParticle(Particle* particle)
+inline void unlinkFrom(Particle* particle)
 {
-    TRACE("ParticleMover::removeGridParticle");
     if (particle->inGrid == 0)
         return;
     Particle* next = particle->gridNext;
@@ -117,13 +116,49 @@ void ParticleMover::removeGridParticle(Particle* particle)
     }
     else
     {
-        particleGrid[particle->gridCellX][particle->gridCellY] = next;
+        ParticleMover::particleGrid[particle->gridCellX][particle->gridCellY] = next;
         if (next)
             next->gridPrevious = nullptr;
     }
     particle->gridNext = nullptr;
     particle->gridPrevious = nullptr;
     particle->inGrid = 0;
+}
+} // namespace
+
+void ParticleMover::addGridParticle(Particle* particle)
+{
+    TRACE("ParticleMover::addGridParticle");
+    const Vector2D centre = Camera::position + Camera::shakeOffset;
+    linkInto(particle, centre.x - 512.0f, centre.y - 512.0f);
+}
+
+void ParticleMover::removeGridParticle(Particle* particle)
+{
+    TRACE("ParticleMover::removeGridParticle");
+    unlinkFrom(particle);
+}
+
+void ParticleMover::relinkParticles(std::list<Particle>& particles)
+{
+    TRACE("ParticleMover::relinkParticles");
+    // The camera does not move during the rebuild, so the origin is the same
+    // for every drop; each unlinking and linking still records as the single
+    // calls do, at the depth read once here.
+    const Vector2D centre = Camera::position + Camera::shakeOffset;
+    const float originX = centre.x - 512.0f;
+    const float originY = centre.y - 512.0f;
+    CallTraceStack* trace = callTraceStack();
+    const uint16_t traceDepth = trace->depth;
+    for (Particle& p : particles)
+    {
+        {
+            TRACE_AT(trace, traceDepth, "ParticleMover::removeGridParticle");
+            unlinkFrom(&p);
+        }
+        TRACE_AT(trace, traceDepth, "ParticleMover::addGridParticle");
+        linkInto(&p, originX, originY);
+    }
 }
 
 namespace
