@@ -16,7 +16,13 @@
 #include <cstring>
 #include <vector>
 
-Particle* ParticleMover::particleGrid[ParticleMover::gridSize][ParticleMover::gridSize];
+ParticleMover::Grid ParticleMover::particleGrid;
+
+void ParticleMover::Grid::clear()
+{
+    TRACE("ParticleMover::Grid::clear");
+    std::memset(cells, 0, sizeof(cells));
+}
 
 namespace
 {
@@ -37,7 +43,7 @@ const float minPullDistance = 0.0001f;
 void clearCells()
 {
     TRACE("clearCells");
-    std::memset(ParticleMover::particleGrid, 0, sizeof(ParticleMover::particleGrid));
+    ParticleMover::particleGrid.clear();
 }
 
 void collide(Particle* p)
@@ -333,6 +339,36 @@ inline __attribute__((always_inline)) void repulse(CallTraceStack* trace, uint16
         b->temperature = temperature;
     }
 }
+
+// The walk over the chains of the occupied cells: q's successor in its chain,
+// or else the head of the next chain (heads ends with two nulls). Which it is
+// changes from drop to drop, as the cells fill, and a branch would guess it
+// wrong at most chain ends; the choice is a conditional move instead, and the
+// next chain's head is kept ready so that the walk waits only for the link.
+struct ChainWalk
+{
+    Particle* const* heads;
+    unsigned int cell = 1;
+    Particle* following;
+
+    explicit ChainWalk(Particle* const* cellHeads) : heads(cellHeads), following(cellHeads[1]) {}
+
+    inline Particle* after(const Particle* q)
+    {
+        Particle* next = q->gridNext;
+        const bool atEnd = next == nullptr;
+        Particle* chosen;
+#if defined(__x86_64__)
+        chosen = next;
+        asm("test %1, %1\n\tcmovz %2, %0" : "+r"(chosen) : "r"(next), "r"(following) : "cc");
+#else
+        chosen = atEnd ? following : next;
+#endif
+        cell += static_cast<unsigned int>(atEnd);
+        following = heads[cell];
+        return chosen;
+    }
+};
 } // namespace
 
 void ParticleMover::doParticleRepulsions(Particle* particle, Vector2D& directionOut, float& depthOut)
@@ -348,25 +384,39 @@ void ParticleMover::doParticleRepulsions(Particle* particle, Vector2D& direction
     // The own cell and the three cells of each neighbouring column; the cells
     // straight above and below are not searched. The walk reads no link it
     // changes, so the heads can be gathered first and walked in one loop.
-    Particle* heads[7];
+    // Only the heads of occupied cells are kept, in their order, and a null
+    // after them ends the walk (see ChainWalk).
+    Particle* heads[9];
     unsigned int cells = 0;
-    heads[cells++] = particleGrid[cx][cy];
+    const auto keep = [&heads, &cells](Particle* head) {
+        heads[cells] = head;
+        cells += head != nullptr;
+    };
+    keep(particleGrid[cx][cy]);
     if (cx > 0)
     {
-        heads[cells++] = particleGrid[cx - 1][cy];
+        keep(particleGrid[cx - 1][cy]);
         if (cy < last)
-            heads[cells++] = particleGrid[cx - 1][cy + 1];
+            keep(particleGrid[cx - 1][cy + 1]);
         if (cy > 0)
-            heads[cells++] = particleGrid[cx - 1][cy - 1];
+            keep(particleGrid[cx - 1][cy - 1]);
     }
     if (cx < last)
     {
-        heads[cells++] = particleGrid[cx + 1][cy];
+        keep(particleGrid[cx + 1][cy]);
         if (cy < last)
-            heads[cells++] = particleGrid[cx + 1][cy + 1];
+            keep(particleGrid[cx + 1][cy + 1]);
         if (cy > 0)
-            heads[cells++] = particleGrid[cx + 1][cy - 1];
+            keep(particleGrid[cx + 1][cy - 1]);
     }
+    heads[cells] = nullptr;
+    heads[cells + 1] = nullptr;
+#if defined(__SSE2__)
+    // The chains are only found one link at a time; their first records can
+    // be asked for at once.
+    for (unsigned int i = 0; i < cells; ++i)
+        _mm_prefetch(reinterpret_cast<const char*>(heads[i]), _MM_HINT_T0);
+#endif
     CallTraceStack* trace = callTraceStack();
     const uint16_t traceDepth = trace->depth;
 #if defined(__SSE2__)
@@ -384,33 +434,33 @@ void ParticleMover::doParticleRepulsions(Particle* particle, Vector2D& direction
     __m128 directionSum = _mm_setzero_ps();
     const __m128 half = _mm_set1_ps(0.5f);
     const double reach = static_cast<double>(repulsionDistance) * repulsionDistance;
-    for (unsigned int i = 0; i < cells; ++i)
-        for (Particle* q = heads[i]; q; q = q->gridNext)
+    ChainWalk walk(heads);
+    for (Particle* q = heads[0]; q; q = walk.after(q))
+    {
+        if (q == particle)
+            continue;
+        TRACE_AT(trace, traceDepth, "ParticleMover::particleRepulse");
+        // d = (dx, dy, 0, 0); its squares in double, summed x first.
+        const __m128 d = _mm_sub_ps(own, positionOf(q));
+        const __m128d wide = _mm_cvtps_pd(d);
+        const __m128d squares = _mm_mul_pd(wide, wide);
+        const __m128d sum = _mm_add_sd(squares, _mm_unpackhi_pd(squares, squares));
+        if (!(_mm_cvtsd_f64(sum) < reach))
+            continue;
+        const float dist = _mm_cvtss_f32(_mm_cvtsd_ss(_mm_setzero_ps(), _mm_sqrt_sd(sum, sum)));
+        if (!(dist < repulsionDistance))
+            continue;
+        if (dist > minSeparation)
         {
-            if (q == particle)
-                continue;
-            TRACE_AT(trace, traceDepth, "ParticleMover::particleRepulse");
-            // d = (dx, dy, 0, 0); its squares in double, summed x first.
-            const __m128 d = _mm_sub_ps(own, positionOf(q));
-            const __m128d wide = _mm_cvtps_pd(d);
-            const __m128d squares = _mm_mul_pd(wide, wide);
-            const __m128d sum = _mm_add_sd(squares, _mm_unpackhi_pd(squares, squares));
-            if (!(_mm_cvtsd_f64(sum) < reach))
-                continue;
-            const float dist = _mm_cvtss_f32(_mm_cvtsd_ss(_mm_setzero_ps(), _mm_sqrt_sd(sum, sum)));
-            if (!(dist < repulsionDistance))
-                continue;
-            if (dist > minSeparation)
-            {
-                directionSum = _mm_add_ps(directionSum, _mm_div_ps(d, _mm_set1_ps(dist)));
-                count += 1;
-                depth += repulsionDistance - dist;
-            }
-            motion = _mm_mul_ps(_mm_add_ps(motion, motionOf(q)), half);
-            storeMotion(q, motion);
-            temperature = (temperature + q->temperature) * 0.5f;
-            q->temperature = temperature;
+            directionSum = _mm_add_ps(directionSum, _mm_div_ps(d, _mm_set1_ps(dist)));
+            count += 1;
+            depth += repulsionDistance - dist;
         }
+        motion = _mm_mul_ps(_mm_add_ps(motion, motionOf(q)), half);
+        storeMotion(q, motion);
+        temperature = (temperature + q->temperature) * 0.5f;
+        q->temperature = temperature;
+    }
     storeMotion(particle, motion);
     particle->temperature = temperature;
     alignas(16) float lanes[4];
@@ -422,10 +472,10 @@ void ParticleMover::doParticleRepulsions(Particle* particle, Vector2D& direction
     Vector2D velocity = particle->velocity;
     float temperature = particle->temperature;
     const PairState own{impulse, velocity, temperature};
-    for (unsigned int i = 0; i < cells; ++i)
-        for (Particle* q = heads[i]; q; q = q->gridNext)
-            if (q != particle)
-                repulse(trace, traceDepth, position, own, q, direction, depth, count);
+    ChainWalk walk(heads);
+    for (Particle* q = heads[0]; q; q = walk.after(q))
+        if (q != particle)
+            repulse(trace, traceDepth, position, own, q, direction, depth, count);
     particle->impulse = impulse;
     particle->velocity = velocity;
     particle->temperature = temperature;
@@ -519,10 +569,13 @@ void ParticleMover::runParticleAttractions(float dt)
     std::size_t end = total;
     for (Particle& p : ParticleManager::particles)
     {
-        if (randomInt() & 1)
-            candidates[end++] = &p;
-        else
-            candidates[--begin] = &p;
+        // Which end a drop goes to is a coin toss, which a branch would guess
+        // wrong half the time: the place is chosen arithmetically instead.
+        const std::size_t toBack = static_cast<std::size_t>(randomInt() & 1);
+        const std::size_t place = toBack ? end : begin - 1;
+        candidates[place] = &p;
+        end += toBack;
+        begin -= 1 - toBack;
     }
 
     const float pullRate = dt / attractionTime;
@@ -548,7 +601,7 @@ void ParticleMover::runParticleAttractions(float dt)
             const float jy = (randomFloat() - 0.5f) * jitterWidth;
             if (pull > 0.0f)
             {
-                const Vector2D u(d.x / len, d.y / len);
+                const Vector2D u = unitOf(d, len);
                 m->position += u * pull + Vector2D(jx, jy);
                 collide(m);
             }
