@@ -342,20 +342,35 @@ inline __attribute__((always_inline)) void repulse(CallTraceStack* trace, uint16
 
 // The walk over the chains of the occupied cells: q's successor in its chain,
 // or else the head of the next chain (heads ends with two nulls). Which it is
-// changes from drop to drop, as the cells fill, and a branch would guess it
-// wrong at most chain ends; the choice is a conditional move instead, and the
-// next chain's head is kept ready so that the walk waits only for the link.
+// changes from drop to drop as the cells fill, and a branch guesses it wrong
+// at most ends of short chains; there the choice is a conditional move, and
+// the next chain's head is kept ready so that the walk waits only for the
+// link. The move lengthens the wait for each link a little, which long chains
+// (a deep, pressed pool) feel more than the few wrong guesses at their ends:
+// they keep the branch. Both visit the same drops in the same order.
 struct ChainWalk
 {
     Particle* const* heads;
     unsigned int cell = 1;
     Particle* following;
+    bool longChains;
 
-    explicit ChainWalk(Particle* const* cellHeads) : heads(cellHeads), following(cellHeads[1]) {}
+    ChainWalk(Particle* const* cellHeads, bool chainsAreLong)
+        : heads(cellHeads), following(cellHeads[1]), longChains(chainsAreLong)
+    {
+    }
 
     inline Particle* after(const Particle* q)
     {
         Particle* next = q->gridNext;
+        if (longChains)
+        {
+            if (__builtin_expect(next != nullptr, 1))
+                return next;
+            Particle* head = following;
+            following = heads[++cell];
+            return head;
+        }
         const bool atEnd = next == nullptr;
         Particle* chosen;
 #if defined(__x86_64__)
@@ -369,6 +384,11 @@ struct ChainWalk
         return chosen;
     }
 };
+
+// Whether the last walk found long chains (8 drops a chain or more): drops
+// that follow each other in the list mostly lie in water of the same depth.
+bool lastChainsWereLong = false;
+const unsigned int longChain = 8;
 } // namespace
 
 void ParticleMover::doParticleRepulsions(Particle* particle, Vector2D& directionOut, float& depthOut)
@@ -434,9 +454,11 @@ void ParticleMover::doParticleRepulsions(Particle* particle, Vector2D& direction
     __m128 directionSum = _mm_setzero_ps();
     const __m128 half = _mm_set1_ps(0.5f);
     const double reach = static_cast<double>(repulsionDistance) * repulsionDistance;
-    ChainWalk walk(heads);
+    ChainWalk walk(heads, lastChainsWereLong);
+    unsigned int visited = 0;
     for (Particle* q = heads[0]; q; q = walk.after(q))
     {
+        ++visited;
         if (q == particle)
             continue;
         TRACE_AT(trace, traceDepth, "ParticleMover::particleRepulse");
@@ -461,6 +483,7 @@ void ParticleMover::doParticleRepulsions(Particle* particle, Vector2D& direction
         temperature = (temperature + q->temperature) * 0.5f;
         q->temperature = temperature;
     }
+    lastChainsWereLong = visited >= longChain * cells;
     storeMotion(particle, motion);
     particle->temperature = temperature;
     alignas(16) float lanes[4];
@@ -472,7 +495,7 @@ void ParticleMover::doParticleRepulsions(Particle* particle, Vector2D& direction
     Vector2D velocity = particle->velocity;
     float temperature = particle->temperature;
     const PairState own{impulse, velocity, temperature};
-    ChainWalk walk(heads);
+    ChainWalk walk(heads, false);
     for (Particle* q = heads[0]; q; q = walk.after(q))
         if (q != particle)
             repulse(trace, traceDepth, position, own, q, direction, depth, count);
