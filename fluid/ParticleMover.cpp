@@ -16,13 +16,7 @@
 #include <cstring>
 #include <vector>
 
-ParticleMover::Grid ParticleMover::particleGrid;
-
-void ParticleMover::Grid::clear()
-{
-    TRACE("ParticleMover::Grid::clear");
-    std::memset(cells, 0, sizeof(cells));
-}
+Particle* ParticleMover::particleGrid[ParticleMover::gridSize][ParticleMover::gridSize];
 
 namespace
 {
@@ -43,7 +37,7 @@ const float minPullDistance = 0.0001f;
 void clearCells()
 {
     TRACE("clearCells");
-    ParticleMover::particleGrid.clear();
+    std::memset(ParticleMover::particleGrid, 0, sizeof(ParticleMover::particleGrid));
 }
 
 void collide(Particle* p)
@@ -431,12 +425,6 @@ void ParticleMover::doParticleRepulsions(Particle* particle, Vector2D& direction
     }
     heads[cells] = nullptr;
     heads[cells + 1] = nullptr;
-#if defined(__SSE2__)
-    // The chains are only found one link at a time; their first records can
-    // be asked for at once.
-    for (unsigned int i = 0; i < cells; ++i)
-        _mm_prefetch(reinterpret_cast<const char*>(heads[i]), _MM_HINT_T0);
-#endif
     CallTraceStack* trace = callTraceStack();
     const uint16_t traceDepth = trace->depth;
 #if defined(__SSE2__)

@@ -29,28 +29,7 @@ public:
     static void groupParticles(std::list<Particle*>& cluster, std::list<Particle*>& candidates, float radius);
     static void getGroupCenter(const std::list<Particle*>& cluster, Vector2D& out);
 
-    // The cells' heads, indexed by column first, row second. They are stored
-    // in tiles of 8 by 8 cells (a tile's column is one cache line, a page
-    // holds 64 rows of 8 columns), so that the cells a drop searches lie on
-    // one page, or two, rather than on three 8 KB apart.
-    class Grid
-    {
-    public:
-        class Column
-        {
-        public:
-            Particle*& operator[](uint32_t y) const { return cells[(y >> 3) * 64 + (y & 7)]; }
-            Particle** cells;
-        };
-        Column operator[](uint32_t x) { return Column{&cells[(x >> 3) * (8 * gridSize) + (x & 7) * 8]}; }
-        // Every cell empty.
-        void clear();
-
-    private:
-        alignas(4096) Particle* cells[gridSize * gridSize];
-    };
-
     // Cells are 2 units square; the grid starts 512 units before the view
-    // centre on both axes.
-    static Grid particleGrid;
+    // centre on both axes. Indexed by column first, row second.
+    static Particle* particleGrid[gridSize][gridSize];
 };

@@ -1160,7 +1160,7 @@ TEST_F(FluidReviewTest, MoversAgreeWithTheModel)
 
 // A deep column of water in a narrow well, pressed so that its cells hold long
 // chains of drops while the splashing top holds short ones; the camera drifts
-// sideways and down, so the drops cross many boundaries of the grid's storage.
+// sideways and down, so the grid is laid anew under the drops at every step.
 TEST_F(FluidReviewTest, DeepPressedWaterAgreesWithTheModel)
 {
     Scene scene;
