@@ -74,14 +74,14 @@ void ParticleMover::clearParticleGrid()
     }
 }
 
-void ParticleMover::addGridParticle(Particle* particle)
+namespace
 {
-    TRACE("ParticleMover::addGridParticle");
+// The linking and unlinking themselves, shared by the single calls and by the
+// rebuild of the whole grid, which works out the origin once.
+inline void linkInto(Particle* particle, float originX, float originY)
+{
     if (particle->inGrid == 1)
         return;
-    const Vector2D centre = Camera::position + Camera::shakeOffset;
-    const float originX = centre.x - 512.0f;
-    const float originY = centre.y - 512.0f;
     const float tx = particle->position.x - originX;
     const float ty = particle->position.y - originY;
     // Truncation toward zero keeps (-1, 0) in cell 0; the comparisons also
@@ -95,16 +95,15 @@ void ParticleMover::addGridParticle(Particle* particle)
     particle->gridCellX = cx;
     particle->gridCellY = cy;
     particle->inGrid = 1;
-    Particle*& head = particleGrid[cx][cy];
+    Particle*& head = ParticleMover::particleGrid[cx][cy];
     particle->gridNext = head;
     if (head)
         head->gridPrevious = particle;
     head = particle;
 }
 
-void ParticleMover::removeGridParticle(Particle* particle)
+inline void unlinkFrom(Particle* particle)
 {
-    TRACE("ParticleMover::removeGridParticle");
     if (particle->inGrid == 0)
         return;
     Particle* next = particle->gridNext;
@@ -117,13 +116,49 @@ void ParticleMover::removeGridParticle(Particle* particle)
     }
     else
     {
-        particleGrid[particle->gridCellX][particle->gridCellY] = next;
+        ParticleMover::particleGrid[particle->gridCellX][particle->gridCellY] = next;
         if (next)
             next->gridPrevious = nullptr;
     }
     particle->gridNext = nullptr;
     particle->gridPrevious = nullptr;
     particle->inGrid = 0;
+}
+} // namespace
+
+void ParticleMover::addGridParticle(Particle* particle)
+{
+    TRACE("ParticleMover::addGridParticle");
+    const Vector2D centre = Camera::position + Camera::shakeOffset;
+    linkInto(particle, centre.x - 512.0f, centre.y - 512.0f);
+}
+
+void ParticleMover::removeGridParticle(Particle* particle)
+{
+    TRACE("ParticleMover::removeGridParticle");
+    unlinkFrom(particle);
+}
+
+void ParticleMover::relinkParticles(std::list<Particle>& particles)
+{
+    TRACE("ParticleMover::relinkParticles");
+    // The camera does not move during the rebuild, so the origin is the same
+    // for every drop; each unlinking and linking still records as the single
+    // calls do, at the depth read once here.
+    const Vector2D centre = Camera::position + Camera::shakeOffset;
+    const float originX = centre.x - 512.0f;
+    const float originY = centre.y - 512.0f;
+    CallTraceStack* trace = callTraceStack();
+    const uint16_t traceDepth = trace->depth;
+    for (Particle& p : particles)
+    {
+        {
+            TRACE_AT(trace, traceDepth, "ParticleMover::removeGridParticle");
+            unlinkFrom(&p);
+        }
+        TRACE_AT(trace, traceDepth, "ParticleMover::addGridParticle");
+        linkInto(&p, originX, originY);
+    }
 }
 
 namespace
@@ -298,6 +333,56 @@ inline __attribute__((always_inline)) void repulse(CallTraceStack* trace, uint16
         b->temperature = temperature;
     }
 }
+
+// The walk over the chains of the occupied cells: q's successor in its chain,
+// or else the head of the next chain (heads ends with two nulls). Which it is
+// changes from drop to drop as the cells fill, and a branch guesses it wrong
+// at most ends of short chains; there the choice is a conditional move, and
+// the next chain's head is kept ready so that the walk waits only for the
+// link. The move lengthens the wait for each link a little, which long chains
+// (a deep, pressed pool) feel more than the few wrong guesses at their ends:
+// they keep the branch. Both visit the same drops in the same order.
+struct ChainWalk
+{
+    Particle* const* heads;
+    unsigned int cell = 1;
+    Particle* following;
+    bool longChains;
+
+    ChainWalk(Particle* const* cellHeads, bool chainsAreLong)
+        : heads(cellHeads), following(cellHeads[1]), longChains(chainsAreLong)
+    {
+    }
+
+    inline Particle* after(const Particle* q)
+    {
+        Particle* next = q->gridNext;
+        if (longChains)
+        {
+            if (__builtin_expect(next != nullptr, 1))
+                return next;
+            Particle* head = following;
+            following = heads[++cell];
+            return head;
+        }
+        const bool atEnd = next == nullptr;
+        Particle* chosen;
+#if defined(__x86_64__)
+        chosen = next;
+        asm("test %1, %1\n\tcmovz %2, %0" : "+r"(chosen) : "r"(next), "r"(following) : "cc");
+#else
+        chosen = atEnd ? following : next;
+#endif
+        cell += static_cast<unsigned int>(atEnd);
+        following = heads[cell];
+        return chosen;
+    }
+};
+
+// Whether the last walk found long chains (8 drops a chain or more): drops
+// that follow each other in the list mostly lie in water of the same depth.
+bool lastChainsWereLong = false;
+const unsigned int longChain = 8;
 } // namespace
 
 void ParticleMover::doParticleRepulsions(Particle* particle, Vector2D& directionOut, float& depthOut)
@@ -313,25 +398,33 @@ void ParticleMover::doParticleRepulsions(Particle* particle, Vector2D& direction
     // The own cell and the three cells of each neighbouring column; the cells
     // straight above and below are not searched. The walk reads no link it
     // changes, so the heads can be gathered first and walked in one loop.
-    Particle* heads[7];
+    // Only the heads of occupied cells are kept, in their order, and a null
+    // after them ends the walk (see ChainWalk).
+    Particle* heads[9];
     unsigned int cells = 0;
-    heads[cells++] = particleGrid[cx][cy];
+    const auto keep = [&heads, &cells](Particle* head) {
+        heads[cells] = head;
+        cells += head != nullptr;
+    };
+    keep(particleGrid[cx][cy]);
     if (cx > 0)
     {
-        heads[cells++] = particleGrid[cx - 1][cy];
+        keep(particleGrid[cx - 1][cy]);
         if (cy < last)
-            heads[cells++] = particleGrid[cx - 1][cy + 1];
+            keep(particleGrid[cx - 1][cy + 1]);
         if (cy > 0)
-            heads[cells++] = particleGrid[cx - 1][cy - 1];
+            keep(particleGrid[cx - 1][cy - 1]);
     }
     if (cx < last)
     {
-        heads[cells++] = particleGrid[cx + 1][cy];
+        keep(particleGrid[cx + 1][cy]);
         if (cy < last)
-            heads[cells++] = particleGrid[cx + 1][cy + 1];
+            keep(particleGrid[cx + 1][cy + 1]);
         if (cy > 0)
-            heads[cells++] = particleGrid[cx + 1][cy - 1];
+            keep(particleGrid[cx + 1][cy - 1]);
     }
+    heads[cells] = nullptr;
+    heads[cells + 1] = nullptr;
     CallTraceStack* trace = callTraceStack();
     const uint16_t traceDepth = trace->depth;
 #if defined(__SSE2__)
@@ -349,33 +442,36 @@ void ParticleMover::doParticleRepulsions(Particle* particle, Vector2D& direction
     __m128 directionSum = _mm_setzero_ps();
     const __m128 half = _mm_set1_ps(0.5f);
     const double reach = static_cast<double>(repulsionDistance) * repulsionDistance;
-    for (unsigned int i = 0; i < cells; ++i)
-        for (Particle* q = heads[i]; q; q = q->gridNext)
+    ChainWalk walk(heads, lastChainsWereLong);
+    unsigned int visited = 0;
+    for (Particle* q = heads[0]; q; q = walk.after(q))
+    {
+        ++visited;
+        if (q == particle)
+            continue;
+        TRACE_AT(trace, traceDepth, "ParticleMover::particleRepulse");
+        // d = (dx, dy, 0, 0); its squares in double, summed x first.
+        const __m128 d = _mm_sub_ps(own, positionOf(q));
+        const __m128d wide = _mm_cvtps_pd(d);
+        const __m128d squares = _mm_mul_pd(wide, wide);
+        const __m128d sum = _mm_add_sd(squares, _mm_unpackhi_pd(squares, squares));
+        if (!(_mm_cvtsd_f64(sum) < reach))
+            continue;
+        const float dist = _mm_cvtss_f32(_mm_cvtsd_ss(_mm_setzero_ps(), _mm_sqrt_sd(sum, sum)));
+        if (!(dist < repulsionDistance))
+            continue;
+        if (dist > minSeparation)
         {
-            if (q == particle)
-                continue;
-            TRACE_AT(trace, traceDepth, "ParticleMover::particleRepulse");
-            // d = (dx, dy, 0, 0); its squares in double, summed x first.
-            const __m128 d = _mm_sub_ps(own, positionOf(q));
-            const __m128d wide = _mm_cvtps_pd(d);
-            const __m128d squares = _mm_mul_pd(wide, wide);
-            const __m128d sum = _mm_add_sd(squares, _mm_unpackhi_pd(squares, squares));
-            if (!(_mm_cvtsd_f64(sum) < reach))
-                continue;
-            const float dist = _mm_cvtss_f32(_mm_cvtsd_ss(_mm_setzero_ps(), _mm_sqrt_sd(sum, sum)));
-            if (!(dist < repulsionDistance))
-                continue;
-            if (dist > minSeparation)
-            {
-                directionSum = _mm_add_ps(directionSum, _mm_div_ps(d, _mm_set1_ps(dist)));
-                count += 1;
-                depth += repulsionDistance - dist;
-            }
-            motion = _mm_mul_ps(_mm_add_ps(motion, motionOf(q)), half);
-            storeMotion(q, motion);
-            temperature = (temperature + q->temperature) * 0.5f;
-            q->temperature = temperature;
+            directionSum = _mm_add_ps(directionSum, _mm_div_ps(d, _mm_set1_ps(dist)));
+            count += 1;
+            depth += repulsionDistance - dist;
         }
+        motion = _mm_mul_ps(_mm_add_ps(motion, motionOf(q)), half);
+        storeMotion(q, motion);
+        temperature = (temperature + q->temperature) * 0.5f;
+        q->temperature = temperature;
+    }
+    lastChainsWereLong = visited >= longChain * cells;
     storeMotion(particle, motion);
     particle->temperature = temperature;
     alignas(16) float lanes[4];
@@ -387,10 +483,10 @@ void ParticleMover::doParticleRepulsions(Particle* particle, Vector2D& direction
     Vector2D velocity = particle->velocity;
     float temperature = particle->temperature;
     const PairState own{impulse, velocity, temperature};
-    for (unsigned int i = 0; i < cells; ++i)
-        for (Particle* q = heads[i]; q; q = q->gridNext)
-            if (q != particle)
-                repulse(trace, traceDepth, position, own, q, direction, depth, count);
+    ChainWalk walk(heads, false);
+    for (Particle* q = heads[0]; q; q = walk.after(q))
+        if (q != particle)
+            repulse(trace, traceDepth, position, own, q, direction, depth, count);
     particle->impulse = impulse;
     particle->velocity = velocity;
     particle->temperature = temperature;
@@ -484,10 +580,13 @@ void ParticleMover::runParticleAttractions(float dt)
     std::size_t end = total;
     for (Particle& p : ParticleManager::particles)
     {
-        if (randomInt() & 1)
-            candidates[end++] = &p;
-        else
-            candidates[--begin] = &p;
+        // Which end a drop goes to is a coin toss, which a branch would guess
+        // wrong half the time: the place is chosen arithmetically instead.
+        const std::size_t toBack = static_cast<std::size_t>(randomInt() & 1);
+        const std::size_t place = toBack ? end : begin - 1;
+        candidates[place] = &p;
+        end += toBack;
+        begin -= 1 - toBack;
     }
 
     const float pullRate = dt / attractionTime;
@@ -513,7 +612,7 @@ void ParticleMover::runParticleAttractions(float dt)
             const float jy = (randomFloat() - 0.5f) * jitterWidth;
             if (pull > 0.0f)
             {
-                const Vector2D u(d.x / len, d.y / len);
+                const Vector2D u = unitOf(d, len);
                 m->position += u * pull + Vector2D(jx, jy);
                 collide(m);
             }

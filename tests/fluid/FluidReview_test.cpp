@@ -1160,6 +1160,40 @@ TEST_F(FluidReviewTest, MoversAgreeWithTheModel)
     EXPECT_GT(counts.crushed, 0);
 }
 
+// A deep column of water in a narrow well, pressed so that its cells hold long
+// chains of drops while the splashing top holds short ones; the camera drifts
+// sideways and down, so the grid is laid anew under the drops at every step.
+TEST_F(FluidReviewTest, DeepPressedWaterAgreesWithTheModel)
+{
+    Scene scene;
+    scene.name = "deep water";
+    scene.steps = 160;
+    scene.level = [](FluidWorld* w) { boxLevel(w, -14.0f, -190.0f, 14.0f, 100.0f); };
+    scene.start = []() {
+        ParticleManager::createParticles(0.0f, 60.0f, 12.0f, 300);
+        ParticleManager::createParticles(0.0f, -100.0f, 12.0f, 300);
+    };
+    // Before each step the grid still holds the game's drops of the step
+    // before (the model keeps its own): the longest chain met is noted.
+    unsigned int longest = 0;
+    scene.perStep = [&longest](int step, model::Settings&) {
+        for (const Particle& p : ParticleManager::particles)
+        {
+            if (p.inGrid == 0)
+                continue;
+            unsigned int length = 0;
+            for (const Particle* q = ParticleMover::particleGrid[p.gridCellX][p.gridCellY]; q; q = q->gridNext)
+                ++length;
+            longest = std::max(longest, length);
+        }
+        Camera::position = Vector2D(step * 0.37f, step * 0.53f);
+    };
+    const model::Counts counts = runScene(scene);
+    EXPECT_GT(counts.pushes, 10000);
+    // The column is deep enough for cells of eight drops and more.
+    EXPECT_GE(longest, 8u);
+}
+
 // The camera runs away from the water: drops and a body far outside the
 // simulation window vanish, and fading drops run out.
 TEST_F(FluidReviewTest, CullingAndFadingAgreeWithTheModel)

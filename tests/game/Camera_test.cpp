@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/MathHelpers.h"
 #include "fluid/ParticleGroupMover.h"
@@ -283,6 +285,52 @@ TEST_F(CameraTest, FollowsTheWaterWeightedByNearness)
     Camera::doMovement(1.0f);
     EXPECT_NEAR(Camera::position.x, 4.0f, 1e-5f);
     EXPECT_NEAR(Camera::position.y, -2.0f, 1e-5f);
+}
+
+// The weighted mean as a plain loop over the drops; the camera's own sums must
+// give the very same bits, for an even and an odd number of drops.
+TEST_F(CameraTest, FollowingGivesThePlainWeightedMeanBitForBit)
+{
+    Camera::movementInterpolateSpeed = 0.3f;
+    Camera::state = 1;
+    uint32_t seed = 12345u;
+    const auto next = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / 16777216.0f;
+    };
+    for (int count = 0; count <= 7; ++count)
+    {
+        ParticleManager::particles.clear();
+        const Vector2D start(13.7f, -41.3f);
+        for (int i = 0; i < count; ++i)
+        {
+            Particle drop;
+            // Far, near, on the camera itself and at awkward fractions.
+            drop.position = i == 3 ? start : Vector2D((next() - 0.5f) * 3000.0f, (next() - 0.5f) * 0.37f * i);
+            ParticleManager::particles.push_back(drop);
+        }
+        double sumX = 0.0, sumY = 0.0, sumW = 0.0;
+        for (const Particle& p : ParticleManager::particles)
+        {
+            const float dx = p.position.x - start.x;
+            const float dy = p.position.y - start.y;
+            const float length = static_cast<float>(std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy));
+            const double w = 1.0 / (length + 1.0);
+            sumX += w * p.position.x;
+            sumY += w * p.position.y;
+            sumW += w;
+        }
+        const float targetX = sumW != 0.0 ? static_cast<float>(sumX / sumW) : 0.0f;
+        const float targetY = sumW != 0.0 ? static_cast<float>(sumY / sumW) : 0.0f;
+        const float k = std::pow(Camera::movementInterpolateSpeed, 0.02f);
+        const float expectedX = k * start.x + (1.0f - k) * targetX;
+        const float expectedY = k * start.y + (1.0f - k) * targetY;
+
+        Camera::position = start;
+        Camera::doMovement(0.02f);
+        EXPECT_EQ(std::memcmp(&Camera::position.x, &expectedX, sizeof(float)), 0) << count << " drops";
+        EXPECT_EQ(std::memcmp(&Camera::position.y, &expectedY, sizeof(float)), 0) << count << " drops";
+    }
 }
 
 TEST_F(CameraTest, TourStepIntoFollowing)
