@@ -248,17 +248,6 @@ void ParticleMover::moveParticle(Particle* particle, float dt)
 
 namespace
 {
-// The correctly rounded square root, as std::sqrt gives it, without the
-// errno path whose call would push the walk's sums out of registers.
-inline double squareRoot(double value)
-{
-#if defined(__SSE2__)
-    return _mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(value)));
-#else
-    return std::sqrt(value);
-#endif
-}
-
 // (d.x / length, d.y / length): both quotients from one packed division, so
 // that the divider, which the square root also needs, is taken once a pair.
 inline Vector2D unitOf(const Vector2D& d, float length)
@@ -313,7 +302,7 @@ inline __attribute__((always_inline)) void repulse(CallTraceStack* trace, uint16
         return;
     // The length as length2D rounds it; the square root of a sum of squares
     // is never negative, so the libm call's error path is not needed.
-    const float dist = static_cast<float>(squareRoot(squared));
+    const float dist = static_cast<float>(squareRootOfSquares(squared));
     if (dist < repulsionDistance)
     {
         if (dist > minSeparation)
