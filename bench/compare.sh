@@ -31,10 +31,16 @@ if [ -n "${DISPLAY:-}" ]; then
     programs="$programs camera_input_bench"
 fi
 
+# ccache only where it is installed: a fresh machine has none.
+launcher=""
+if command -v ccache >/dev/null; then
+    launcher="-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache"
+fi
+
 build() {
+    # shellcheck disable=SC2086
     cmake -S "$1" -B "$1/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENMERE_BUILD_TESTS=ON \
-        -DQUENMERE_BUILD_BENCH=ON -DQUENMERE_BUILD_DATA=ON -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
-        -DCMAKE_C_COMPILER_LAUNCHER=ccache >/dev/null
+        -DQUENMERE_BUILD_BENCH=ON -DQUENMERE_BUILD_DATA=ON $launcher >/dev/null
     # shellcheck disable=SC2086
     cmake --build "$1/build" -j "$jobs" --target $programs game_data >/dev/null
 }
