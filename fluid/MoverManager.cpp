@@ -24,8 +24,8 @@ std::list<Mover> MoverManager::movers;
 std::map<Mover*, std::list<Polygon2D*>> MoverManager::moverPolygons;
 std::map<Mover*, std::list<LevelObject*>> MoverManager::moverObjects;
 std::list<DynamicPolygon> MoverManager::dynamicPolygons;
-std::list<BspNode> MoverManager::collideableNodes;
-unsigned int MoverManager::collideableGeneration = 0;
+std::list<BspNode> MoverManager::collideableNodeList;
+unsigned int MoverManager::collideableNodeGeneration = 0;
 bool MoverManager::moverDraw = false;
 bool MoverManager::dynamicNodeDraw = false;
 const float MoverManager::subStepLength = 0.85f * 2.0f;
@@ -106,8 +106,7 @@ void MoverManager::shutdown()
     moverObjects.clear();
     dynamicPolygons.clear();
     // Its edges point at polygons of the level being cleared.
-    collideableNodes.clear();
-    collideableNodesChanged();
+    clearCollideableNodes();
     GLConsole::removeCommand("MoverCount");
     GLConsole::removeCommand("MoverDraw");
     GLConsole::removeCommand("DynamicNodeDraw");
@@ -213,7 +212,7 @@ void MoverManager::resetMovers()
 void MoverManager::updateCollideableNodes()
 {
     TRACE("MoverManager::updateCollideableNodes");
-    collideableNodes.clear();
+    clearCollideableNodes();
     const Vector2D centre = Camera::position + Camera::shakeOffset;
     float areaX;
     float areaY;
@@ -232,16 +231,23 @@ void MoverManager::updateCollideableNodes()
             moved.y1 += o.y;
             moved.x2 += o.x;
             moved.y2 += o.y;
-            collideableNodes.push_front(moved);
+            addCollideableNode(moved);
         }
     }
-    collideableNodesChanged();
 }
 
-void MoverManager::collideableNodesChanged()
+void MoverManager::clearCollideableNodes()
 {
-    TRACE("MoverManager::collideableNodesChanged");
-    ++collideableGeneration;
+    TRACE("MoverManager::clearCollideableNodes");
+    collideableNodeList.clear();
+    ++collideableNodeGeneration;
+}
+
+void MoverManager::addCollideableNode(const BspNode& edge)
+{
+    TRACE("MoverManager::addCollideableNode");
+    collideableNodeList.push_front(edge);
+    ++collideableNodeGeneration;
 }
 
 void MoverManager::runMovers(float dt)

@@ -3,6 +3,7 @@
 // their id, carry, push and crush the water those polygons touch, and supply
 // the moving collision edges of every simulation step.
 
+#include "engine/CallTrace.h"
 #include "fluid/DynamicPolygon.h"
 #include "fluid/Mover.h"
 #include "fluid/Particle.h"
@@ -49,14 +50,30 @@ public:
     static std::map<Mover*, std::list<Polygon2D*>> moverPolygons;
     static std::map<Mover*, std::list<LevelObject*>> moverObjects;
     static std::list<DynamicPolygon> dynamicPolygons;
-    // The moving polygons' edges in view, made again every update. Code that
-    // changes them in any other way must call collideableNodesChanged().
-    static std::list<BspNode> collideableNodes;
-    // Changes whenever collideableNodes may have changed: the circle
-    // collision keeps a box around those edges while it stays the same.
-    static unsigned int collideableGeneration;
-    static void collideableNodesChanged();
+    // The collideable moving polygons' edges in view, made again every
+    // update by updateCollideableNodes; the circle collision tests them.
+    // Inline: every collision test reads it.
+    static const std::list<BspNode>& collideableNodes()
+    {
+        TRACE("MoverManager::collideableNodes");
+        return collideableNodeList;
+    }
+    // Changes with every change of collideableNodes: the circle collision
+    // keeps a box around those edges while it stays the same.
+    static unsigned int collideableGeneration()
+    {
+        TRACE("MoverManager::collideableGeneration");
+        return collideableNodeGeneration;
+    }
+    // The only ways the list changes besides updateCollideableNodes, for code
+    // that sets edges by hand. A new edge goes to the front.
+    static void clearCollideableNodes();
+    static void addCollideableNode(const BspNode& edge);
     static bool moverDraw;
     static bool dynamicNodeDraw;
     static const float subStepLength;
+
+private:
+    static std::list<BspNode> collideableNodeList;
+    static unsigned int collideableNodeGeneration;
 };

@@ -83,7 +83,11 @@ void ParticleManager::runSimulation(float dt)
     rotate2D(&g, Camera::angle * degreesToRadians);
     g = g * gravity * dt;
 
-    ParticleMover::relinkParticles(particles);
+    for (Particle& p : particles)
+    {
+        ParticleMover::removeGridParticle(&p);
+        ParticleMover::addGridParticle(&p);
+    }
 
     Vector2D corners[4];
     Vector2D normals[4];

@@ -8,13 +8,8 @@
 #include "level/CircleCollision.h"
 
 #include <algorithm>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <cmath>
-#include <cstddef>
 #include <cstring>
-#include <vector>
 
 Particle* ParticleMover::particleGrid[ParticleMover::gridSize][ParticleMover::gridSize];
 
@@ -74,36 +69,33 @@ void ParticleMover::clearParticleGrid()
     }
 }
 
-namespace
+void ParticleMover::addGridParticle(Particle* particle)
 {
-// The linking and unlinking themselves, shared by the single calls and by the
-// rebuild of the whole grid, which works out the origin once.
-inline void linkInto(Particle* particle, float originX, float originY)
-{
+    TRACE("ParticleMover::addGridParticle");
     if (particle->inGrid == 1)
         return;
-    const float tx = particle->position.x - originX;
-    const float ty = particle->position.y - originY;
+    const Vector2D centre = Camera::position + Camera::shakeOffset;
+    const float tx = particle->position.x - (centre.x - 512.0f);
+    const float ty = particle->position.y - (centre.y - 512.0f);
     // Truncation toward zero keeps (-1, 0) in cell 0; the comparisons also
     // turn away values that are not numbers.
     if (!(tx > -1.0f && tx < 2048.0f && ty > -1.0f && ty < 2048.0f))
         return;
-    const int ix = static_cast<int>(tx);
-    const int iy = static_cast<int>(ty);
-    const uint32_t cx = static_cast<uint32_t>(ix / 2);
-    const uint32_t cy = static_cast<uint32_t>(iy / 2);
+    const uint32_t cx = static_cast<uint32_t>(static_cast<int>(tx) / 2);
+    const uint32_t cy = static_cast<uint32_t>(static_cast<int>(ty) / 2);
     particle->gridCellX = cx;
     particle->gridCellY = cy;
     particle->inGrid = 1;
-    Particle*& head = ParticleMover::particleGrid[cx][cy];
+    Particle*& head = particleGrid[cx][cy];
     particle->gridNext = head;
     if (head)
         head->gridPrevious = particle;
     head = particle;
 }
 
-inline void unlinkFrom(Particle* particle)
+void ParticleMover::removeGridParticle(Particle* particle)
 {
+    TRACE("ParticleMover::removeGridParticle");
     if (particle->inGrid == 0)
         return;
     Particle* next = particle->gridNext;
@@ -116,7 +108,7 @@ inline void unlinkFrom(Particle* particle)
     }
     else
     {
-        ParticleMover::particleGrid[particle->gridCellX][particle->gridCellY] = next;
+        particleGrid[particle->gridCellX][particle->gridCellY] = next;
         if (next)
             next->gridPrevious = nullptr;
     }
@@ -124,62 +116,6 @@ inline void unlinkFrom(Particle* particle)
     particle->gridPrevious = nullptr;
     particle->inGrid = 0;
 }
-} // namespace
-
-void ParticleMover::addGridParticle(Particle* particle)
-{
-    TRACE("ParticleMover::addGridParticle");
-    const Vector2D centre = Camera::position + Camera::shakeOffset;
-    linkInto(particle, centre.x - 512.0f, centre.y - 512.0f);
-}
-
-void ParticleMover::removeGridParticle(Particle* particle)
-{
-    TRACE("ParticleMover::removeGridParticle");
-    unlinkFrom(particle);
-}
-
-void ParticleMover::relinkParticles(std::list<Particle>& particles)
-{
-    TRACE("ParticleMover::relinkParticles");
-    // The camera does not move during the rebuild, so the origin is the same
-    // for every drop; each unlinking and linking still records as the single
-    // calls do, at the depth read once here.
-    const Vector2D centre = Camera::position + Camera::shakeOffset;
-    const float originX = centre.x - 512.0f;
-    const float originY = centre.y - 512.0f;
-    CallTraceStack* trace = callTraceStack();
-    const uint16_t traceDepth = trace->depth;
-    for (Particle& p : particles)
-    {
-        {
-            TRACE_AT(trace, traceDepth, "ParticleMover::removeGridParticle");
-            unlinkFrom(&p);
-        }
-        TRACE_AT(trace, traceDepth, "ParticleMover::addGridParticle");
-        linkInto(&p, originX, originY);
-    }
-}
-
-namespace
-{
-// friction to the power dt. Drops resting on one material ask for the same
-// power step after step, so the last answer is kept: the same inputs give
-// the same value the call would.
-inline float frictionFactor(float friction, float dt)
-{
-    static float lastFriction = 1.0f;
-    static float lastDt = 0.0f;
-    static float lastFactor = 1.0f;
-    if (friction != lastFriction || dt != lastDt || std::isnan(friction) || std::isnan(dt))
-    {
-        lastFactor = std::pow(friction, dt);
-        lastFriction = friction;
-        lastDt = dt;
-    }
-    return lastFactor;
-}
-} // namespace
 
 void ParticleMover::moveParticle(Particle* particle, float dt)
 {
@@ -231,7 +167,7 @@ void ParticleMover::moveParticle(Particle* particle, float dt)
     // A drop that touched nothing has a friction of exactly 1, and 1 to any
     // power is exactly 1: most drops in flight skip the call.
     const float friction = CircleCollision::contactFriction;
-    p->velocity *= friction == 1.0f ? 1.0f : frictionFactor(friction, dt);
+    p->velocity *= friction == 1.0f ? 1.0f : std::pow(friction, dt);
 
     Vector2D direction;
     float depth = 0.0f;
@@ -248,347 +184,162 @@ void ParticleMover::moveParticle(Particle* particle, float dt)
 
 namespace
 {
-// (d.x / length, d.y / length): both quotients from one packed division, so
-// that the divider, which the square root also needs, is taken once a pair.
-inline Vector2D unitOf(const Vector2D& d, float length)
+// What the two drops of a close pair share: both take the means of their
+// impulses, velocities and temperatures.
+struct SharedState
 {
-#if defined(__SSE2__)
-    const __m128 q = _mm_div_ps(_mm_setr_ps(d.x, d.y, 0.0f, 0.0f), _mm_set1_ps(length));
-    alignas(16) float lanes[4];
-    _mm_store_ps(lanes, q);
-    return Vector2D(lanes[0], lanes[1]);
-#else
-    return Vector2D(d.x / length, d.y / length);
-#endif
-}
-
-// The first drop's averaged state as the pair work changes it: its own fields
-// for a single pair, locals kept in registers across a whole neighbour walk.
-struct PairState
-{
-    Vector2D& impulse;
-    Vector2D& velocity;
-    float& temperature;
+    Vector2D impulse;
+    Vector2D velocity;
+    float temperature;
 };
 
-#if defined(__SSE2__)
-// impulse.x, impulse.y, velocity.x, velocity.y of a drop as the four lanes
-// of one register, loaded and stored as one.
-static_assert(offsetof(Particle, velocity) == offsetof(Particle, impulse) + 2 * sizeof(float),
-              "impulse and velocity are loaded and stored as one");
-inline __m128 motionOf(const Particle* p)
+// A drop's pushes from its close neighbours, summed.
+struct PushSums
 {
-    return _mm_loadu_ps(&p->impulse.x);
-}
+    Vector2D direction;
+    float depth = 0.0f;
+    uint32_t count = 0;
+};
 
-inline void storeMotion(Particle* p, __m128 motion)
+// One pair: the first drop at its position with its shared state as the
+// caller holds it, the second a neighbour (never the first's own record).
+// Both drops change at once, pair by pair in the order the pairs are met, so
+// the order of the walk decides the results.
+inline void pushApart(const Vector2D& position, SharedState& a, Particle* b, PushSums& sums)
 {
-    _mm_storeu_ps(&p->impulse.x, motion);
-}
-#endif
-
-// The work on one pair, inline in the neighbour walk, with the running sums
-// in the caller's locals. The second drop is never the first's own record.
-inline __attribute__((always_inline)) void repulse(CallTraceStack* trace, uint16_t traceDepth,
-                                                    const Vector2D& position, PairState a, Particle* b,
-                                                    Vector2D& direction, float& depth, uint32_t& count)
-{
-    TRACE_AT(trace, traceDepth, "ParticleMover::particleRepulse");
     const Vector2D d = position - b->position;
     // Most pairs of the searched cells are too far apart: the squared length
     // in double decides that exactly as the rounded length below would.
     const double squared = static_cast<double>(d.x) * d.x + static_cast<double>(d.y) * d.y;
     if (!(squared < static_cast<double>(repulsionDistance) * repulsionDistance))
         return;
-    // The length as length2D rounds it; the square root of a sum of squares
-    // is never negative, so the libm call's error path is not needed.
-    const float dist = static_cast<float>(squareRootOfSquares(squared));
+    const float dist = length2D(&d);
     if (dist < repulsionDistance)
     {
         if (dist > minSeparation)
         {
-            direction += unitOf(d, dist);
-            count += 1;
-            depth += repulsionDistance - dist;
+            sums.direction += Vector2D(d.x / dist, d.y / dist);
+            sums.count += 1;
+            sums.depth += repulsionDistance - dist;
         }
-        const Vector2D impulse = (a.impulse + b->impulse) * 0.5f;
-        const Vector2D velocity = (a.velocity + b->velocity) * 0.5f;
-        const float temperature = (a.temperature + b->temperature) * 0.5f;
-        a.impulse = impulse;
-        b->impulse = impulse;
-        a.velocity = velocity;
-        b->velocity = velocity;
-        a.temperature = temperature;
-        b->temperature = temperature;
+        a.impulse = (a.impulse + b->impulse) * 0.5f;
+        a.velocity = (a.velocity + b->velocity) * 0.5f;
+        a.temperature = (a.temperature + b->temperature) * 0.5f;
+        b->impulse = a.impulse;
+        b->velocity = a.velocity;
+        b->temperature = a.temperature;
     }
 }
 
-// The walk over the chains of the occupied cells: q's successor in its chain,
-// or else the head of the next chain (heads ends with two nulls). Which it is
-// changes from drop to drop as the cells fill, and a branch guesses it wrong
-// at most ends of short chains; there the choice is a conditional move, and
-// the next chain's head is kept ready so that the walk waits only for the
-// link. The move lengthens the wait for each link a little, which long chains
-// (a deep, pressed pool) feel more than the few wrong guesses at their ends:
-// they keep the branch. Both visit the same drops in the same order.
-struct ChainWalk
+SharedState sharedStateOf(const Particle* p)
 {
-    Particle* const* heads;
-    unsigned int cell = 1;
-    Particle* following;
-    bool longChains;
+    return {p->impulse, p->velocity, p->temperature};
+}
 
-    ChainWalk(Particle* const* cellHeads, bool chainsAreLong)
-        : heads(cellHeads), following(cellHeads[1]), longChains(chainsAreLong)
-    {
-    }
-
-    inline Particle* after(const Particle* q)
-    {
-        Particle* next = q->gridNext;
-        if (longChains)
-        {
-            if (__builtin_expect(next != nullptr, 1))
-                return next;
-            Particle* head = following;
-            following = heads[++cell];
-            return head;
-        }
-        const bool atEnd = next == nullptr;
-        Particle* chosen;
-#if defined(__x86_64__)
-        chosen = next;
-        asm("test %1, %1\n\tcmovz %2, %0" : "+r"(chosen) : "r"(next), "r"(following) : "cc");
-#else
-        chosen = atEnd ? following : next;
-#endif
-        cell += static_cast<unsigned int>(atEnd);
-        following = heads[cell];
-        return chosen;
-    }
-};
-
-// Whether the last walk found long chains (8 drops a chain or more): drops
-// that follow each other in the list mostly lie in water of the same depth.
-bool lastChainsWereLong = false;
-const unsigned int longChain = 8;
+void storeSharedState(Particle* p, const SharedState& state)
+{
+    p->impulse = state.impulse;
+    p->velocity = state.velocity;
+    p->temperature = state.temperature;
+}
 } // namespace
 
-void ParticleMover::doParticleRepulsions(Particle* particle, Vector2D& directionOut, float& depthOut)
+void ParticleMover::doParticleRepulsions(Particle* particle, Vector2D& direction, float& depth)
 {
     TRACE("ParticleMover::doParticleRepulsions");
-    Vector2D direction(0.0f, 0.0f);
-    float depth = 0.0f;
-    uint32_t count = 0;
     const uint32_t cx = particle->gridCellX;
     const uint32_t cy = particle->gridCellY;
     const uint32_t last = gridSize - 1;
-
-    // The own cell and the three cells of each neighbouring column; the cells
-    // straight above and below are not searched. The walk reads no link it
-    // changes, so the heads can be gathered first and walked in one loop.
-    // Only the heads of occupied cells are kept, in their order, and a null
-    // after them ends the walk (see ChainWalk).
-    Particle* heads[9];
-    unsigned int cells = 0;
-    const auto keep = [&heads, &cells](Particle* head) {
-        heads[cells] = head;
-        cells += head != nullptr;
+    // The drop's own shared state and sums stay in locals for the whole walk
+    // and are stored once at its end: the pairs' stores into the neighbours
+    // would otherwise send them back to memory after every pair.
+    const Vector2D position = particle->position;
+    SharedState own = sharedStateOf(particle);
+    PushSums sums;
+    // Every pair's scope opens at the same depth, read once here.
+    CallTraceStack* trace = callTraceStack();
+    const uint16_t traceDepth = trace->depth;
+    const auto visit = [&](uint32_t x, uint32_t y) {
+        for (Particle* q = particleGrid[x][y]; q; q = q->gridNext)
+        {
+            if (q == particle)
+                continue;
+            TRACE_AT(trace, traceDepth, "ParticleMover::particleRepulse");
+            pushApart(position, own, q, sums);
+        }
     };
-    keep(particleGrid[cx][cy]);
+    // The own cell and the three cells of each neighbouring column; the cells
+    // straight above and below are not searched.
+    visit(cx, cy);
     if (cx > 0)
     {
-        keep(particleGrid[cx - 1][cy]);
+        visit(cx - 1, cy);
         if (cy < last)
-            keep(particleGrid[cx - 1][cy + 1]);
+            visit(cx - 1, cy + 1);
         if (cy > 0)
-            keep(particleGrid[cx - 1][cy - 1]);
+            visit(cx - 1, cy - 1);
     }
     if (cx < last)
     {
-        keep(particleGrid[cx + 1][cy]);
+        visit(cx + 1, cy);
         if (cy < last)
-            keep(particleGrid[cx + 1][cy + 1]);
+            visit(cx + 1, cy + 1);
         if (cy > 0)
-            keep(particleGrid[cx + 1][cy - 1]);
+            visit(cx + 1, cy - 1);
     }
-    heads[cells] = nullptr;
-    heads[cells + 1] = nullptr;
-    CallTraceStack* trace = callTraceStack();
-    const uint16_t traceDepth = trace->depth;
-#if defined(__SSE2__)
-    // The pair work of repulse, with the first drop's impulse.x, impulse.y,
-    // velocity.x and velocity.y in the four lanes of one register and the
-    // direction sum in the low two of another: each lane the same single
-    // precision operation as on its own, in the same order, a quarter of the
-    // instructions, and every running value in a register.
-    const auto positionOf = [](const Particle* p) {
-        return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&p->position)));
-    };
-    const __m128 own = positionOf(particle);
-    __m128 motion = motionOf(particle);
-    float temperature = particle->temperature;
-    __m128 directionSum = _mm_setzero_ps();
-    const __m128 half = _mm_set1_ps(0.5f);
-    const double reach = static_cast<double>(repulsionDistance) * repulsionDistance;
-    ChainWalk walk(heads, lastChainsWereLong);
-    unsigned int visited = 0;
-    for (Particle* q = heads[0]; q; q = walk.after(q))
-    {
-        ++visited;
-        if (q == particle)
-            continue;
-        TRACE_AT(trace, traceDepth, "ParticleMover::particleRepulse");
-        // d = (dx, dy, 0, 0); its squares in double, summed x first.
-        const __m128 d = _mm_sub_ps(own, positionOf(q));
-        const __m128d wide = _mm_cvtps_pd(d);
-        const __m128d squares = _mm_mul_pd(wide, wide);
-        const __m128d sum = _mm_add_sd(squares, _mm_unpackhi_pd(squares, squares));
-        if (!(_mm_cvtsd_f64(sum) < reach))
-            continue;
-        const float dist = _mm_cvtss_f32(_mm_cvtsd_ss(_mm_setzero_ps(), _mm_sqrt_sd(sum, sum)));
-        if (!(dist < repulsionDistance))
-            continue;
-        if (dist > minSeparation)
-        {
-            directionSum = _mm_add_ps(directionSum, _mm_div_ps(d, _mm_set1_ps(dist)));
-            count += 1;
-            depth += repulsionDistance - dist;
-        }
-        motion = _mm_mul_ps(_mm_add_ps(motion, motionOf(q)), half);
-        storeMotion(q, motion);
-        temperature = (temperature + q->temperature) * 0.5f;
-        q->temperature = temperature;
-    }
-    lastChainsWereLong = visited >= longChain * cells;
-    storeMotion(particle, motion);
-    particle->temperature = temperature;
-    alignas(16) float lanes[4];
-    _mm_store_ps(lanes, directionSum);
-    direction = Vector2D(lanes[0], lanes[1]);
-#else
-    const Vector2D position = particle->position;
-    Vector2D impulse = particle->impulse;
-    Vector2D velocity = particle->velocity;
-    float temperature = particle->temperature;
-    const PairState own{impulse, velocity, temperature};
-    ChainWalk walk(heads, false);
-    for (Particle* q = heads[0]; q; q = walk.after(q))
-        if (q != particle)
-            repulse(trace, traceDepth, position, own, q, direction, depth, count);
-    particle->impulse = impulse;
-    particle->velocity = velocity;
-    particle->temperature = temperature;
-#endif
+    storeSharedState(particle, own);
 
-    if (count > 0)
+    if (sums.count > 0)
     {
-        const float n = static_cast<float>(count);
-        direction.x /= n;
-        direction.y /= n;
-        depth /= n;
-        normalise2D(&direction);
+        const float n = static_cast<float>(sums.count);
+        sums.direction.x /= n;
+        sums.direction.y /= n;
+        sums.depth /= n;
+        normalise2D(&sums.direction);
     }
-    directionOut = direction;
-    depthOut = depth;
+    direction = sums.direction;
+    depth = sums.depth;
 }
 
 void ParticleMover::particleRepulse(Particle* a, Particle* b, Vector2D& direction, float& depth, uint32_t& count)
 {
+    TRACE("ParticleMover::particleRepulse");
     if (a == b)
-    {
-        TRACE("ParticleMover::particleRepulse");
         return;
-    }
-    CallTraceStack* trace = callTraceStack();
-    repulse(trace, trace->depth, a->position, PairState{a->impulse, a->velocity, a->temperature}, b, direction, depth,
-            count);
+    SharedState shared = sharedStateOf(a);
+    PushSums sums;
+    sums.direction = direction;
+    sums.depth = depth;
+    sums.count = count;
+    pushApart(a->position, shared, b, sums);
+    storeSharedState(a, shared);
+    direction = sums.direction;
+    depth = sums.depth;
+    count = sums.count;
 }
-
-namespace
-{
-// Buffers of the attraction pass, kept between steps so that a settled pool
-// allocates nothing.
-std::vector<Particle*> candidateBuffer;
-std::vector<Particle*> clusterBuffer;
-
-// The candidates in [begin, end) that lie within the radius of a member (the
-// members grow as they join, in order) move to the cluster; the rest close up
-// in their order. Returns the new end.
-std::size_t groupInto(std::vector<Particle*>& cluster, std::vector<Particle*>& candidates, std::size_t begin,
-                      std::size_t end, float radius)
-{
-    TRACE("ParticleMover::groupParticles");
-    const float radiusSquared = radius * radius;
-    std::size_t kept = begin;
-    for (std::size_t c = begin; c != end; ++c)
-    {
-        Particle* candidate = candidates[c];
-        bool joins = false;
-        for (Particle* member : cluster)
-        {
-            const Vector2D d = candidate->position - member->position;
-            if (d.x * d.x + d.y * d.y <= radiusSquared)
-            {
-                joins = true;
-                break;
-            }
-        }
-        if (joins)
-            cluster.push_back(candidate);
-        else
-            candidates[kept++] = candidate;
-    }
-    return kept;
-}
-
-template <typename Cluster>
-void centreOf(const Cluster& cluster, Vector2D& out)
-{
-    TRACE("ParticleMover::getGroupCenter");
-    if (cluster.empty())
-        return;
-    Vector2D sum;
-    for (const Particle* p : cluster)
-        sum += p->position;
-    const float n = static_cast<float>(cluster.size());
-    out = Vector2D(sum.x / n, sum.y / n);
-}
-} // namespace
 
 void ParticleMover::runParticleAttractions(float dt)
 {
     TRACE("ParticleMover::runParticleAttractions");
-    // A double-ended queue in one buffer: drops drawn to the front fill the
-    // lower half backwards, the others the upper half.
-    const std::size_t total = ParticleManager::particles.size();
-    std::vector<Particle*>& candidates = candidateBuffer;
-    if (candidates.size() < 2 * total)
-        candidates.resize(2 * total);
-    std::size_t begin = total;
-    std::size_t end = total;
+    std::list<Particle*> candidates;
     for (Particle& p : ParticleManager::particles)
     {
-        // Which end a drop goes to is a coin toss, which a branch would guess
-        // wrong half the time: the place is chosen arithmetically instead.
-        const std::size_t toBack = static_cast<std::size_t>(randomInt() & 1);
-        const std::size_t place = toBack ? end : begin - 1;
-        candidates[place] = &p;
-        end += toBack;
-        begin -= 1 - toBack;
+        if (randomInt() & 1)
+            candidates.push_back(&p);
+        else
+            candidates.push_front(&p);
     }
 
     const float pullRate = dt / attractionTime;
-    std::vector<Particle*>& cluster = clusterBuffer;
-    while (begin != end)
+    std::list<Particle*> cluster;
+    while (!candidates.empty())
     {
         cluster.clear();
-        cluster.push_back(candidates[begin]);
-        ++begin;
-        end = groupInto(cluster, candidates, begin, end, clusterRadius);
+        cluster.splice(cluster.end(), candidates, candidates.begin());
+        groupParticles(cluster, candidates, clusterRadius);
 
         Vector2D centre;
-        centreOf(cluster, centre);
+        getGroupCenter(cluster, centre);
 
         for (Particle* m : cluster)
         {
@@ -601,7 +352,7 @@ void ParticleMover::runParticleAttractions(float dt)
             const float jy = (randomFloat() - 0.5f) * jitterWidth;
             if (pull > 0.0f)
             {
-                const Vector2D u = unitOf(d, len);
+                const Vector2D u(d.x / len, d.y / len);
                 m->position += u * pull + Vector2D(jx, jy);
                 collide(m);
             }
@@ -616,7 +367,7 @@ void ParticleMover::groupParticles(std::list<Particle*>& cluster, std::list<Part
     for (std::list<Particle*>::iterator c = candidates.begin(); c != candidates.end();)
     {
         bool joins = false;
-        for (Particle* member : cluster)
+        for (const Particle* member : cluster)
         {
             const Vector2D d = (*c)->position - member->position;
             if (d.x * d.x + d.y * d.y <= radiusSquared)
@@ -626,18 +377,20 @@ void ParticleMover::groupParticles(std::list<Particle*>& cluster, std::list<Part
             }
         }
         if (joins)
-        {
-            cluster.push_back(*c);
-            c = candidates.erase(c);
-        }
+            cluster.splice(cluster.end(), candidates, c++);
         else
-        {
             ++c;
-        }
     }
 }
 
 void ParticleMover::getGroupCenter(const std::list<Particle*>& cluster, Vector2D& out)
 {
-    centreOf(cluster, out);
+    TRACE("ParticleMover::getGroupCenter");
+    if (cluster.empty())
+        return;
+    Vector2D sum;
+    for (const Particle* p : cluster)
+        sum += p->position;
+    const float n = static_cast<float>(cluster.size());
+    out = Vector2D(sum.x / n, sum.y / n);
 }
