@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 Particle* ParticleMover::particleGrid[ParticleMover::gridSize][ParticleMover::gridSize];
 
@@ -213,7 +214,8 @@ inline void pushApart(const Vector2D& position, SharedState& a, Particle* b, Pus
     const double squared = static_cast<double>(d.x) * d.x + static_cast<double>(d.y) * d.y;
     if (!(squared < static_cast<double>(repulsionDistance) * repulsionDistance))
         return;
-    const float dist = length2D(&d);
+    // length2D's length.
+    const float dist = static_cast<float>(squareRootOfSquares(squared));
     if (dist < repulsionDistance)
     {
         if (dist > minSeparation)
@@ -250,21 +252,21 @@ void ParticleMover::doParticleRepulsions(Particle* particle, Vector2D& direction
     const uint32_t cx = particle->gridCellX;
     const uint32_t cy = particle->gridCellY;
     const uint32_t last = gridSize - 1;
-    // The drop's own shared state and sums stay in locals for the whole walk
-    // and are stored once at its end: the pairs' stores into the neighbours
-    // would otherwise send them back to memory after every pair.
+    // The drop's own shared state and sums stay in registers for the whole
+    // walk and are stored once at its end: the pairs' stores into the
+    // neighbours would otherwise send them back to memory after every pair.
+    // The call-trace stack is taken once, before the walk, so that nothing in
+    // the walk may call a function (no vector register survives a call).
     const Vector2D position = particle->position;
     SharedState own = sharedStateOf(particle);
     PushSums sums;
-    // Every pair's scope opens at the same depth, read once here.
     CallTraceStack* trace = callTraceStack();
-    const uint16_t traceDepth = trace->depth;
     const auto visit = [&](uint32_t x, uint32_t y) {
         for (Particle* q = particleGrid[x][y]; q; q = q->gridNext)
         {
             if (q == particle)
                 continue;
-            TRACE_AT(trace, traceDepth, "ParticleMover::particleRepulse");
+            TRACE_ON(trace, "ParticleMover::particleRepulse");
             pushApart(position, own, q, sums);
         }
     };
@@ -321,21 +323,27 @@ void ParticleMover::particleRepulse(Particle* a, Particle* b, Vector2D& directio
 void ParticleMover::runParticleAttractions(float dt)
 {
     TRACE("ParticleMover::runParticleAttractions");
-    std::list<Particle*> candidates;
+    // Each drop goes to the front or the back of the candidates by a coin
+    // toss; those sent to the front stand in the reverse order of their
+    // tosses.
+    std::vector<Particle*> toFront;
+    std::vector<Particle*> toBack;
     for (Particle& p : ParticleManager::particles)
     {
         if (randomInt() & 1)
-            candidates.push_back(&p);
+            toBack.push_back(&p);
         else
-            candidates.push_front(&p);
+            toFront.push_back(&p);
     }
+    std::vector<Particle*> candidates(toFront.rbegin(), toFront.rend());
+    candidates.insert(candidates.end(), toBack.begin(), toBack.end());
 
     const float pullRate = dt / attractionTime;
-    std::list<Particle*> cluster;
+    std::vector<Particle*> cluster;
     while (!candidates.empty())
     {
-        cluster.clear();
-        cluster.splice(cluster.end(), candidates, candidates.begin());
+        cluster.assign(1, candidates.front());
+        candidates.erase(candidates.begin());
         groupParticles(cluster, candidates, clusterRadius);
 
         Vector2D centre;
@@ -360,16 +368,20 @@ void ParticleMover::runParticleAttractions(float dt)
     }
 }
 
-void ParticleMover::groupParticles(std::list<Particle*>& cluster, std::list<Particle*>& candidates, float radius)
+void ParticleMover::groupParticles(std::vector<Particle*>& cluster, std::vector<Particle*>& candidates, float radius)
 {
     TRACE("ParticleMover::groupParticles");
     const float radiusSquared = radius * radius;
-    for (std::list<Particle*>::iterator c = candidates.begin(); c != candidates.end();)
+    // One pass: a candidate joins when it lies within the radius of a member,
+    // those that joined earlier in the pass included; the others keep their
+    // order.
+    std::size_t kept = 0;
+    for (Particle* candidate : candidates)
     {
         bool joins = false;
         for (const Particle* member : cluster)
         {
-            const Vector2D d = (*c)->position - member->position;
+            const Vector2D d = candidate->position - member->position;
             if (d.x * d.x + d.y * d.y <= radiusSquared)
             {
                 joins = true;
@@ -377,13 +389,14 @@ void ParticleMover::groupParticles(std::list<Particle*>& cluster, std::list<Part
             }
         }
         if (joins)
-            cluster.splice(cluster.end(), candidates, c++);
+            cluster.push_back(candidate);
         else
-            ++c;
+            candidates[kept++] = candidate;
     }
+    candidates.resize(kept);
 }
 
-void ParticleMover::getGroupCenter(const std::list<Particle*>& cluster, Vector2D& out)
+void ParticleMover::getGroupCenter(const std::vector<Particle*>& cluster, Vector2D& out)
 {
     TRACE("ParticleMover::getGroupCenter");
     if (cluster.empty())

@@ -35,14 +35,33 @@ const float cellSizeWanted = 4.0f;
 const std::size_t maxCells = std::size_t(1) << 20;
 const int maxCellRadiusChanges = 8;
 
-// The signed distance of a centre from an edge's line, >= 0 on its front
-// (solid) side. Edge is a BspNode or the packed walk's copy of one.
-template <typename Edge>
-inline float edgeDistance(const Edge& e, const float* c)
+// The radius of a drop, which nearly every test has, and the least sum of
+// squares whose length is not below it (see squaredLengthLimit).
+const float dropRadius = 2.0f;
+const double dropReach = squaredLengthLimit(dropRadius);
+
+// The signed distance of a centre from an edge's line, >= 0 on the edge's
+// front (solid) side; Edge is a BspNode or the packed walk's copy of one.
+// It records itself on the call-trace stack, which it takes once, when it is
+// made: a function makes one before its loops, so that no loop holds the
+// call that may create the stack. A call in a loop, even one never taken,
+// sends the loop's floats to memory at every pass (no vector register
+// survives a call).
+class EdgeDistance
 {
-    TRACE("edgeDistance");
-    return e.normalX * (c[0] - e.x1) + e.normalY * (c[1] - e.y1);
-}
+public:
+    EdgeDistance() : stack(callTraceStack()) {}
+
+    template <typename Edge>
+    float operator()(const Edge& e, const float* c) const
+    {
+        TRACE_ON(stack, "edgeDistance");
+        return e.normalX * (c[0] - e.x1) + e.normalY * (c[1] - e.y1);
+    }
+
+private:
+    CallTraceStack* stack;
+};
 
 // The position of a centre's foot point along an edge, 0 at its first end.
 inline float edgePosition(const BspNode& e, const float* c)
@@ -58,6 +77,7 @@ template <typename Visit>
 void walkTree(BspNode* node, const float* centre, float r, Visit visit)
 {
     TRACE("walkTree");
+    const EdgeDistance edgeDistance;
     std::vector<BspNode*> stack;
     if (node)
         stack.push_back(node);
@@ -250,6 +270,7 @@ struct CellBounds
 uint32_t firstNodeInReach(const PackedTree& tree, uint32_t i, const CellBounds& cell)
 {
     TRACE("firstNodeInReach");
+    const EdgeDistance edgeDistance;
     while (i != noChild)
     {
         const PackedEdge& e = tree.edges[i];
@@ -385,6 +406,7 @@ __attribute__((noinline)) void walkPacked(PackedTree& tree, uint32_t start, cons
                                           Visit visit)
 {
     TRACE("walkPacked");
+    const EdgeDistance edgeDistance;
     const PackedEdge* edges = tree.edges.data();
     if (start & prunedWalk)
     {
@@ -496,6 +518,114 @@ const MovingEdgesBox& movingEdgesBox()
 
 } // namespace
 
+// The contact passes of one test. They work on the centre and sums held
+// here, in registers while they run, and store them once at the end: through
+// the centre's pointer every push would send them back to memory. The passes'
+// call-trace scopes open on the stack taken once, when the passes are made,
+// so that no pass loop holds the call that may create the stack.
+class CircleCollision::Passes
+{
+public:
+    Passes()
+        : stack(callTraceStack()), r(radius), x(position[0]), y(position[1]), sumX(normalSumX), sumY(normalSumY),
+          frictions(frictionSum), count(contactCount)
+    {
+    }
+
+    void store() const
+    {
+        position[0] = x;
+        position[1] = y;
+        normalSumX = sumX;
+        normalSumY = sumY;
+        frictionSum = frictions;
+        contactCount = count;
+    }
+
+    // Each contact point within the radius pushes the centre out to the
+    // radius from it.
+    bool resolvePoints()
+    {
+        TRACE_ON(stack, "CircleCollision::resolvePointCollisions");
+        // A drop resting on a wall sits at its radius from the contact point
+        // after the first pass, and the later passes find it just out of
+        // reach: for a drop's radius the sum of squares tells that without
+        // the square root.
+        const double outOfReach = r == dropRadius ? dropReach : std::numeric_limits<double>::infinity();
+        bool hit = false;
+        for (const ContactPoint& p : points)
+        {
+            const Vector2D v(p.x - x, p.y - y);
+            const double squares = static_cast<double>(v.x) * v.x + static_cast<double>(v.y) * v.y;
+            if (!(squares < outOfReach))
+                continue;
+            // length2D's length.
+            const float len = static_cast<float>(squareRootOfSquares(squares));
+            if (r > len && len > 0.0f)
+            {
+                const Vector2D u(v.x / len, v.y / len);
+                const float push = r - len;
+                x -= push * u.x;
+                y -= push * u.y;
+                sumX += u.x;
+                sumY += u.y;
+                frictions += p.friction;
+                ++count;
+                hit = true;
+            }
+        }
+        return hit;
+    }
+
+    // Each contact line the centre is not at least the radius behind pushes
+    // it back to the radius behind the line, each acting on the centre as
+    // the previous ones left it.
+    bool resolveLines()
+    {
+        TRACE_ON(stack, "CircleCollision::resolveLineCollisions");
+        bool hit = false;
+        for (const BspNode* l : lines)
+        {
+            const float centre[2] = {x, y};
+            const float d = edgeDistance(*l, centre);
+            if (d >= -r)
+            {
+                const float push = r + d;
+                x -= push * l->normalX;
+                y -= push * l->normalY;
+                sumX += l->normalX;
+                sumY += l->normalY;
+                frictions += l->friction;
+                ++count;
+                hit = true;
+            }
+        }
+        return hit;
+    }
+
+private:
+    CallTraceStack* stack;
+    EdgeDistance edgeDistance;
+    float r;
+    float x, y;
+    float sumX, sumY;
+    float frictions;
+    unsigned int count;
+};
+
+// Most tests collect nothing: no pass could touch, and the passes would
+// leave the zeroed count and sums.
+inline bool CircleCollision::finishTest()
+{
+    if (points.empty() && lines.empty())
+    {
+        contactNormal = Vector2D(0.0f, 0.0f);
+        contactFriction = 1.0f;
+        return false;
+    }
+    return runPasses();
+}
+
 bool CircleCollision::collisionTest(float* centre, float r)
 {
     TRACE("CircleCollision::collisionTest");
@@ -507,7 +637,7 @@ bool CircleCollision::collisionTest(float* centre, float r)
     if (!MoverManager::collideableNodes().empty())
         buildDynamicPointsAndNodesList();
     buildPointsAndNodesListRecursive(LevelBspTree::root);
-    return runPasses();
+    return finishTest();
 }
 
 bool CircleCollision::collisionTestStatic(float* centre, float r)
@@ -519,26 +649,23 @@ bool CircleCollision::collisionTestStatic(float* centre, float r)
     radius = r;
     position = centre;
     buildPointsAndNodesListRecursive(LevelBspTree::root);
-    return runPasses();
+    return finishTest();
 }
 
 bool CircleCollision::runPasses()
 {
     TRACE("CircleCollision::runPasses");
+    Passes passes;
     bool touched = false;
-    // Nothing collected: no pass could touch, and the passes would leave the
-    // zeroed count and sums.
-    if (!points.empty() || !lines.empty())
+    for (int pass = 0; pass < 3; ++pass)
     {
-        for (int pass = 0; pass < 3; ++pass)
-        {
-            const bool pointHit = resolvePointCollisions();
-            const bool lineHit = resolveLineCollisions();
-            if (!pointHit && !lineHit)
-                break;
-            touched = true;
-        }
+        const bool pointHit = passes.resolvePoints();
+        const bool lineHit = passes.resolveLines();
+        if (!pointHit && !lineHit)
+            break;
+        touched = true;
     }
+    passes.store();
     contactNormal = Vector2D(0.0f, 0.0f);
     if (contactCount > 0)
     {
@@ -585,6 +712,7 @@ void CircleCollision::buildDynamicPointsAndNodesList()
               y <= box.highY + margin))
             return;
     }
+    const EdgeDistance edgeDistance;
     for (const BspNode& e : MoverManager::collideableNodes())
     {
         const float d = edgeDistance(e, centre);
@@ -618,53 +746,24 @@ void CircleCollision::buildPointsAndNodesListRecursive(BspNode* node)
 
 bool CircleCollision::resolvePointCollisions()
 {
-    TRACE("CircleCollision::resolvePointCollisions");
-    bool hit = false;
-    for (const ContactPoint& p : points)
-    {
-        Vector2D v(p.x - position[0], p.y - position[1]);
-        float len = length2D(&v);
-        if (radius > len && len > 0.0f)
-        {
-            Vector2D u(v.x / len, v.y / len);
-            float push = radius - len;
-            position[0] -= push * u.x;
-            position[1] -= push * u.y;
-            normalSumX += u.x;
-            normalSumY += u.y;
-            frictionSum += p.friction;
-            ++contactCount;
-            hit = true;
-        }
-    }
+    Passes passes;
+    const bool hit = passes.resolvePoints();
+    passes.store();
     return hit;
 }
 
 bool CircleCollision::resolveLineCollisions()
 {
-    TRACE("CircleCollision::resolveLineCollisions");
-    bool hit = false;
-    for (const BspNode* l : lines)
-    {
-        float d = edgeDistance(*l, position);
-        if (d >= -radius)
-        {
-            float push = radius + d;
-            position[0] -= push * l->normalX;
-            position[1] -= push * l->normalY;
-            normalSumX += l->normalX;
-            normalSumY += l->normalY;
-            frictionSum += l->friction;
-            ++contactCount;
-            hit = true;
-        }
-    }
+    Passes passes;
+    const bool hit = passes.resolveLines();
+    passes.store();
     return hit;
 }
 
 void CircleCollision::buildDynamicPointsList()
 {
     TRACE("CircleCollision::buildDynamicPointsList");
+    const EdgeDistance edgeDistance;
     for (const BspNode& e : MoverManager::collideableNodes())
     {
         float d = edgeDistance(e, position);
@@ -679,6 +778,7 @@ void CircleCollision::buildDynamicPointsList()
 void CircleCollision::buildDynamicNodesList()
 {
     TRACE("CircleCollision::buildDynamicNodesList");
+    const EdgeDistance edgeDistance;
     for (const BspNode& e : MoverManager::collideableNodes())
     {
         float d = edgeDistance(e, position);

@@ -43,6 +43,8 @@ public:
     static Vector2D contactNormal;
 
 private:
+    class Passes;
+    static bool finishTest();
     static bool runPasses();
     static void addEdge(const BspNode* edge);
     static float normalSumX;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 using namespace fluidtest;
 
@@ -325,11 +326,11 @@ TEST_F(ParticleMoverTest, ClusterGrowsInOnePass)
     m.position = Vector2D(0.0f, 0.0f);
     far.position = Vector2D(70.0f, 0.0f);
     joiner.position = Vector2D(35.0f, 0.0f);
-    std::list<Particle*> cluster = {&m};
-    std::list<Particle*> candidates = {&far, &joiner};
+    std::vector<Particle*> cluster = {&m};
+    std::vector<Particle*> candidates = {&far, &joiner};
     ParticleMover::groupParticles(cluster, candidates, 40.0f);
-    EXPECT_EQ(cluster, (std::list<Particle*>{&m, &joiner}));
-    EXPECT_EQ(candidates, (std::list<Particle*>{&far}));
+    EXPECT_EQ(cluster, (std::vector<Particle*>{&m, &joiner}));
+    EXPECT_EQ(candidates, (std::vector<Particle*>{&far}));
 
     // Exactly the radius joins.
     candidates = {&far};
@@ -338,7 +339,7 @@ TEST_F(ParticleMoverTest, ClusterGrowsInOnePass)
     EXPECT_TRUE(candidates.empty());
 
     Vector2D centre(7.0f, 7.0f);
-    ParticleMover::getGroupCenter(std::list<Particle*>(), centre);
+    ParticleMover::getGroupCenter(std::vector<Particle*>(), centre);
     EXPECT_EQ(centre, Vector2D(7.0f, 7.0f));
     ParticleMover::getGroupCenter(cluster, centre);
     EXPECT_EQ(centre, Vector2D(52.5f, 0.0f));
