@@ -26,6 +26,8 @@ std::map<Mover*, std::list<LevelObject*>> MoverManager::moverObjects;
 std::list<DynamicPolygon> MoverManager::dynamicPolygons;
 std::list<BspNode> MoverManager::collideableNodeList;
 unsigned int MoverManager::collideableNodeGeneration = 0;
+const std::list<BspNode>& MoverManager::collideableNodes = MoverManager::collideableNodeList;
+const unsigned int& MoverManager::collideableGeneration = MoverManager::collideableNodeGeneration;
 bool MoverManager::moverDraw = false;
 bool MoverManager::dynamicNodeDraw = false;
 const float MoverManager::subStepLength = 0.85f * 2.0f;

@@ -3,7 +3,6 @@
 // their id, carry, push and crush the water those polygons touch, and supply
 // the moving collision edges of every simulation step.
 
-#include "engine/CallTrace.h"
 #include "fluid/DynamicPolygon.h"
 #include "fluid/Mover.h"
 #include "fluid/Particle.h"
@@ -52,19 +51,11 @@ public:
     static std::list<DynamicPolygon> dynamicPolygons;
     // The collideable moving polygons' edges in view, made again every
     // update by updateCollideableNodes; the circle collision tests them.
-    // Inline: every collision test reads it.
-    static const std::list<BspNode>& collideableNodes()
-    {
-        TRACE("MoverManager::collideableNodes");
-        return collideableNodeList;
-    }
+    // Read-only here: the list changes only through the functions below.
+    static const std::list<BspNode>& collideableNodes;
     // Changes with every change of collideableNodes: the circle collision
     // keeps a box around those edges while it stays the same.
-    static unsigned int collideableGeneration()
-    {
-        TRACE("MoverManager::collideableGeneration");
-        return collideableNodeGeneration;
-    }
+    static const unsigned int& collideableGeneration;
     // The only ways the list changes besides updateCollideableNodes, for code
     // that sets edges by hand. A new edge goes to the front.
     static void clearCollideableNodes();

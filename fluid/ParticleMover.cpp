@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -252,6 +253,37 @@ void ParticleMover::doParticleRepulsions(Particle* particle, Vector2D& direction
     const uint32_t cx = particle->gridCellX;
     const uint32_t cy = particle->gridCellY;
     const uint32_t last = gridSize - 1;
+
+    // The heads of the occupied cells among those searched, in the order
+    // they are searched: the own cell, then the three cells of each
+    // neighbouring column (the cells straight above and below are not
+    // searched). Two nulls follow them.
+    Particle* heads[9];
+    unsigned int chains = 0;
+    const auto keep = [&heads, &chains](Particle* head) {
+        heads[chains] = head;
+        chains += head != nullptr;
+    };
+    keep(particleGrid[cx][cy]);
+    if (cx > 0)
+    {
+        keep(particleGrid[cx - 1][cy]);
+        if (cy < last)
+            keep(particleGrid[cx - 1][cy + 1]);
+        if (cy > 0)
+            keep(particleGrid[cx - 1][cy - 1]);
+    }
+    if (cx < last)
+    {
+        keep(particleGrid[cx + 1][cy]);
+        if (cy < last)
+            keep(particleGrid[cx + 1][cy + 1]);
+        if (cy > 0)
+            keep(particleGrid[cx + 1][cy - 1]);
+    }
+    heads[chains] = nullptr;
+    heads[chains + 1] = nullptr;
+
     // The drop's own shared state and sums stay in registers for the whole
     // walk and are stored once at its end: the pairs' stores into the
     // neighbours would otherwise send them back to memory after every pair.
@@ -261,33 +293,25 @@ void ParticleMover::doParticleRepulsions(Particle* particle, Vector2D& direction
     SharedState own = sharedStateOf(particle);
     PushSums sums;
     CallTraceStack* trace = callTraceStack();
-    const auto visit = [&](uint32_t x, uint32_t y) {
-        for (Particle* q = particleGrid[x][y]; q; q = q->gridNext)
+    // Down each chain, then on to the next chain's head, read ahead. How many
+    // drops a chain holds changes from drop to drop, so the step to the next
+    // drop is a choice between two values (a conditional move) rather than a
+    // branch guessed wrong at most ends of chains; the loop ends on the count
+    // of chains, not on the drop, which keeps the compiler to the choice.
+    Particle* q = heads[0];
+    Particle* nextHead = heads[1];
+    for (unsigned int chain = 1; chain <= chains;)
+    {
+        if (q != particle)
         {
-            if (q == particle)
-                continue;
             TRACE_ON(trace, "ParticleMover::particleRepulse");
             pushApart(position, own, q, sums);
         }
-    };
-    // The own cell and the three cells of each neighbouring column; the cells
-    // straight above and below are not searched.
-    visit(cx, cy);
-    if (cx > 0)
-    {
-        visit(cx - 1, cy);
-        if (cy < last)
-            visit(cx - 1, cy + 1);
-        if (cy > 0)
-            visit(cx - 1, cy - 1);
-    }
-    if (cx < last)
-    {
-        visit(cx + 1, cy);
-        if (cy < last)
-            visit(cx + 1, cy + 1);
-        if (cy > 0)
-            visit(cx + 1, cy - 1);
+        Particle* next = q->gridNext;
+        const bool chainEnds = next == nullptr;
+        q = chainEnds ? nextHead : next;
+        chain += chainEnds;
+        nextHead = heads[chain];
     }
     storeSharedState(particle, own);
 
@@ -326,8 +350,11 @@ void ParticleMover::runParticleAttractions(float dt)
     // Each drop goes to the front or the back of the candidates by a coin
     // toss; those sent to the front stand in the reverse order of their
     // tosses.
+    const std::size_t count = ParticleManager::particles.size();
     std::vector<Particle*> toFront;
     std::vector<Particle*> toBack;
+    toFront.reserve(count);
+    toBack.reserve(count);
     for (Particle& p : ParticleManager::particles)
     {
         if (randomInt() & 1)
@@ -340,6 +367,7 @@ void ParticleMover::runParticleAttractions(float dt)
 
     const float pullRate = dt / attractionTime;
     std::vector<Particle*> cluster;
+    cluster.reserve(count);
     while (!candidates.empty())
     {
         cluster.assign(1, candidates.front());

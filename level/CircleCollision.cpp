@@ -506,13 +506,13 @@ const MovingEdgesBox& movingEdgesBox()
     static MovingEdgesBox box;
     static unsigned int boxGeneration = 0;
     static bool built = false;
-    if (!built || boxGeneration != MoverManager::collideableGeneration())
+    if (!built || boxGeneration != MoverManager::collideableGeneration)
     {
-        box = boxAround(MoverManager::collideableNodes());
-        boxGeneration = MoverManager::collideableGeneration();
+        box = boxAround(MoverManager::collideableNodes);
+        boxGeneration = MoverManager::collideableGeneration;
         built = true;
     }
-    assert(sameBox(box, boxAround(MoverManager::collideableNodes())));
+    assert(sameBox(box, boxAround(MoverManager::collideableNodes)));
     return box;
 }
 
@@ -634,7 +634,7 @@ bool CircleCollision::collisionTest(float* centre, float r)
     frictionSum = 0.0f;
     radius = r;
     position = centre;
-    if (!MoverManager::collideableNodes().empty())
+    if (!MoverManager::collideableNodes.empty())
         buildDynamicPointsAndNodesList();
     buildPointsAndNodesListRecursive(LevelBspTree::root);
     return finishTest();
@@ -713,7 +713,7 @@ void CircleCollision::buildDynamicPointsAndNodesList()
             return;
     }
     const EdgeDistance edgeDistance;
-    for (const BspNode& e : MoverManager::collideableNodes())
+    for (const BspNode& e : MoverManager::collideableNodes)
     {
         const float d = edgeDistance(e, centre);
         if (d < -r || d > r)
@@ -764,7 +764,7 @@ void CircleCollision::buildDynamicPointsList()
 {
     TRACE("CircleCollision::buildDynamicPointsList");
     const EdgeDistance edgeDistance;
-    for (const BspNode& e : MoverManager::collideableNodes())
+    for (const BspNode& e : MoverManager::collideableNodes)
     {
         float d = edgeDistance(e, position);
         float t = edgePosition(e, position);
@@ -779,7 +779,7 @@ void CircleCollision::buildDynamicNodesList()
 {
     TRACE("CircleCollision::buildDynamicNodesList");
     const EdgeDistance edgeDistance;
-    for (const BspNode& e : MoverManager::collideableNodes())
+    for (const BspNode& e : MoverManager::collideableNodes)
     {
         float d = edgeDistance(e, position);
         float t = edgePosition(e, position);

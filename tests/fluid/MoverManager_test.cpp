@@ -274,7 +274,7 @@ TEST_F(MoverManagerTest, ViewSquareTable)
         Particle& p = addParticle(12.0f, c.bottom - 5.0f);
         box.offset = Vector2D(1.0f, 0.0f);
         MoverManager::updateCollideableNodes();
-        EXPECT_EQ(MoverManager::collideableNodes().size(), c.collides ? 4u : 0u);
+        EXPECT_EQ(MoverManager::collideableNodes.size(), c.collides ? 4u : 0u);
         MoverManager::pushPolygonParticles(dt);
         EXPECT_EQ(p.position.x, c.pushes ? 13.0f : 12.0f);
         EXPECT_EQ(box.previousOffset, box.offset);
@@ -286,9 +286,9 @@ TEST_F(MoverManagerTest, CollisionEdgesFollowTheOffsetAndTheCollideableFlag)
     Polygon2D& box = addCarriedBox();
     box.offset = Vector2D(7.0f, -3.0f);
     MoverManager::updateCollideableNodes();
-    ASSERT_EQ(MoverManager::collideableNodes().size(), 4u);
+    ASSERT_EQ(MoverManager::collideableNodes.size(), 4u);
     float minX = 1e9f, minY = 1e9f;
-    for (const BspNode& edge : MoverManager::collideableNodes())
+    for (const BspNode& edge : MoverManager::collideableNodes)
     {
         minX = std::min(minX, std::min(edge.x1, edge.x2));
         minY = std::min(minY, std::min(edge.y1, edge.y2));
@@ -307,7 +307,7 @@ TEST_F(MoverManagerTest, CollisionEdgesFollowTheOffsetAndTheCollideableFlag)
     Particle& q = addParticle(12.0f, -4.0f);
     box.offset = Vector2D(8.0f, -3.0f);
     MoverManager::updateCollideableNodes();
-    EXPECT_TRUE(MoverManager::collideableNodes().empty());
+    EXPECT_TRUE(MoverManager::collideableNodes.empty());
     MoverManager::pushPolygonParticles(dt);
     EXPECT_EQ(q.position.x, 12.0f);
     EXPECT_EQ(box.previousOffset, box.offset);

@@ -59,7 +59,7 @@ public:
         points.clear();
         lines.clear();
         if (withMovers)
-            for (const BspNode& e : MoverManager::collideableNodes())
+            for (const BspNode& e : MoverManager::collideableNodes)
             {
                 float d = e.normalX * (c[0] - e.x1) + e.normalY * (c[1] - e.y1);
                 if (d < -r || d > r)
@@ -387,7 +387,7 @@ TEST_F(CircleCollisionSameResultsTest, MovingEdgesBeforeTheTree)
     EXPECT_GT(expectSameEverywhere({2.0f}, "small block moved"), 1000);
 
     // An edge whose normal is not a unit vector: every edge is then tested.
-    BspNode odd = MoverManager::collideableNodes().front();
+    BspNode odd = MoverManager::collideableNodes.front();
     odd.x1 = -110.0f;
     odd.y1 = -100.0f;
     odd.normalX *= 3.0f;
