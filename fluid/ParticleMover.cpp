@@ -12,6 +12,9 @@
 #include <cstddef>
 #include <cstring>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 Particle* ParticleMover::particleGrid[ParticleMover::gridSize][ParticleMover::gridSize];
 
@@ -186,65 +189,149 @@ void ParticleMover::moveParticle(Particle* particle, float dt)
 
 namespace
 {
-// What the two drops of a close pair share: both take the means of their
-// impulses, velocities and temperatures.
-struct SharedState
+// The pushes of one drop, a, against its neighbours, pair by pair. Both drops
+// of a close pair take the means of their impulses, velocities and
+// temperatures, in the order the pairs are met, so the order of the walk
+// decides the results. a's own state and sums are held here for the whole
+// walk and stored once at its end: the pairs' stores into the neighbours
+// would otherwise send them back to memory after every pair.
+class Pairs
 {
+public:
+    // The sums start from those given.
+    explicit Pairs(const Particle* a, Vector2D directionSum = Vector2D(), float depthSum = 0.0f, uint32_t pushes = 0)
+        : position(a->position), impulse(a->impulse), velocity(a->velocity), temperature(a->temperature),
+          direction(directionSum), depth(depthSum), count(pushes)
+    {
+    }
+
+    // b is a neighbour, never a itself.
+    void push(Particle* b)
+    {
+        const Vector2D d = position - b->position;
+        // Most pairs of the searched cells are too far apart: the squared
+        // length in double decides that exactly as the rounded length would.
+        const double squared = static_cast<double>(d.x) * d.x + static_cast<double>(d.y) * d.y;
+        if (!(squared < static_cast<double>(repulsionDistance) * repulsionDistance))
+            return;
+        // length2D's length.
+        const float dist = static_cast<float>(squareRootOfSquares(squared));
+        if (!(dist < repulsionDistance))
+            return;
+        if (dist > minSeparation)
+        {
+            direction += Vector2D(d.x / dist, d.y / dist);
+            count += 1;
+            depth += repulsionDistance - dist;
+        }
+        impulse = (impulse + b->impulse) * 0.5f;
+        velocity = (velocity + b->velocity) * 0.5f;
+        temperature = (temperature + b->temperature) * 0.5f;
+        b->impulse = impulse;
+        b->velocity = velocity;
+        b->temperature = temperature;
+    }
+
+    // Stores a's state and hands out the sums.
+    void finish(Particle* a, Vector2D& directionSum, float& depthSum, uint32_t& pushes) const
+    {
+        a->impulse = impulse;
+        a->velocity = velocity;
+        a->temperature = temperature;
+        directionSum = direction;
+        depthSum = depth;
+        pushes = count;
+    }
+
+private:
+    const Vector2D position;
     Vector2D impulse;
     Vector2D velocity;
     float temperature;
+    Vector2D direction;
+    float depth;
+    uint32_t count;
 };
 
-// A drop's pushes from its close neighbours, summed.
-struct PushSums
+#if defined(__SSE2__)
+// Pairs with a's impulse and velocity in the four lanes of one register and
+// the direction sum in the low two lanes of another. Each lane does the same
+// single-precision operation as Pairs does, in the same order, so the results
+// are the same bit for bit (tests/fluid/ParticleMover_test.cpp compares the
+// two on random pools); a walk takes a quarter of the instructions for the
+// means and keeps every running value in a register, which pays in the
+// shipped levels and in deep water.
+class PackedPairs
 {
-    Vector2D direction;
+public:
+    explicit PackedPairs(const Particle* a)
+        : position(positionOf(a)), motion(motionOf(a)), temperature(a->temperature), direction(_mm_setzero_ps())
+    {
+    }
+
+    void push(Particle* b)
+    {
+        // d = (dx, dy, 0, 0); its squares in double, summed x first.
+        const __m128 d = _mm_sub_ps(position, positionOf(b));
+        const __m128d wide = _mm_cvtps_pd(d);
+        const __m128d squares = _mm_mul_pd(wide, wide);
+        const __m128d squared = _mm_add_sd(squares, _mm_unpackhi_pd(squares, squares));
+        if (!(_mm_cvtsd_f64(squared) < static_cast<double>(repulsionDistance) * repulsionDistance))
+            return;
+        const float dist = static_cast<float>(squareRootOfSquares(_mm_cvtsd_f64(squared)));
+        if (!(dist < repulsionDistance))
+            return;
+        if (dist > minSeparation)
+        {
+            direction = _mm_add_ps(direction, _mm_div_ps(d, _mm_set1_ps(dist)));
+            count += 1;
+            depth += repulsionDistance - dist;
+        }
+        motion = _mm_mul_ps(_mm_add_ps(motion, motionOf(b)), _mm_set1_ps(0.5f));
+        _mm_storeu_ps(&b->impulse.x, motion);
+        temperature = (temperature + b->temperature) * 0.5f;
+        b->temperature = temperature;
+    }
+
+    void finish(Particle* a, Vector2D& directionSum, float& depthSum, uint32_t& pushes) const
+    {
+        _mm_storeu_ps(&a->impulse.x, motion);
+        a->temperature = temperature;
+        alignas(16) float lanes[4];
+        _mm_store_ps(lanes, direction);
+        directionSum = Vector2D(lanes[0], lanes[1]);
+        depthSum = depth;
+        pushes = count;
+    }
+
+private:
+    static_assert(offsetof(Particle, velocity) == offsetof(Particle, impulse) + 2 * sizeof(float),
+                  "impulse and velocity are loaded and stored as one");
+
+    // (x, y, 0, 0)
+    static __m128 positionOf(const Particle* p)
+    {
+        return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&p->position)));
+    }
+
+    // (impulse.x, impulse.y, velocity.x, velocity.y)
+    static __m128 motionOf(const Particle* p)
+    {
+        return _mm_loadu_ps(&p->impulse.x);
+    }
+
+    const __m128 position;
+    __m128 motion;
+    float temperature;
+    __m128 direction;
     float depth = 0.0f;
     uint32_t count = 0;
 };
 
-// One pair: the first drop at its position with its shared state as the
-// caller holds it, the second a neighbour (never the first's own record).
-// Both drops change at once, pair by pair in the order the pairs are met, so
-// the order of the walk decides the results.
-inline void pushApart(const Vector2D& position, SharedState& a, Particle* b, PushSums& sums)
-{
-    const Vector2D d = position - b->position;
-    // Most pairs of the searched cells are too far apart: the squared length
-    // in double decides that exactly as the rounded length below would.
-    const double squared = static_cast<double>(d.x) * d.x + static_cast<double>(d.y) * d.y;
-    if (!(squared < static_cast<double>(repulsionDistance) * repulsionDistance))
-        return;
-    // length2D's length.
-    const float dist = static_cast<float>(squareRootOfSquares(squared));
-    if (dist < repulsionDistance)
-    {
-        if (dist > minSeparation)
-        {
-            sums.direction += Vector2D(d.x / dist, d.y / dist);
-            sums.count += 1;
-            sums.depth += repulsionDistance - dist;
-        }
-        a.impulse = (a.impulse + b->impulse) * 0.5f;
-        a.velocity = (a.velocity + b->velocity) * 0.5f;
-        a.temperature = (a.temperature + b->temperature) * 0.5f;
-        b->impulse = a.impulse;
-        b->velocity = a.velocity;
-        b->temperature = a.temperature;
-    }
-}
-
-SharedState sharedStateOf(const Particle* p)
-{
-    return {p->impulse, p->velocity, p->temperature};
-}
-
-void storeSharedState(Particle* p, const SharedState& state)
-{
-    p->impulse = state.impulse;
-    p->velocity = state.velocity;
-    p->temperature = state.temperature;
-}
+using WalkPairs = PackedPairs;
+#else
+using WalkPairs = Pairs;
+#endif
 } // namespace
 
 void ParticleMover::doParticleRepulsions(Particle* particle, Vector2D& direction, float& depth)
@@ -284,15 +371,10 @@ void ParticleMover::doParticleRepulsions(Particle* particle, Vector2D& direction
     heads[chains] = nullptr;
     heads[chains + 1] = nullptr;
 
-    // The drop's own shared state and sums stay in registers for the whole
-    // walk and are stored once at its end: the pairs' stores into the
-    // neighbours would otherwise send them back to memory after every pair.
     // The call-trace stack is taken once, before the walk, so that nothing in
     // the walk may call a function (no vector register survives a call).
-    const Vector2D position = particle->position;
-    SharedState own = sharedStateOf(particle);
-    PushSums sums;
     CallTraceStack* trace = callTraceStack();
+    WalkPairs pairs(particle);
     // Down each chain, then on to the next chain's head, read ahead. How many
     // drops a chain holds changes from drop to drop, so the step to the next
     // drop is a choice between two values (a conditional move) rather than a
@@ -305,7 +387,7 @@ void ParticleMover::doParticleRepulsions(Particle* particle, Vector2D& direction
         if (q != particle)
         {
             TRACE_ON(trace, "ParticleMover::particleRepulse");
-            pushApart(position, own, q, sums);
+            pairs.push(q);
         }
         Particle* next = q->gridNext;
         const bool chainEnds = next == nullptr;
@@ -313,18 +395,21 @@ void ParticleMover::doParticleRepulsions(Particle* particle, Vector2D& direction
         chain += chainEnds;
         nextHead = heads[chain];
     }
-    storeSharedState(particle, own);
 
-    if (sums.count > 0)
+    Vector2D sum;
+    float depthSum;
+    uint32_t count;
+    pairs.finish(particle, sum, depthSum, count);
+    if (count > 0)
     {
-        const float n = static_cast<float>(sums.count);
-        sums.direction.x /= n;
-        sums.direction.y /= n;
-        sums.depth /= n;
-        normalise2D(&sums.direction);
+        const float n = static_cast<float>(count);
+        sum.x /= n;
+        sum.y /= n;
+        depthSum /= n;
+        normalise2D(&sum);
     }
-    direction = sums.direction;
-    depth = sums.depth;
+    direction = sum;
+    depth = depthSum;
 }
 
 void ParticleMover::particleRepulse(Particle* a, Particle* b, Vector2D& direction, float& depth, uint32_t& count)
@@ -332,16 +417,9 @@ void ParticleMover::particleRepulse(Particle* a, Particle* b, Vector2D& directio
     TRACE("ParticleMover::particleRepulse");
     if (a == b)
         return;
-    SharedState shared = sharedStateOf(a);
-    PushSums sums;
-    sums.direction = direction;
-    sums.depth = depth;
-    sums.count = count;
-    pushApart(a->position, shared, b, sums);
-    storeSharedState(a, shared);
-    direction = sums.direction;
-    depth = sums.depth;
-    count = sums.count;
+    Pairs pairs(a, direction, depth, count);
+    pairs.push(b);
+    pairs.finish(a, direction, depth, count);
 }
 
 void ParticleMover::runParticleAttractions(float dt)
