@@ -83,11 +83,7 @@ void ParticleManager::runSimulation(float dt)
     rotate2D(&g, Camera::angle * degreesToRadians);
     g = g * gravity * dt;
 
-    for (Particle& p : particles)
-    {
-        ParticleMover::removeGridParticle(&p);
-        ParticleMover::addGridParticle(&p);
-    }
+    ParticleMover::relinkParticles(particles);
 
     Vector2D corners[4];
     Vector2D normals[4];

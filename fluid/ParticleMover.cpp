@@ -74,14 +74,16 @@ void ParticleMover::clearParticleGrid()
     }
 }
 
-void ParticleMover::addGridParticle(Particle* particle)
+namespace
 {
-    TRACE("ParticleMover::addGridParticle");
+// The linking and unlinking themselves, shared by the single calls and by the
+// rebuild of the whole grid, which works out the origin once.
+inline void linkInto(Particle* particle, float originX, float originY)
+{
     if (particle->inGrid == 1)
         return;
-    const Vector2D centre = Camera::position + Camera::shakeOffset;
-    const float tx = particle->position.x - (centre.x - 512.0f);
-    const float ty = particle->position.y - (centre.y - 512.0f);
+    const float tx = particle->position.x - originX;
+    const float ty = particle->position.y - originY;
     // Truncation toward zero keeps (-1, 0) in cell 0; the comparisons also
     // turn away values that are not numbers.
     if (!(tx > -1.0f && tx < 2048.0f && ty > -1.0f && ty < 2048.0f))
@@ -91,16 +93,15 @@ void ParticleMover::addGridParticle(Particle* particle)
     particle->gridCellX = cx;
     particle->gridCellY = cy;
     particle->inGrid = 1;
-    Particle*& head = particleGrid[cx][cy];
+    Particle*& head = ParticleMover::particleGrid[cx][cy];
     particle->gridNext = head;
     if (head)
         head->gridPrevious = particle;
     head = particle;
 }
 
-void ParticleMover::removeGridParticle(Particle* particle)
+inline void unlinkFrom(Particle* particle)
 {
-    TRACE("ParticleMover::removeGridParticle");
     if (particle->inGrid == 0)
         return;
     Particle* next = particle->gridNext;
@@ -113,13 +114,53 @@ void ParticleMover::removeGridParticle(Particle* particle)
     }
     else
     {
-        particleGrid[particle->gridCellX][particle->gridCellY] = next;
+        ParticleMover::particleGrid[particle->gridCellX][particle->gridCellY] = next;
         if (next)
             next->gridPrevious = nullptr;
     }
     particle->gridNext = nullptr;
     particle->gridPrevious = nullptr;
     particle->inGrid = 0;
+}
+
+// The grid's origin: 512 units before the view centre on both axes.
+inline Vector2D gridOrigin()
+{
+    const Vector2D centre = Camera::position + Camera::shakeOffset;
+    return Vector2D(centre.x - 512.0f, centre.y - 512.0f);
+}
+} // namespace
+
+void ParticleMover::addGridParticle(Particle* particle)
+{
+    TRACE("ParticleMover::addGridParticle");
+    const Vector2D origin = gridOrigin();
+    linkInto(particle, origin.x, origin.y);
+}
+
+void ParticleMover::removeGridParticle(Particle* particle)
+{
+    TRACE("ParticleMover::removeGridParticle");
+    unlinkFrom(particle);
+}
+
+void ParticleMover::relinkParticles(std::list<Particle>& particles)
+{
+    TRACE("ParticleMover::relinkParticles");
+    // removeGridParticle and then addGridParticle for each drop, each still
+    // recorded under its own name; the camera does not move meanwhile, so
+    // the origin is worked out once.
+    const Vector2D origin = gridOrigin();
+    CallTraceStack* trace = callTraceStack();
+    for (Particle& p : particles)
+    {
+        {
+            TRACE_ON(trace, "ParticleMover::removeGridParticle");
+            unlinkFrom(&p);
+        }
+        TRACE_ON(trace, "ParticleMover::addGridParticle");
+        linkInto(&p, origin.x, origin.y);
+    }
 }
 
 void ParticleMover::moveParticle(Particle* particle, float dt)

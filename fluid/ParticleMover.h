@@ -21,6 +21,8 @@ public:
     static void clearParticleGrid();
     static void addGridParticle(Particle* particle);
     static void removeGridParticle(Particle* particle);
+    // removeGridParticle and then addGridParticle for each drop in list order.
+    static void relinkParticles(std::list<Particle>& particles);
     static void moveParticle(Particle* particle, float dt);
     static void doParticleRepulsions(Particle* particle, Vector2D& direction, float& depth);
     static void particleRepulse(Particle* a, Particle* b, Vector2D& direction, float& depth, uint32_t& count);
