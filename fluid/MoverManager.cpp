@@ -32,21 +32,6 @@ bool MoverManager::moverDraw = false;
 bool MoverManager::dynamicNodeDraw = false;
 const float MoverManager::subStepLength = 0.85f * 2.0f;
 
-namespace
-{
-// Appends the value on a node taken from the spares, or a new one.
-template <typename T>
-void appendReusing(std::list<T>& list, std::list<T>& spares, T value)
-{
-    if (spares.empty())
-    {
-        list.push_back(value);
-        return;
-    }
-    list.splice(list.end(), spares, spares.begin());
-    list.back() = value;
-}
-} // namespace
 
 namespace
 {
@@ -299,20 +284,16 @@ void MoverManager::moveMoverPolygons()
 void MoverManager::pushPolygonParticles(float dt)
 {
     TRACE("MoverManager::pushPolygonParticles");
-    // Every list node of a call comes from, and goes back to, these spares:
-    // an update that moves a polygon allocates nothing once they are grown.
     // The candidates are listed when the first polygon moves, from the
     // lists as they stand then, which nothing before it has changed.
-    static std::list<Particle*> spareParticleNodes;
-    static std::list<ParticleGroup*> spareGroupNodes;
     std::list<Particle*> candidateParticles;
     std::list<ParticleGroup*> candidateGroups;
     bool listed = false;
     const auto listCandidates = [&] {
         for (Particle& p : ParticleManager::particles)
-            appendReusing(candidateParticles, spareParticleNodes, &p);
+            candidateParticles.push_back(&p);
         for (ParticleGroup& g : ParticleGroupMover::particleGroups)
-            appendReusing(candidateGroups, spareGroupNodes, &g);
+            candidateGroups.push_back(&g);
         listed = true;
     };
 
@@ -369,14 +350,10 @@ void MoverManager::pushPolygonParticles(float dt)
                     for (Particle* p : touchedParticles)
                         p->impulse += v;
                 }
-                spareParticleNodes.splice(spareParticleNodes.end(), touchedParticles);
-                spareGroupNodes.splice(spareGroupNodes.end(), touchedGroups);
             }
         }
         polygon->previousOffset = polygon->offset;
     }
-    spareParticleNodes.splice(spareParticleNodes.end(), candidateParticles);
-    spareGroupNodes.splice(spareGroupNodes.end(), candidateGroups);
 }
 
 void MoverManager::findTouchingParticles(DynamicPolygon& dynamicPolygon, const Vector2D& position,
