@@ -32,7 +32,6 @@ bool MoverManager::moverDraw = false;
 bool MoverManager::dynamicNodeDraw = false;
 const float MoverManager::subStepLength = 0.85f * 2.0f;
 
-
 namespace
 {
 const float particleRadius = 2.0f;
