@@ -474,13 +474,10 @@ void ParticleMover::runParticleAttractions(float dt)
     std::vector<Particle*> toBack;
     toFront.reserve(count);
     toBack.reserve(count);
+    // The toss picks the list, a choice of values, rather than a branch of
+    // code that would be guessed wrong half the time.
     for (Particle& p : ParticleManager::particles)
-    {
-        if (randomInt() & 1)
-            toBack.push_back(&p);
-        else
-            toFront.push_back(&p);
-    }
+        (randomInt() & 1 ? toBack : toFront).push_back(&p);
     std::vector<Particle*> candidates(toFront.rbegin(), toFront.rend());
     candidates.insert(candidates.end(), toBack.begin(), toBack.end());
 
