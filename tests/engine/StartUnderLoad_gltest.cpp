@@ -1,0 +1,75 @@
+// The start of a level as the game does it, many times over: the loading
+// screen's thread draws with its own context on the window while the main
+// thread builds the menus and loads a shipped level, uploading its textures
+// into the shared name space. Run it under a CPU load to shake the timing
+// (tools/startstress.sh does the same with the real game, for longer).
+// QUENMERE_START_ROUNDS sets the number of rounds.
+
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+#include "support/GlTestWindow.h"
+#include "engine/GLTextureManager.h"
+#include "engine/GLWindow.h"
+#include "engine/SplashScreen.h"
+#include "level/Level.h"
+#include "menus/GameMenus.h"
+#include "platform/PlatformFile.h"
+
+namespace
+{
+
+std::string dataFolder()
+{
+    return std::string(QUENMERE_BINARY_DIR) + "/data";
+}
+
+int rounds()
+{
+    const char* text = std::getenv("QUENMERE_START_ROUNDS");
+    int value = text ? std::atoi(text) : 0;
+    return value > 0 ? value : 6;
+}
+
+TEST(StartUnderLoad, LevelLoadsWhileTheLoadingScreenDraws)
+{
+    struct stat info;
+    if (stat((dataFolder() + "/maps/testLevel.brel").c_str(), &info) != 0)
+        GTEST_SKIP() << "the data folder is not built (target game_data)";
+    char cwd[PATH_MAX];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(dataFolder().c_str()), 0);
+    platform::clearPathCache();
+
+    gltest::openWindow(1024, 768);
+    const char* levels[] = {"maps\\testLevel.brel", "maps\\trial3_steamworks.brel", "maps\\trial6_foundry.brel"};
+    const int count = rounds();
+    for (int round = 0; round < count; ++round)
+    {
+        SplashScreen::run();
+        // The menus are built anew every other round, so that their many
+        // textures are uploaded while the loading screen draws too.
+        GameMenus::initialise();
+        EXPECT_TRUE(Level::load(levels[round % 3])) << levels[round % 3];
+        SplashScreen::stop();
+        EXPECT_FALSE(SplashScreen::running);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        Level::clear();
+        if (round % 2 == 1)
+            GameMenus::shutdown();
+        gltest::pumpFor(5);
+    }
+    GameMenus::shutdown();
+    gltest::closeWindow();
+    ASSERT_EQ(chdir(cwd), 0);
+    platform::clearPathCache();
+}
+
+} // namespace
