@@ -98,6 +98,13 @@ int main(int argc, char** argv)
     delete intro;
 
     HighScores::loadScores();
+    // A table file that could not be read is told to the player, who would
+    // otherwise only find the scores gone.
+    if (!HighScores::refusedFileNotice.empty())
+    {
+        GLWindow::showMessageBox(HighScores::refusedFileNotice, "High scores");
+        HighScores::refusedFileNotice.clear();
+    }
     GLWindow::giveFocous();
     if (GLWindow::exists())
         Game::run("maps\\testLevel.brel");
