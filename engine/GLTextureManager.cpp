@@ -606,24 +606,16 @@ void GLTextureManager::loadGLTexture32(uint32_t texId, const void* pixels, uint3
     glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
     GLint reduced = compressionSupported ? GL_COMPRESSED_RGBA_ARB : GL_RGBA4;
-    if (textureDetailLevel == 0)
-    {
-        gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA, static_cast<GLint>(width), static_cast<GLint>(height),
-                          GL_BGRA_EXT, GL_UNSIGNED_BYTE, pixels);
-    }
-    else if (textureDetailLevel == 1)
-    {
-        gluBuild2DMipmaps(GL_TEXTURE_2D, reduced, static_cast<GLint>(width), static_cast<GLint>(height),
-                          GL_BGRA_EXT, GL_UNSIGNED_BYTE, pixels);
-    }
-    else
+    GLint internalFormat = textureDetailLevel == 0 ? GL_RGBA : reduced;
+    std::vector<uint8_t> half;
+    if (textureDetailLevel >= 2)
     {
         uint32_t halfWidth = width / 2 > 0 ? width / 2 : 1;
         uint32_t halfHeight = height / 2 > 0 ? height / 2 : 1;
-        std::vector<uint8_t> half;
         try
         {
-            half.resize(static_cast<size_t>(halfWidth) * halfHeight * 4);
+            // With a spare row, for the mipmaps built from it (below).
+            half.resize((static_cast<size_t>(halfWidth) * halfHeight + halfWidth) * 4);
         }
         catch (const std::bad_alloc&)
         {
@@ -633,8 +625,33 @@ void GLTextureManager::loadGLTexture32(uint32_t texId, const void* pixels, uint3
         gluScaleImage(GL_BGRA_EXT, static_cast<GLint>(width), static_cast<GLint>(height), GL_UNSIGNED_BYTE,
                       pixels, static_cast<GLint>(halfWidth), static_cast<GLint>(halfHeight), GL_UNSIGNED_BYTE,
                       half.data());
-        gluBuild2DMipmaps(GL_TEXTURE_2D, reduced, static_cast<GLint>(halfWidth), static_cast<GLint>(halfHeight),
-                          GL_BGRA_EXT, GL_UNSIGNED_BYTE, half.data());
+        width = halfWidth;
+        height = halfHeight;
+        pixels = half.data();
     }
+    // GLU rescales an image whose sides are not powers of two before it
+    // builds the mipmaps, and reads up to a pixel past the image's end doing
+    // so (64 x 96, 128 x 48 and 512 x 384 among the shipped sizes). An image
+    // that ends at the edge of its memory (a file read whole) would fault
+    // there: GLU gets it from a copy with a spare row after it.
+    auto powerOfTwo = [](uint32_t n) { return (n & (n - 1)) == 0; };
+    std::vector<uint8_t> padded;
+    if (half.empty() && (!powerOfTwo(width) || !powerOfTwo(height)))
+    {
+        const size_t bytes = static_cast<size_t>(width) * height * 4;
+        try
+        {
+            padded.resize(bytes + static_cast<size_t>(width) * 4);
+        }
+        catch (const std::bad_alloc&)
+        {
+            glPopClientAttrib();
+            return;
+        }
+        std::memcpy(padded.data(), pixels, bytes);
+        pixels = padded.data();
+    }
+    gluBuild2DMipmaps(GL_TEXTURE_2D, internalFormat, static_cast<GLint>(width), static_cast<GLint>(height),
+                      GL_BGRA_EXT, GL_UNSIGNED_BYTE, pixels);
     glPopClientAttrib();
 }

@@ -72,4 +72,38 @@ TEST(StartUnderLoad, LevelLoadsWhileTheLoadingScreenDraws)
     platform::clearPathCache();
 }
 
+// The window changes its size while the loading screen draws and the main
+// thread uploads textures: a window manager may apply the full-screen size
+// late, in the middle of the first load.
+TEST(StartUnderLoad, WindowResizedWhileTheLoadingScreenDraws)
+{
+    struct stat info;
+    if (stat((dataFolder() + "/maps/testLevel.brel").c_str(), &info) != 0)
+        GTEST_SKIP() << "the data folder is not built (target game_data)";
+    char cwd[PATH_MAX];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(dataFolder().c_str()), 0);
+    platform::clearPathCache();
+
+    gltest::openWindow(800, 600);
+    const int count = rounds();
+    for (int round = 0; round < count; ++round)
+    {
+        SplashScreen::run();
+        GameMenus::initialise();
+        for (int i = 0; i < 6; ++i)
+        {
+            GLWindow::setClientSize(i % 2 ? 1280 : 800, i % 2 ? 1024 : 600);
+            gltest::pumpFor(3);
+        }
+        EXPECT_TRUE(Level::load("maps\\trial6_foundry.brel"));
+        SplashScreen::stop();
+        Level::clear();
+        GameMenus::shutdown();
+    }
+    gltest::closeWindow();
+    ASSERT_EQ(chdir(cwd), 0);
+    platform::clearPathCache();
+}
+
 } // namespace
