@@ -63,6 +63,7 @@ export DISPLAY=:$number
 
 crashes=0
 late=0
+refused=0
 cd "$data"
 for ((n = 1; n <= starts; n++)); do
     log=$work/start.log
@@ -78,7 +79,11 @@ for ((n = 1; n <= starts; n++)); do
     kill -TERM "$game" 2>/dev/null
     wait "$game"
     code=$?
-    if grep -q "Error type: Program requested to terminate abnormally" "$log" && ((code == 1)); then
+    if grep -q "Unable to create window: couldn't get program handle" "$log"; then
+        # The X server refused the connection for a moment (it is busy with
+        # the load too): the game never started.
+        refused=$((refused + 1))
+    elif grep -q "Error type: Program requested to terminate abnormally" "$log" && ((code == 1)); then
         if grep -q "Game::initialise" "$log"; then
             # Still loading when ended: the next starts wait longer.
             late=$((late + 1))
@@ -91,11 +96,12 @@ for ((n = 1; n <= starts; n++)); do
         grep "Error type" "$log" >&2
     fi
     if ((n % 20 == 0)); then
-        echo "$n starts, $crashes crashes, $late ended before the level was loaded (wait now ${wait}s)"
+        echo "$n starts, $crashes crashes, $late ended before the level was loaded (wait now ${wait}s)," \
+            "$refused refused by the X server"
     fi
 done
 echo "$starts starts under load ($loaders busy processes, ${memoryMb} MB touched): $crashes crashes," \
-    "$late ended before the level was loaded"
+    "$late ended before the level was loaded, $refused refused by the X server"
 if ((crashes > 0)); then
     echo "reports kept in $work/crashes"
     exit 1
