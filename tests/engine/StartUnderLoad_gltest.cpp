@@ -38,16 +38,35 @@ int rounds()
     return value > 0 ? value : 6;
 }
 
-TEST(StartUnderLoad, LevelLoadsWhileTheLoadingScreenDraws)
+// Runs in the built data folder, as the game does.
+class StartUnderLoad : public ::testing::Test
 {
-    struct stat info;
-    if (stat((dataFolder() + "/maps/testLevel.brel").c_str(), &info) != 0)
-        GTEST_SKIP() << "the data folder is not built (target game_data)";
-    char cwd[PATH_MAX];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    ASSERT_EQ(chdir(dataFolder().c_str()), 0);
-    platform::clearPathCache();
+protected:
+    void SetUp() override
+    {
+        struct stat info;
+        if (stat((dataFolder() + "/maps/testLevel.brel").c_str(), &info) != 0)
+            GTEST_SKIP() << "the data folder is not built (target game_data)";
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        ASSERT_EQ(chdir(dataFolder().c_str()), 0);
+        platform::clearPathCache();
+        entered = true;
+    }
+    void TearDown() override
+    {
+        if (!entered)
+            return;
+        GameMenus::shutdown();
+        gltest::closeWindow();
+        EXPECT_EQ(chdir(cwd), 0);
+        platform::clearPathCache();
+    }
+    char cwd[PATH_MAX] = {};
+    bool entered = false;
+};
 
+TEST_F(StartUnderLoad, LevelLoadsWhileTheLoadingScreenDraws)
+{
     gltest::openWindow(1024, 768);
     const char* levels[] = {"maps\\testLevel.brel", "maps\\trial3_steamworks.brel", "maps\\trial6_foundry.brel"};
     const int count = rounds();
@@ -66,25 +85,13 @@ TEST(StartUnderLoad, LevelLoadsWhileTheLoadingScreenDraws)
             GameMenus::shutdown();
         gltest::pumpFor(5);
     }
-    GameMenus::shutdown();
-    gltest::closeWindow();
-    ASSERT_EQ(chdir(cwd), 0);
-    platform::clearPathCache();
 }
 
 // The window changes its size while the loading screen draws and the main
 // thread uploads textures: a window manager may apply the full-screen size
 // late, in the middle of the first load.
-TEST(StartUnderLoad, WindowResizedWhileTheLoadingScreenDraws)
+TEST_F(StartUnderLoad, WindowResizedWhileTheLoadingScreenDraws)
 {
-    struct stat info;
-    if (stat((dataFolder() + "/maps/testLevel.brel").c_str(), &info) != 0)
-        GTEST_SKIP() << "the data folder is not built (target game_data)";
-    char cwd[PATH_MAX];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    ASSERT_EQ(chdir(dataFolder().c_str()), 0);
-    platform::clearPathCache();
-
     gltest::openWindow(800, 600);
     const int count = rounds();
     for (int round = 0; round < count; ++round)
@@ -101,9 +108,6 @@ TEST(StartUnderLoad, WindowResizedWhileTheLoadingScreenDraws)
         Level::clear();
         GameMenus::shutdown();
     }
-    gltest::closeWindow();
-    ASSERT_EQ(chdir(cwd), 0);
-    platform::clearPathCache();
 }
 
 } // namespace

@@ -184,29 +184,6 @@ TEST_F(MenuPlayTest, FromTheMainMenuThroughAWonLevelToTheHighScores)
     ASSERT_TRUE(playUntil([] { return GameMenus::getCurrentMenu() == 1; }, 1000));
 }
 
-// The top-level window of that name on the display, 0 when there is none.
-Window windowNamed(Display* display, const char* name)
-{
-    Window rootReturn, parent;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    Window found = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &rootReturn, &parent, &children, &count))
-        return 0;
-    for (unsigned int i = 0; i < count && !found; ++i)
-    {
-        char* title = nullptr;
-        if (XFetchName(display, children[i], &title) && title)
-        {
-            found = std::strcmp(title, name) == 0 ? children[i] : 0;
-            XFree(title);
-        }
-    }
-    if (children)
-        XFree(children);
-    return found;
-}
-
 // With "sav" a file, so that the table cannot be saved: a won level, a name
 // typed and Return bring up the box that says so. Once the player has
 // answered it, the window has the keyboard back and is not minimised: the
@@ -231,7 +208,7 @@ TEST_F(MenuPlayTest, AfterTheBoxOfAFailedSaveTheGameTakesKeysAgain)
             return;
         while (!stopWatching && !boxSeen)
         {
-            if (windowNamed(display, "High scores"))
+            if (gltest::windowNamed(display, "High scores"))
             {
                 boxSeen = true;
                 std::this_thread::sleep_for(std::chrono::milliseconds(300));

@@ -8,38 +8,16 @@
 #include <X11/keysym.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
 
 #include "platform/MessageBox.h"
+#include "support/GlTestWindow.h"
 
 namespace
 {
-
-Window findByName(Display* display, Window root, const char* name)
-{
-    Window rootReturn, parent;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display, root, &rootReturn, &parent, &children, &count))
-        return 0;
-    Window found = 0;
-    for (unsigned int i = 0; i < count && !found; ++i)
-    {
-        char* title = nullptr;
-        if (XFetchName(display, children[i], &title) && title)
-        {
-            found = std::strcmp(title, name) == 0 ? children[i] : 0;
-            XFree(title);
-        }
-        if (!found)
-            found = findByName(display, children[i], name);
-    }
-    if (children)
-        XFree(children);
-    return found;
-}
 
 struct BoxSize
 {
@@ -57,7 +35,7 @@ BoxSize showAndMeasure(Display* display, const std::string& text, const char* ca
     Window window = 0;
     for (int waited = 0; waited < 5000 && !window; waited += 20)
     {
-        window = findByName(display, DefaultRootWindow(display), caption);
+        window = gltest::windowNamed(display, caption);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     if (window)
@@ -68,7 +46,7 @@ BoxSize showAndMeasure(Display* display, const std::string& text, const char* ca
         size.height = attributes.height;
     }
     // The box takes the keyboard focus when it is mapped; Return is OK.
-    for (int tries = 0; tries < 50 && findByName(display, DefaultRootWindow(display), caption); ++tries)
+    for (int tries = 0; tries < 50 && gltest::windowNamed(display, caption); ++tries)
     {
         const KeyCode code = XKeysymToKeycode(display, XK_Return);
         XTestFakeKeyEvent(display, code, True, 0);
@@ -83,6 +61,10 @@ BoxSize showAndMeasure(Display* display, const std::string& text, const char* ca
 
 TEST(MessageBoxOnScreen, GrowsWithItsWrappedTextWithinTheScreen)
 {
+    // The boxes are wanted here, whatever the test run says for the others.
+    const char* noDialogs = std::getenv("PLATFORM_NO_DIALOGS");
+    const std::string savedNoDialogs = noDialogs ? noDialogs : "";
+    unsetenv("PLATFORM_NO_DIALOGS");
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
     XFontStruct* font = XLoadQueryFont(display, "fixed");
@@ -112,6 +94,8 @@ TEST(MessageBoxOnScreen, GrowsWithItsWrappedTextWithinTheScreen)
     EXPECT_GE(size.height, int(lines) * lineHeight);
     EXPECT_LE(size.height, screenHeight);
     XCloseDisplay(display);
+    if (noDialogs)
+        setenv("PLATFORM_NO_DIALOGS", savedNoDialogs.c_str(), 1);
 }
 
 } // namespace
