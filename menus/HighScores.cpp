@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
-#include <csignal>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -109,8 +109,10 @@ bool readTableFile(const std::string& path, MemoryFile& file, FileIdentity& iden
         file.open(path);
         struct stat after{};
         identity = FileIdentity{before.st_dev, before.st_ino};
-        if (stat(path.c_str(), &after) == 0 && sameFile(after, identity) && after.st_mtim.tv_sec == before.st_mtim.tv_sec &&
-            after.st_mtim.tv_nsec == before.st_mtim.tv_nsec && after.st_size == before.st_size)
+        const bool unchanged = stat(path.c_str(), &after) == 0 && sameFile(after, identity) &&
+                               after.st_mtim.tv_sec == before.st_mtim.tv_sec &&
+                               after.st_mtim.tv_nsec == before.st_mtim.tv_nsec && after.st_size == before.st_size;
+        if (unchanged)
             return true;
     }
     return true;
@@ -352,10 +354,7 @@ std::string writeTableFile()
         MemoryFile current;
         if (readTableFile(target, current, refusedFile) && !tableUsable(current) &&
             !HighScores::keepRefusedFileAside())
-        {
-            errno = EEXIST;
             reason = std::string("the damaged file ") + scoreFileName + " could not be kept aside";
-        }
     }
     if (reason.empty() && std::rename(temporary.c_str(), target.c_str()) != 0)
         reason = failure("renaming " + temporaryShown + " to " + scoreFileName);

@@ -392,7 +392,8 @@ TEST_F(CrashSignalsTest, TheReportBoxRunWithMissingArgumentsNeverStartsTheGame)
         EXPECT_EQ(exitCode, 1);
         EXPECT_EQ(findWindow(display, DefaultRootWindow(display), gameTitle), 0u);
         const std::string errors = readFile(errorsPath);
-        EXPECT_NE(errors.find(arguments.size() > 1 ? arguments[1].c_str() : reportCaption), std::string::npos) << errors;
+        const char* shown = arguments.size() > 1 ? arguments[1].c_str() : reportCaption;
+        EXPECT_NE(errors.find(shown), std::string::npos) << errors;
         stop();
     }
     start(false, {"--show-crash-report", "Caption", "The whole text"});

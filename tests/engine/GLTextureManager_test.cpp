@@ -519,11 +519,13 @@ TEST(TextureHeaderSize, TheSizesThatImageHeadersDeclare)
         uint32_t height;
     };
     const Case cases[] = {
-        {"PNG", bytes({0x89, 'P', 'N', 'G', 13, 10, 26, 10, 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 0x20, 0x01, 0, 0, 0, 7}),
+        {"PNG",
+         bytes({0x89, 'P', 'N', 'G', 13, 10, 26, 10, 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 0x20, 0x01, 0, 0, 0, 7}),
          true, 8193, 7},
         {"GIF", bytes({'G', 'I', 'F', '8', '9', 'a', 0x01, 0x20, 5, 0}), true, 8193, 5},
-        {"BMP, top row first", bytes({'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 3, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF}),
-         true, 3, 2},
+        {"BMP, top row first",
+         bytes({'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 3, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF}), true,
+         3, 2},
         {"JPEG after an APP0 segment",
          bytes({0xFF, 0xD8, 0xFF, 0xE0, 0, 4, 'J', 'F', 0xFF, 0xC0, 0, 11, 8, 0x20, 0x01, 0, 9, 3}), true, 9, 8193},
         {"JPEG cut before its frame", bytes({0xFF, 0xD8, 0xFF, 0xE0, 0, 200, 'J', 'F', 'I', 'F'}), false, 0, 0},

@@ -255,9 +255,9 @@ TEST_F(MenuPlayTest, AfterTheBoxOfAFailedSaveTheGameTakesKeysAgain)
     ASSERT_TRUE(playUntil([] { return GameMenus::getCurrentMenu() == 1; }, 2000)) << "keys do not reach the game";
     winAndEnterName(XK_c, XK_d);
     EXPECT_FALSE(GLWindow::isMinimised());
-    bool both = (std::strcmp(HighScores::scores[0].name, "cD") == 0 && std::strcmp(HighScores::scores[1].name, "aB") == 0) ||
-                (std::strcmp(HighScores::scores[0].name, "aB") == 0 && std::strcmp(HighScores::scores[1].name, "cD") == 0);
-    EXPECT_TRUE(both) << HighScores::scores[0].name << ", " << HighScores::scores[1].name;
+    const std::string first = HighScores::scores[0].name;
+    const std::string second = HighScores::scores[1].name;
+    EXPECT_TRUE((first == "cD" && second == "aB") || (first == "aB" && second == "cD")) << first << ", " << second;
 
     stopWatching = true;
     player.join();

@@ -66,7 +66,8 @@ TEST(ShippedMenuLayout, TheMapCardHoldsTheLongestLevelNameWithItsArrows)
     EXPECT_LE(right, panelRight - margin);
     // The title stays on the card too.
     const float titleLeft = layout.getVarAsFloat("mapLabel_x");
-    const float titleRight = titleLeft + float(std::strlen("Choose Map to load")) * layout.getVarAsFloat("labelFontSizes");
+    const float titleGlyph = layout.getVarAsFloat("labelFontSizes");
+    const float titleRight = titleLeft + float(std::strlen("Choose Map to load")) * titleGlyph;
     EXPECT_GE(titleLeft, panelLeft + margin);
     EXPECT_LE(titleRight, panelRight - margin);
 }
@@ -77,8 +78,8 @@ TEST(ShippedMenuLayout, TheLevelTimeRowHasItsLabelInTheLabelsColumn)
     ASSERT_TRUE(layout.variableExists("timeLabel_x"));
     EXPECT_EQ(layout.getVarAsInt("timeLabel_x"), layout.getVarAsInt("waterScoreLabel_x"));
     EXPECT_EQ(layout.getVarAsInt("timeLabel_y"), layout.getVarAsInt("timeDisplay_y"));
-    const float labelRight =
-        layout.getVarAsFloat("timeLabel_x") + float(std::strlen("Level time:")) * layout.getVarAsFloat("labelFontSizes");
+    const float glyph = layout.getVarAsFloat("labelFontSizes");
+    const float labelRight = layout.getVarAsFloat("timeLabel_x") + float(std::strlen("Level time:")) * glyph;
     EXPECT_LE(labelRight, layout.getVarAsFloat("timeDisplay_x"));
 }
 
