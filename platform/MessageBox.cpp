@@ -206,9 +206,11 @@ std::vector<std::string> wrapMessageLines(const std::string& text, size_t column
             {
                 next = cut + 1;
             }
-            // The line starts with a letter, so it has one to end with.
-            size_t lineEnd = paragraph.find_last_not_of(' ', cut - 1);
-            lines.push_back(paragraph.substr(start, lineEnd + 1 - start));
+            // Blanks before the cut are dropped (an indentation alone leaves
+            // an empty line).
+            const size_t lineEnd = paragraph.find_last_not_of(' ', cut - 1);
+            const bool blank = lineEnd == std::string::npos || lineEnd < start;
+            lines.push_back(blank ? std::string() : paragraph.substr(start, lineEnd + 1 - start));
             start = paragraph.find_first_not_of(' ', next);
         } while (start != std::string::npos && start < paragraph.size());
         paragraph.clear();
