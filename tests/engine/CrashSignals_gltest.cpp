@@ -157,6 +157,25 @@ protected:
                 setenv("PLATFORM_NO_DIALOGS", "1", 1);
             if (fileSizeLimit != RLIM_INFINITY)
             {
+                // The limit would hold for the game's stderr file too: the
+                // game writes into a pipe, and a helper without the limit
+                // copies it into the file.
+                int pipeEnds[2];
+                if (pipe(pipeEnds) != 0)
+                    _exit(94);
+                if (fork() == 0)
+                {
+                    close(pipeEnds[1]);
+                    char buffer[4096];
+                    ssize_t got;
+                    while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0)
+                        if (write(errors, buffer, size_t(got)) != got)
+                            _exit(1);
+                    _exit(0);
+                }
+                close(pipeEnds[0]);
+                dup2(pipeEnds[1], STDERR_FILENO);
+                close(pipeEnds[1]);
                 const rlimit limit{fileSizeLimit, fileSizeLimit};
                 if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
                     _exit(95);
@@ -368,7 +387,13 @@ TEST_F(CrashSignalsTest, AFileSizeLimitFailsTheSaveWithoutEndingTheGame)
     XFlush(display);
     ASSERT_TRUE(endsWithin(20000));
     EXPECT_EQ(exitCode, 0);
-    const std::string errors = readFile(errorsPath);
+    // The helper that copies the game's stderr ends with the pipe.
+    std::string errors;
+    for (int waited = 0; waited < 2000 && errors.find("File too large") == std::string::npos; waited += 50)
+    {
+        sleepMs(50);
+        errors = readFile(errorsPath);
+    }
     EXPECT_NE(errors.find("The high scores could not be saved"), std::string::npos) << errors;
     EXPECT_NE(errors.find("File too large"), std::string::npos) << errors;
     EXPECT_EQ(errors.find(reportCaption), std::string::npos) << errors;
