@@ -63,28 +63,41 @@ protected:
     }
     char cwd[PATH_MAX] = {};
     bool entered = false;
+
+    // Rounds of the game's level start; the loading screen's thread draws
+    // through each when `withLoadingScreen` is set.
+    void startLevels(bool withLoadingScreen)
+    {
+        gltest::openWindow(1024, 768);
+        const char* levels[] = {"maps\\testLevel.brel", "maps\\trial3_steamworks.brel", "maps\\trial6_foundry.brel"};
+        const int count = rounds();
+        for (int round = 0; round < count; ++round)
+        {
+            if (withLoadingScreen)
+                SplashScreen::run();
+            // The menus are built anew every other round, so that their many
+            // textures are uploaded while the loading screen draws too.
+            GameMenus::initialise();
+            EXPECT_TRUE(Level::load(levels[round % 3])) << levels[round % 3];
+            SplashScreen::stop();
+            EXPECT_FALSE(SplashScreen::running);
+            EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+            Level::clear();
+            if (round % 2 == 1)
+                GameMenus::shutdown();
+            gltest::pumpFor(5);
+        }
+    }
 };
 
 TEST_F(StartUnderLoad, LevelLoadsWhileTheLoadingScreenDraws)
 {
-    gltest::openWindow(1024, 768);
-    const char* levels[] = {"maps\\testLevel.brel", "maps\\trial3_steamworks.brel", "maps\\trial6_foundry.brel"};
-    const int count = rounds();
-    for (int round = 0; round < count; ++round)
-    {
-        SplashScreen::run();
-        // The menus are built anew every other round, so that their many
-        // textures are uploaded while the loading screen draws too.
-        GameMenus::initialise();
-        EXPECT_TRUE(Level::load(levels[round % 3])) << levels[round % 3];
-        SplashScreen::stop();
-        EXPECT_FALSE(SplashScreen::running);
-        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-        Level::clear();
-        if (round % 2 == 1)
-            GameMenus::shutdown();
-        gltest::pumpFor(5);
-    }
+    startLevels(true);
+}
+
+TEST_F(StartUnderLoad, LevelLoadsWithoutTheLoadingScreen)
+{
+    startLevels(false);
 }
 
 // The window changes its size while the loading screen draws and the main
