@@ -758,16 +758,34 @@ char GLWindow::keyboardKeyToAscii(unsigned key)
     return platformWindow ? platformWindow->keyToAscii(key) : 0;
 }
 
+namespace
+{
+
+// A box takes the keyboard focus while it is open. The window takes it back
+// when the box closes, here rather than at every caller, and the loss does not
+// count as the player switching away: the pump would minimise the game.
+void windowFocusAfterBox()
+{
+    TRACE("windowFocusAfterBox");
+    if (GLWindow::exists() && platform::dialogsEnabled())
+        platformWindow->reclaimFocus();
+}
+
+} // namespace
+
 void GLWindow::showMessageBox(const std::string& text, const std::string& caption)
 {
     TRACE("GLWindow::showMessageBox");
     platform::showMessageBox(text, caption);
+    windowFocusAfterBox();
 }
 
 bool GLWindow::showQuestionBox(const std::string& text, const std::string& caption)
 {
     TRACE("GLWindow::showQuestionBox");
-    return platform::showQuestionBox(text, caption);
+    bool yes = platform::showQuestionBox(text, caption);
+    windowFocusAfterBox();
+    return yes;
 }
 
 // There is no file dialog on a bare X display; the game never opens one, so

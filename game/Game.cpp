@@ -408,9 +408,6 @@ void Game::reportLoadFailure(const std::string& levelFileName)
     if (levelLoaded)
         text += "\n\nThe level \"" + mapName + "\" goes on.";
     GLWindow::showMessageBox(text, "Level not loaded");
-    // The box took the focus; without it back the window would be minimised
-    // as if the player had switched away.
-    GLWindow::giveFocous();
 }
 
 void Game::updateFrameSpeed()

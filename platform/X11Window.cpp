@@ -172,6 +172,8 @@ struct X11Window::Impl
     bool keycodesKnown = false;
     bool focusKnown = false;
     bool focusAnswer = false;
+    // Focus losses with a lower serial happened before reclaimFocus.
+    unsigned long focusLossReportedFrom = 0;
     bool pointerKnown = false;
     int pointerX = 0;
     int pointerY = 0;
@@ -606,7 +608,7 @@ bool X11Window::Impl::translate(XEvent& event)
         // Both key-up events are lost with the focus; forget held keys.
         std::memset(keyIsDown, 0, sizeof keyIsDown);
         pressHeld = false;
-        if (!hadFocus)
+        if (!hadFocus || event.xany.serial < focusLossReportedFrom)
             return false;
         out.type = X11Event::FocusLost;
         break;
@@ -706,6 +708,7 @@ X11Window::CreateResult X11Window::create(const std::string& title, int clientWi
     impl->keycodesKnown = false;
     impl->focusKnown = false;
     impl->pointerKnown = false;
+    impl->focusLossReportedFrom = 0;
 
     XSetWMProtocols(impl->display, impl->window, &impl->wmDeleteWindow, 1);
     XClassHint* classHint = XAllocClassHint();
@@ -1181,6 +1184,17 @@ void X11Window::raiseAndFocus()
     if (XGetWindowAttributes(impl->display, impl->window, &attributes) && attributes.map_state == IsViewable)
         XSetInputFocus(impl->display, impl->window, RevertToParent, CurrentTime);
     XSync(impl->display, False);
+}
+
+void X11Window::reclaimFocus()
+{
+    if (!impl->window)
+        return;
+    raiseAndFocus();
+    // raiseAndFocus ends with a round trip. An event carries the serial of
+    // the last request of ours the server had begun when it happened, so
+    // everything the dialog did carries a lower serial than that round trip.
+    impl->focusLossReportedFrom = NextRequest(impl->display) - 1;
 }
 
 bool X11Window::hasFocus()

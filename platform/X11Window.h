@@ -137,6 +137,10 @@ public:
     void maximize(bool on);
     bool isMaximized();
     void raiseAndFocus();
+    // raiseAndFocus after a dialog of ours has held the keyboard focus: the
+    // focus loss the dialog caused, still queued, is not reported as
+    // FocusLost (the player did not switch away).
+    void reclaimFocus();
     bool hasFocus();
     void setFullscreen(bool on);
     bool isFullscreen() const;
