@@ -7,7 +7,8 @@
 // every frame runs one update and both sides of a comparison play the very
 // same frames. Reports the time per frame and the X round trips per frame:
 // the replies Xlib waited for, the game's and the GL driver's (counted by
-// taking over Xlib's _XReply in this program). The data folder is
+// taking over Xlib's _XReply in this program), and the game's own timings of
+// the simulation and of the drawing calls. The data folder is
 // QUENMERE_DATA_DIR or else the build's own.
 
 #include <benchmark/benchmark.h>
@@ -145,6 +146,10 @@ void BM_GameFrame(benchmark::State& state)
     }
     state.counters["per_frame"] = benchmark::Counter(double(framesPerRun), benchmark::Counter::kIsIterationInvariantRate |
                                                                                 benchmark::Counter::kInvert);
+    // The game's own means over its last 32 frames (nanosecond ticks): the
+    // simulation step, and the drawing calls before the buffer swap.
+    state.counters["simulation_ms"] = Game::simTimeMean * 1e-6;
+    state.counters["drawing_calls_ms"] = Game::drawTimeMean * 1e-6;
     state.counters["x_round_trips_per_frame"] = frames > 0 ? double(replies) / double(frames) : 0.0;
 
     Game::shutdown();

@@ -454,11 +454,13 @@ void X11Window::Impl::applySizeHints(int width, int height)
     XFree(hints);
 }
 
+// The pointer's client coordinates move with the window.
 void X11Window::Impl::forgetGeometry()
 {
     clientSize = 0;
     positionKnown = false;
     extentsKnown = false;
+    pointerKnown = false;
 }
 
 void X11Window::Impl::knownClientSize(int& width, int& height)
@@ -830,7 +832,6 @@ X11Window::CreateResult X11Window::create(const std::string& title, int clientWi
     std::memset(impl->keyIsDown, 0, sizeof impl->keyIsDown);
     impl->keycodesKnown = false;
     impl->focusKnown = false;
-    impl->pointerKnown = false;
     impl->pointerGrabbedAway = false;
     impl->focusLossReportedFrom = 0;
     impl->forgetGeometry();
@@ -1198,7 +1199,7 @@ void X11Window::moveOuter(int x, int y)
         return;
     XMoveWindow(impl->display, impl->window, x, y);
     XSync(impl->display, False);
-    impl->positionKnown = false;
+    impl->forgetGeometry();
 }
 
 void X11Window::resizeClient(int width, int height)
