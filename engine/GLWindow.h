@@ -113,8 +113,8 @@ public:
     // pointer as the message pump's events left them. The window system is
     // asked only when that may be stale, so a frame's reading costs no round
     // trips. The answers are those of keyboardKeyPressed and hasFocus; the
-    // offset is the pointer's from the client centre
-    // that getClientCenterX and getClientCenterY give and centerMouse uses.
+    // offset is the pointer's from the client centre that getClientCenterX
+    // and getClientCenterY give and centerMouse uses.
     static bool keyHeldByEvents(unsigned key);
     static bool hasFocusByEvents();
     static bool mouseOffsetFromCenter(int& dx, int& dy);

@@ -220,8 +220,10 @@ struct X11Window::Impl
     void applySizeHints(int width, int height);
     void forgetGeometry();
     void knownClientSize(int& width, int& height);
+    void knownClientPosition(int& x, int& y);
     void askFrameExtents();
     void noteConfigure(const XConfigureEvent& event);
+    void notePointerGrab(const XCrossingEvent& event);
     bool askPointer();
     bool translate(XEvent& event);
     unsigned keyEventVirtualKey(const XKeyEvent& key);
@@ -466,7 +468,7 @@ void X11Window::Impl::forgetGeometry()
 void X11Window::Impl::knownClientSize(int& width, int& height)
 {
     uint64_t size = clientSize.load(std::memory_order_relaxed);
-    if (size == 0 && window)
+    if (size == 0)
     {
         Window rootReturn;
         int x = 0;
@@ -484,6 +486,18 @@ void X11Window::Impl::knownClientSize(int& width, int& height)
     }
     width = int(size >> 32);
     height = int(size & 0xFFFFFFFFu);
+}
+
+void X11Window::Impl::knownClientPosition(int& x, int& y)
+{
+    if (!positionKnown)
+    {
+        positionAskedSerial = NextRequest(display);
+        Window child;
+        positionKnown = XTranslateCoordinates(display, window, root, 0, 0, &clientLeft, &clientTop, &child);
+    }
+    x = positionKnown ? clientLeft : 0;
+    y = positionKnown ? clientTop : 0;
 }
 
 // The frame the window manager draws around the window; none under a bare
@@ -520,6 +534,14 @@ void X11Window::Impl::noteConfigure(const XConfigureEvent& event)
     positionKnown = event.send_event || parentIsRoot;
     clientLeft = event.x + event.border_width;
     clientTop = event.y + event.border_width;
+}
+
+void X11Window::Impl::notePointerGrab(const XCrossingEvent& event)
+{
+    if (event.mode == NotifyGrab)
+        pointerGrabbedAway = true;
+    else if (event.mode == NotifyUngrab)
+        pointerGrabbedAway = false;
 }
 
 // The pointer in client coordinates, kept from then on by motion and
@@ -581,10 +603,7 @@ bool X11Window::Impl::translate(XEvent& event)
         out.y = event.xmotion.y & 0xFFFF;
         break;
     case LeaveNotify:
-        if (event.xcrossing.mode == NotifyGrab)
-            pointerGrabbedAway = true;
-        else if (event.xcrossing.mode == NotifyUngrab)
-            pointerGrabbedAway = false;
+        notePointerGrab(event.xcrossing);
         // Into the desktop or the window's own frame, the pointer is known to
         // be out until it enters again. Over another window it may move over
         // this one's rectangle without a word.
@@ -594,10 +613,7 @@ bool X11Window::Impl::translate(XEvent& event)
         pointerY = event.xcrossing.y;
         return false;
     case EnterNotify:
-        if (event.xcrossing.mode == NotifyGrab)
-            pointerGrabbedAway = true;
-        else if (event.xcrossing.mode == NotifyUngrab)
-            pointerGrabbedAway = false;
+        notePointerGrab(event.xcrossing);
         pointerKnown = false;
         // A window that appears under a still pointer gets no motion, only
         // this crossing; Windows sends a mouse move there, and the menus need
@@ -1109,36 +1125,12 @@ std::string X11Window::getTitle() const
     return impl->window ? impl->title : std::string();
 }
 
-void X11Window::clientPosition(int& x, int& y)
-{
-    x = y = 0;
-    if (!impl->window)
-        return;
-    if (!impl->positionKnown)
-    {
-        impl->positionAskedSerial = NextRequest(impl->display);
-        Window child;
-        if (!XTranslateCoordinates(impl->display, impl->window, impl->root, 0, 0, &impl->clientLeft,
-                                   &impl->clientTop, &child))
-            return;
-        impl->positionKnown = true;
-    }
-    x = impl->clientLeft;
-    y = impl->clientTop;
-}
-
-void X11Window::clientSize(int& width, int& height)
-{
-    width = height = 0;
-    if (impl->window)
-        impl->knownClientSize(width, height);
-}
-
 int X11Window::clientX()
 {
     int x = 0;
     int y = 0;
-    clientPosition(x, y);
+    if (impl->window)
+        impl->knownClientPosition(x, y);
     return x;
 }
 
@@ -1146,7 +1138,8 @@ int X11Window::clientY()
 {
     int x = 0;
     int y = 0;
-    clientPosition(x, y);
+    if (impl->window)
+        impl->knownClientPosition(x, y);
     return y;
 }
 
@@ -1154,7 +1147,8 @@ int X11Window::clientWidth()
 {
     int width = 0;
     int height = 0;
-    clientSize(width, height);
+    if (impl->window)
+        impl->knownClientSize(width, height);
     return width;
 }
 
@@ -1162,7 +1156,8 @@ int X11Window::clientHeight()
 {
     int width = 0;
     int height = 0;
-    clientSize(width, height);
+    if (impl->window)
+        impl->knownClientSize(width, height);
     return height;
 }
 
@@ -1181,7 +1176,6 @@ void X11Window::frameExtents(int& left, int& right, int& top, int& bottom)
     top = impl->extents[2];
     bottom = impl->extents[3];
 }
-
 
 int X11Window::screenWidth() const
 {

@@ -120,8 +120,6 @@ public:
     // creation, after this window changed its own size, position or full
     // screen, and once after a focus change. The client size may be read
     // from any thread.
-    void clientPosition(int& x, int& y);
-    void clientSize(int& width, int& height);
     int clientX();
     int clientY();
     int clientWidth();
