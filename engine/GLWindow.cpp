@@ -601,17 +601,15 @@ int GLWindow::getCursor()
 bool GLWindow::mouseInClientArea()
 {
     TRACE("GLWindow::mouseInClientArea");
+    // Asked every frame: answered from the pointer's motion and crossing
+    // events, the server only where they may not have told it.
     if (!exists())
         return false;
-    int px = 0;
-    int py = 0;
-    unsigned buttons = 0;
-    if (!platformWindow->pointerPosition(px, py, buttons))
-        return false;
-    int cx = platformWindow->clientX();
-    int cy = platformWindow->clientY();
-    return px >= cx && px < cx + platformWindow->clientWidth() && py >= cy &&
-           py < cy + platformWindow->clientHeight();
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    return platformWindow->pointerInClientByEvents(x, y, width, height);
 }
 
 int GLWindow::getClientCenterX()
