@@ -123,17 +123,20 @@ def ferry(L, x, y, length, speed, mid, label='ferry'):
     px = x                      # pit's left edge (end of the incoming floor)
     depth = 260
     L.box(px - 40, y + 40, px, y + depth, 'stone')                 # pit left wall under the floor
-    tx1, tx2 = px + 2, px + 98
-    # The right lip is a ramp less steep than the pouring tilt, so that the
-    # last drops run up it and out: a step would keep them in its corner
-    # however far the tray is tipped.
-    L.poly([tx1, y + 8, tx1 + 6, y + 8, tx1 + 6, y + 28, tx2 - 20, y + 28, tx2 - 6, y + 23, tx2, y + 23, tx2, y + 36, tx1, y + 36], 'metal', id=mid, layer=2)
-    # The tray's right wall rides with it and lifts slowly as it goes, so
-    # water tilted in is stopped, and at the far side runs out under it.
-    import math
+    # The tray stands flush against the floor's end, with no slit between
+    # them: a slit narrower than a drop still lets drops through when the
+    # water is pressed into it. Its floor runs flat to its right end, so that
+    # the last drops leave it as readily as the first.
+    tx1, tx2 = px, px + 98
+    L.poly([tx1, y + 8, tx1 + 6, y + 8, tx1 + 6, y + 28, tx2, y + 28, tx2, y + 36, tx1, y + 36], 'metal', id=mid, layer=2)
+    # The right wall stands against the tray's end and rides with it, at the
+    # same speed, so the tray is closed all the way across however hard the
+    # water is tilted into it; at the far side the tray stops, the wall
+    # slides on 30 units over the floor beyond, and the water pours out of
+    # the open end and on under it.
     wid = mid + 100
-    L.box(tx2 - 6, y - 60, tx2, y + 22, 'metal', id=wid)
-    L.mover(wid, speed * math.hypot(length, 30) / length, length, -30)
+    L.box(tx2, y - 60, tx2 + 6, y + 30, 'metal', id=wid)
+    L.mover(wid, speed, length + 30, 0)
     L.trig(405, tx1 + 6, y - 4, tx2 - 6, y + 28, wid, delay=4)
     L.trig(601, tx1 + 6, y - 4, tx2 - 6, y + 28, 0)                 # the view widens once to show the far side
     L.box(px - 160, y, px, y + 6, 'sand', layer=3)                   # sand: the water slows before the tray
@@ -161,8 +164,9 @@ def lift(L, x, y, height, speed, mid, label='lift'):
     sx = x
     ly = y + 28 - height
     # no right rim: the shaft's wall closes the bucket on the way up, and at
-    # the top the bucket's floor is level with the ledge
-    L.poly([sx + 2, y + 8, sx + 8, y + 8, sx + 8, y + 28, sx + 99, y + 28, sx + 99, y + 40, sx + 2, y + 40], 'metal', id=mid)
+    # the top the bucket's floor is level with the ledge; the bucket fills the
+    # shaft from wall to wall, with no slit for a drop to slip down
+    L.poly([sx, y + 8, sx + 8, y + 8, sx + 8, y + 28, sx + 100, y + 28, sx + 100, y + 40, sx, y + 40], 'metal', id=mid)
     L.mover(mid, speed, 0, -height)
     L.box(sx - 40, y + 40, sx, y + 120, 'stone')                 # under the landing
     L.box(sx - 160, y, sx, y + 6, 'sand', layer=3)                 # sand: the water slows before the bucket

@@ -11,9 +11,9 @@ cloth and sand shelves hold it back (the water clings to them, so tilt
 harder there), the wood and stone ones let it run. A flag on the floor below
 is the first checkpoint. A sandy stretch slows the water before a ferry: a
 tray over a pit of spikes that sets off a moment after the water is in it;
-held level (a touch to the left), it carries the water across, and its right
-wall lifts as it goes, so at the far side the water runs out over a low ramp
-onto the floor.
+held level (a touch to the left), it carries the water across, and at the
+far side its right wall slides on without it, so the water runs out onto the
+floor.
 A second flag, a bucket lift up to a high ledge, four more shelves, a third
 flag, a second ferry, and the whirlpool.
 
