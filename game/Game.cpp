@@ -180,11 +180,11 @@ namespace
 const float updateInterval = 1.0f / 75.0f;
 // The longest simulation step; longer updates slow the simulated time.
 const float maxSimulationStep = 1.0f / 30.0f;
-// The longest step the water takes at once. The levels are tuned at 60
-// frames a second; a longer step makes the neighbour push stiffer (it grows
-// with the step up to 0.02 s) and the water splashes out of trays it stays in
-// at 60. So a longer update runs as equal sub-steps no longer than this one,
-// and an update of this length or less runs whole, as it always did.
+// The longest step the water takes at once. The levels are made for steps
+// of 1/60 s or less; a longer step makes the neighbour push stiffer (it grows
+// with the step up to 0.02 s) and the water splashier, whatever the screen's
+// rate. So a longer update runs as the fewest equal sub-steps no longer than
+// this, and a shorter one runs whole.
 const float maxWaterStep = 1.0f / 60.0f;
 const int frameSampleBlock = 16;
 const int tickSampleBlock = 32;

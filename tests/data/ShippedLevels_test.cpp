@@ -613,7 +613,7 @@ INSTANTIATE_TEST_SUITE_P(ShippedLevels, ShippedLevelAtFramePace,
 
 // A player's hand is not the script's: the same plans played with every
 // angle at 60%, and with every angle 4 degrees off either way, at 60 Hz and
-// at 40 Hz, must still win, keeping the water.
+// at 40 Hz, must still win, keeping the water (in the normal build only).
 const Hand kPlayersHands[] = {
     {"60% of the scripted angles", 0.6f, 0.0f},
     {"every angle 4 degrees further left", 1.0f, 4.0f},
@@ -649,7 +649,9 @@ std::string handTestName(const ::testing::TestParamInfo<std::tuple<ShippedLevel,
     return std::string(std::get<0>(info.param).name) + "_at_" + paceName(std::get<1>(info.param)) + "_" + how;
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__)
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ShippedLevelByHand);
+#else
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, ShippedLevelByHand,
                          ::testing::Combine(::testing::ValuesIn(kShippedLevels),
                                             ::testing::Values(kSixtyHertz, FramePace{"25", 25.0, 0.0}),

@@ -174,9 +174,14 @@ TEST_F(SimulationStepTest, LongUpdatesRunAsEqualStepsOfAtMostOneSixtieth)
         float step;
     };
     const Case cases[] = {
-        {0.01f, 1, 0.01f},          {1.0f / 75.0f, 1, 1.0f / 75.0f}, {1.0f / 60.0f, 1, 1.0f / 60.0f},
-        {0.0167f, 2, 0.0167f / 2.0f}, {0.02f, 2, 0.01f},             {0.0266667f, 2, 0.0266667f / 2.0f},
-        {1.0f / 30.0f, 2, 1.0f / 60.0f}, {0.05f, 2, 1.0f / 60.0f},
+        {0.01f, 1, 0.01f},
+        {1.0f / 75.0f, 1, 1.0f / 75.0f},
+        {1.0f / 60.0f, 1, 1.0f / 60.0f},
+        {0.0166875f, 2, 0.0166875f / 2.0f},   // 60 Hz read by the millisecond clock: 267 ms in 16 frames
+        {0.02f, 2, 0.01f},                    // two frames at 100 Hz
+        {0.0266667f, 2, 0.0266667f / 2.0f},   // two frames at 75 Hz
+        {1.0f / 30.0f, 2, 1.0f / 60.0f},
+        {0.05f, 2, 1.0f / 60.0f},             // 20 Hz: capped, then split
     };
     for (const Case& c : cases)
     {
