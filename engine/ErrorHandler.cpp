@@ -123,6 +123,9 @@ const char* errorTypeText(int signalNumber)
     case SIGTERM:
         return "\nError type: Program requested to terminate abnormally.\n";
     case SIGSEGV:
+    case SIGBUS:
+        // A bus error is a memory fault here too (a mapped file cut short,
+        // a misaligned access): the player is told the same.
         return "\nError type: Read or write to memory not owned by program.\n";
     case SIGINT:
         return "\nError type: Abnormal interuption of program by user.\n";
@@ -225,12 +228,12 @@ void showBoxInChild()
     struct sigaction defaultAction{};
     defaultAction.sa_handler = SIG_DFL;
     sigemptyset(&defaultAction.sa_mask);
-    for (int signalNumber : {SIGABRT, SIGFPE, SIGILL, SIGINT, SIGSEGV, SIGTERM, SIGALRM})
+    for (int signalNumber : {SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGINT, SIGSEGV, SIGTERM, SIGALRM})
         sigaction(signalNumber, &defaultAction, nullptr);
     alarm(0);
     // The mask survives exec: a box started with these blocked could not
     // be interrupted.
-    unblockSignals({SIGABRT, SIGFPE, SIGILL, SIGINT, SIGSEGV, SIGTERM, SIGALRM});
+    unblockSignals({SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGINT, SIGSEGV, SIGTERM, SIGALRM});
     closeInheritedDescriptors();
     // The report is on stderr already; a box that also writes its text
     // there would print it twice.
@@ -274,7 +277,7 @@ void showBoxInChild()
 
     // A fault from here on must come back here rather than kill the process
     // with another exit code.
-    unblockSignals({SIGABRT, SIGFPE, SIGILL, SIGINT, SIGSEGV, SIGTERM});
+    unblockSignals({SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGINT, SIGSEGV, SIGTERM});
 
     showBoxInChild();
     // The window goes with the process: the server destroys it when the
@@ -336,6 +339,7 @@ void ErrorHandler::initialise()
         {SIGABRT, &ErrorHandler::handleSIGABRT}, {SIGFPE, &ErrorHandler::handleSIGFPE},
         {SIGILL, &ErrorHandler::handleSIGILL},   {SIGINT, &ErrorHandler::handleSIGINT},
         {SIGSEGV, &ErrorHandler::handleSIGSEGV}, {SIGTERM, &ErrorHandler::handleSIGTERM},
+        {SIGBUS, &ErrorHandler::handleSIGBUS},
     };
     for (const Entry& entry : entries)
     {
@@ -347,6 +351,10 @@ void ErrorHandler::initialise()
             sigaddset(&action.sa_mask, other.signalNumber);
         sigaction(entry.signalNumber, &action, nullptr);
     }
+    // Beyond a file-size limit a write fails with EFBIG, which every writer
+    // reports (the score file's save among them); the signal's default
+    // would end the game without a word, halfway through the save.
+    signal(SIGXFSZ, SIG_IGN);
 }
 
 void ErrorHandler::appendBacktrace(std::string& report)
@@ -360,7 +368,17 @@ void ErrorHandler::appendBacktrace(std::string& report)
 
 bool ErrorHandler::isReportBoxRun(int argc, char** argv)
 {
-    return argc == 4 && argv != nullptr && argv[1] != nullptr && std::strcmp(argv[1], reportBoxArgument) == 0;
+    return argc >= 2 && argv != nullptr && argv[1] != nullptr && std::strcmp(argv[1], reportBoxArgument) == 0;
+}
+
+const char* ErrorHandler::reportBoxCaption(int argc, char** argv)
+{
+    return argc >= 3 && argv[2] != nullptr ? argv[2] : reportCaption;
+}
+
+const char* ErrorHandler::reportBoxText(int argc, char** argv)
+{
+    return argc >= 4 && argv[3] != nullptr ? argv[3] : "";
 }
 
 std::string ErrorHandler::buildReport(int signalNumber)
@@ -403,4 +421,9 @@ void ErrorHandler::handleSIGSEGV(int)
 void ErrorHandler::handleSIGTERM(int)
 {
     reportAndExit(SIGTERM);
+}
+
+void ErrorHandler::handleSIGBUS(int)
+{
+    reportAndExit(SIGBUS);
 }

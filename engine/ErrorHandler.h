@@ -16,8 +16,10 @@ class ErrorHandler
 {
 public:
     // Clears the call-trace stack and installs the handlers for SIGABRT,
-    // SIGFPE, SIGILL, SIGINT, SIGSEGV and SIGTERM, on an alternate signal
-    // stack so that a stack overflow is reported too.
+    // SIGFPE, SIGILL, SIGINT, SIGSEGV, SIGTERM and SIGBUS (reported as a
+    // memory fault, like SIGSEGV), on an alternate signal stack so that a
+    // stack overflow is reported too. SIGXFSZ is ignored: a write beyond a
+    // file-size limit fails with EFBIG instead of ending the game.
     static void initialise();
 
     // Appends the backtrace heading and the newest 16 entries of the calling
@@ -41,8 +43,14 @@ public:
     // The first argument with which the game is started again to show a
     // crash report: then the caption and the text follow.
     static const char* const reportBoxArgument;
-    // Whether a program's arguments ask for the report box.
+    // Whether a program's arguments ask for the report box: the first one
+    // is reportBoxArgument, whatever follows. Such a run shows the box and
+    // never the game.
     static bool isReportBoxRun(int argc, char** argv);
+    // The box's caption and text from those arguments; a missing caption is
+    // the report's own, a missing text is empty.
+    static const char* reportBoxCaption(int argc, char** argv);
+    static const char* reportBoxText(int argc, char** argv);
 
     [[noreturn]] static void handleSIGABRT(int signalNumber);
     [[noreturn]] static void handleSIGFPE(int signalNumber);
@@ -50,4 +58,5 @@ public:
     [[noreturn]] static void handleSIGINT(int signalNumber);
     [[noreturn]] static void handleSIGSEGV(int signalNumber);
     [[noreturn]] static void handleSIGTERM(int signalNumber);
+    [[noreturn]] static void handleSIGBUS(int signalNumber);
 };

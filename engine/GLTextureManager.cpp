@@ -9,6 +9,8 @@
 
 #include <atomic>
 #include <climits>
+#include <cstdio>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -174,7 +176,72 @@ bool surfaceToBgra(SDL_Surface* surface, std::vector<uint8_t>& out, int32_t& byt
     return true;
 }
 
+uint32_t bigEndian32(const uint8_t* p)
+{
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
+uint32_t littleEndian32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
 } // namespace
+
+bool GLTextureManager::declaredImageSize(const uint8_t* data, size_t size, uint32_t& width, uint32_t& height)
+{
+    TRACE("GLTextureManager::declaredImageSize");
+    width = 0;
+    height = 0;
+    if (!data)
+        return false;
+    // PNG: the first chunk is IHDR, width and height big-endian.
+    if (size >= 24 && std::memcmp(data, "\x89PNG\r\n\x1a\n", 8) == 0 && std::memcmp(data + 12, "IHDR", 4) == 0)
+    {
+        width = bigEndian32(data + 16);
+        height = bigEndian32(data + 20);
+        return true;
+    }
+    // GIF: the logical screen, then each image descriptor may be larger;
+    // the screen is what the reader sizes its surface by.
+    if (size >= 10 && std::memcmp(data, "GIF8", 4) == 0)
+    {
+        width = uint32_t(data[6]) | (uint32_t(data[7]) << 8);
+        height = uint32_t(data[8]) | (uint32_t(data[9]) << 8);
+        return true;
+    }
+    // BMP with a Windows header: signed 32-bit sizes, a negative height
+    // meaning top row first.
+    if (size >= 26 && data[0] == 'B' && data[1] == 'M' && littleEndian32(data + 14) >= 40)
+    {
+        const int32_t w = int32_t(littleEndian32(data + 18));
+        const int32_t h = int32_t(littleEndian32(data + 22));
+        width = w < 0 ? uint32_t(0) - uint32_t(w) : uint32_t(w);
+        height = h < 0 ? uint32_t(0) - uint32_t(h) : uint32_t(h);
+        return true;
+    }
+    // JPEG: the first start-of-frame marker after the segments before it.
+    if (size >= 4 && data[0] == 0xFF && data[1] == 0xD8)
+    {
+        size_t pos = 2;
+        while (pos + 9 <= size && data[pos] == 0xFF)
+        {
+            const uint8_t marker = data[pos + 1];
+            const size_t length = (size_t(data[pos + 2]) << 8) | data[pos + 3];
+            const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+            if (frame)
+            {
+                height = (uint32_t(data[pos + 5]) << 8) | data[pos + 6];
+                width = (uint32_t(data[pos + 7]) << 8) | data[pos + 8];
+                return true;
+            }
+            if (length < 2)
+                return false;
+            pos += 2 + length;
+        }
+    }
+    return false;
+}
 
 std::map<std::string, GLTextureManager::GLTextureInternal*>& GLTextureManager::textures = textureRegistry();
 uint32_t GLTextureManager::textureDetailLevel = 0;
@@ -255,10 +322,15 @@ void GLTextureManager::GLTextureInternal::load()
     }
 
     std::string path = platform::resolvePath(name);
-    SDL_Surface* surface = path.empty() ? nullptr : IMG_Load(path.c_str());
+    const uint32_t maxSize = GLTga32Loader::maxDimension();
+    if (path.empty() || imageTooLarge(path, maxSize))
+    {
+        defaultImage();
+        return;
+    }
+    SDL_Surface* surface = IMG_Load(path.c_str());
     if (surface)
     {
-        uint32_t maxSize = GLTga32Loader::maxDimension();
         bool sizeOk = surface->w > 0 && surface->h > 0 && static_cast<uint32_t>(surface->w) <= maxSize &&
                       static_cast<uint32_t>(surface->h) <= maxSize;
         std::vector<uint8_t> pixels;
@@ -291,6 +363,24 @@ void GLTextureManager::GLTextureInternal::load()
     }
 
     defaultImage();
+}
+
+bool GLTextureManager::GLTextureInternal::imageTooLarge(const std::string& path, uint32_t maxSize)
+{
+    TRACE("GLTextureManager::GLTextureInternal::imageTooLarge");
+    // SDL_image sizes its surface from the header before it reads the
+    // pixels: a huge declared size is refused here first. The first 64 KB
+    // hold the size of every format that declares one early (a JPEG's
+    // frame may follow large metadata, which is rare in a texture).
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    std::vector<uint8_t> head(65536);
+    head.resize(std::fread(head.data(), 1, head.size(), file));
+    std::fclose(file);
+    uint32_t width = 0;
+    uint32_t height = 0;
+    return declaredImageSize(head.data(), head.size(), width, height) && (width > maxSize || height > maxSize);
 }
 
 void GLTextureManager::GLTextureInternal::defaultImage()
@@ -516,24 +606,16 @@ void GLTextureManager::loadGLTexture32(uint32_t texId, const void* pixels, uint3
     glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
     GLint reduced = compressionSupported ? GL_COMPRESSED_RGBA_ARB : GL_RGBA4;
-    if (textureDetailLevel == 0)
-    {
-        gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA, static_cast<GLint>(width), static_cast<GLint>(height),
-                          GL_BGRA_EXT, GL_UNSIGNED_BYTE, pixels);
-    }
-    else if (textureDetailLevel == 1)
-    {
-        gluBuild2DMipmaps(GL_TEXTURE_2D, reduced, static_cast<GLint>(width), static_cast<GLint>(height),
-                          GL_BGRA_EXT, GL_UNSIGNED_BYTE, pixels);
-    }
-    else
+    GLint internalFormat = textureDetailLevel == 0 ? GL_RGBA : reduced;
+    std::vector<uint8_t> half;
+    if (textureDetailLevel >= 2)
     {
         uint32_t halfWidth = width / 2 > 0 ? width / 2 : 1;
         uint32_t halfHeight = height / 2 > 0 ? height / 2 : 1;
-        std::vector<uint8_t> half;
         try
         {
-            half.resize(static_cast<size_t>(halfWidth) * halfHeight * 4);
+            // With a spare row, for the mipmaps built from it (below).
+            half.resize((static_cast<size_t>(halfWidth) * halfHeight + halfWidth) * 4);
         }
         catch (const std::bad_alloc&)
         {
@@ -543,8 +625,33 @@ void GLTextureManager::loadGLTexture32(uint32_t texId, const void* pixels, uint3
         gluScaleImage(GL_BGRA_EXT, static_cast<GLint>(width), static_cast<GLint>(height), GL_UNSIGNED_BYTE,
                       pixels, static_cast<GLint>(halfWidth), static_cast<GLint>(halfHeight), GL_UNSIGNED_BYTE,
                       half.data());
-        gluBuild2DMipmaps(GL_TEXTURE_2D, reduced, static_cast<GLint>(halfWidth), static_cast<GLint>(halfHeight),
-                          GL_BGRA_EXT, GL_UNSIGNED_BYTE, half.data());
+        width = halfWidth;
+        height = halfHeight;
+        pixels = half.data();
     }
+    // GLU rescales an image whose sides are not powers of two before it
+    // builds the mipmaps, and reads up to a pixel past the image's end doing
+    // so (64 x 96, 128 x 48 and 512 x 384 among the shipped sizes). An image
+    // that ends at the edge of its memory (a file read whole) would fault
+    // there: GLU gets it from a copy with a spare row after it.
+    auto powerOfTwo = [](uint32_t n) { return (n & (n - 1)) == 0; };
+    std::vector<uint8_t> padded;
+    if (half.empty() && (!powerOfTwo(width) || !powerOfTwo(height)))
+    {
+        const size_t bytes = static_cast<size_t>(width) * height * 4;
+        try
+        {
+            padded.resize(bytes + static_cast<size_t>(width) * 4);
+        }
+        catch (const std::bad_alloc&)
+        {
+            glPopClientAttrib();
+            return;
+        }
+        std::memcpy(padded.data(), pixels, bytes);
+        pixels = padded.data();
+    }
+    gluBuild2DMipmaps(GL_TEXTURE_2D, internalFormat, static_cast<GLint>(width), static_cast<GLint>(height),
+                      GL_BGRA_EXT, GL_UNSIGNED_BYTE, pixels);
     glPopClientAttrib();
 }

@@ -18,6 +18,7 @@
 // setHeadless(false) goes back to normal operation; switch only while no
 // records exist (before initialise or after shutdown).
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -46,6 +47,9 @@ public:
         // when it cannot be read). Caller holds the registry lock.
         void load();
         void defaultImage();
+        // Whether the image file at the path declares a width or height
+        // above maxSize, by its header (see declaredImageSize).
+        static bool imageTooLarge(const std::string& path, uint32_t maxSize);
         void reload();
     };
 
@@ -96,6 +100,11 @@ public:
     // for pixel depths other than 8, 16, 24 and 32 bits.
     static bool convertSurface(void* surface, std::vector<uint8_t>& pixels, int32_t& bytesPerPixel,
                                bool& hasAlpha);
+
+    // The width and height that the header of a PNG, GIF, BMP or JPEG image
+    // declares, read from its first bytes; false for other formats, whose
+    // size is checked once they are decoded.
+    static bool declaredImageSize(const uint8_t* data, size_t size, uint32_t& width, uint32_t& height);
 
     // Headless switch (see above) and queries for tests and tools.
     static void setHeadless(bool on);

@@ -13,7 +13,10 @@ namespace
 {
 
 const size_t tgaHeaderSize = 18;
-const uint32_t absoluteMaxDimension = 16384;
+// Far above any texture of the game, and a 8192 by 8192 image is already
+// 256 MB as pixels: a larger declared size is refused before anything is
+// allocated, whatever the GL would take.
+const uint32_t absoluteMaxDimension = 8192;
 
 struct TgaHeader
 {

@@ -42,8 +42,8 @@ public:
     static bool loadCompressed(MemoryFile& file, uint32_t texId, uint32_t width, uint32_t height);
     static bool loadCompressedFlipped(MemoryFile& file, uint32_t texId, uint32_t width, uint32_t height);
 
-    // Largest width or height accepted: GL_MAX_TEXTURE_SIZE of the current
-    // context when one can be asked, never above 16384.
+    // Largest width or height accepted for any texture: GL_MAX_TEXTURE_SIZE
+    // of the current context when one can be asked, never above 8192.
     static uint32_t maxDimension();
 
     // The decoder alone, without GL or files: checks the header of a whole

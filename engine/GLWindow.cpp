@@ -601,17 +601,15 @@ int GLWindow::getCursor()
 bool GLWindow::mouseInClientArea()
 {
     TRACE("GLWindow::mouseInClientArea");
+    // Asked every frame: answered from the pointer's motion and crossing
+    // events, the server only where they may not have told it.
     if (!exists())
         return false;
-    int px = 0;
-    int py = 0;
-    unsigned buttons = 0;
-    if (!platformWindow->pointerPosition(px, py, buttons))
-        return false;
-    int cx = platformWindow->clientX();
-    int cy = platformWindow->clientY();
-    return px >= cx && px < cx + platformWindow->clientWidth() && py >= cy &&
-           py < cy + platformWindow->clientHeight();
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    return platformWindow->pointerInClientByEvents(x, y, width, height);
 }
 
 int GLWindow::getClientCenterX()
@@ -758,16 +756,34 @@ char GLWindow::keyboardKeyToAscii(unsigned key)
     return platformWindow ? platformWindow->keyToAscii(key) : 0;
 }
 
+namespace
+{
+
+// A box takes the keyboard focus while it is open. The window takes it back
+// when the box closes, here rather than at every caller, and the loss does not
+// count as the player switching away: the pump would minimise the game.
+void windowFocusAfterBox()
+{
+    TRACE("windowFocusAfterBox");
+    if (GLWindow::exists() && platform::dialogsEnabled())
+        platformWindow->reclaimFocus();
+}
+
+} // namespace
+
 void GLWindow::showMessageBox(const std::string& text, const std::string& caption)
 {
     TRACE("GLWindow::showMessageBox");
     platform::showMessageBox(text, caption);
+    windowFocusAfterBox();
 }
 
 bool GLWindow::showQuestionBox(const std::string& text, const std::string& caption)
 {
     TRACE("GLWindow::showQuestionBox");
-    return platform::showQuestionBox(text, caption);
+    bool yes = platform::showQuestionBox(text, caption);
+    windowFocusAfterBox();
+    return yes;
 }
 
 // There is no file dialog on a bare X display; the game never opens one, so

@@ -56,7 +56,12 @@ public:
     static unsigned getLastKeyPressed();
     static void windowProcedure(const X11Event& event);
 
-    // Window state and geometry
+    // Window state and geometry. Size, position and state are those the
+    // message pump's events left, so reading them every frame costs no round
+    // trip to the window system; a change made by the player or the window
+    // manager shows after the next pump pass (run). The window system is
+    // asked only where they may be stale: after the window changed them
+    // itself, and once after a focus change.
     static void setTitle(const std::string& title);
     static std::string getTitle();
     static bool isMinimised();
@@ -85,6 +90,7 @@ public:
 
     // Cursor and mouse. Cursor modes: 0 hidden (the game draws its own
     // pointer), 1 arrow, 2 crosshair; other values change nothing.
+    // mouseInClientArea follows the pointer's events like the geometry.
     static void setCursor(int mode);
     static int getCursor();
     static bool mouseInClientArea();
@@ -106,9 +112,9 @@ public:
     // For readers that ask every frame (the camera): the keyboard, focus and
     // pointer as the message pump's events left them. The window system is
     // asked only when that may be stale, so a frame's reading costs no round
-    // trips. The answers are those of keyboardKeyPressed, hasFocus and
-    // mouseInClientArea; the offset is the pointer's from the client centre
-    // that getClientCenterX and getClientCenterY give and centerMouse uses.
+    // trips. The answers are those of keyboardKeyPressed and hasFocus; the
+    // offset is the pointer's from the client centre that getClientCenterX
+    // and getClientCenterY give and centerMouse uses.
     static bool keyHeldByEvents(unsigned key);
     static bool hasFocusByEvents();
     static bool mouseOffsetFromCenter(int& dx, int& dy);

@@ -179,7 +179,8 @@ void FxParticleEmitter::loadEmitterSettings(const std::string& fileName)
 void FxParticleEmitter::spawnParticle()
 {
     TRACE("FxParticleEmitter::spawnParticle");
-    if (textures.empty())
+    // At the bound the spawn is skipped whole, its random draws included.
+    if (textures.empty() || !FxParticleManager::roomForParticle())
         return;
     FxParticle p;
     const float r1 = randomFloat();

@@ -10,6 +10,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <string>
 #include <new>
 
 std::list<FxParticleEmitter> FxParticleManager::emitters;
@@ -21,6 +22,7 @@ namespace
 {
 const float degreesToRadians = 0.017453292f;
 bool outOfMemoryReported = false;
+bool boundReported = false;
 
 void emitQuad(const FxParticle& p)
 {
@@ -60,6 +62,7 @@ void FxParticleManager::initalise()
     TRACE("FxParticleManager::initalise");
     shutdown();
     drawEmitters = 0;
+    boundReported = false;
     GLConsole::print("\nInitialising FX particle manager..");
     GLConsole::addCommand("FxEmitterCreate", &conCmdFxEmitterCreate);
     GLConsole::addCommand("FxEmitterDraw", &conCmdFxEmitterDraw);
@@ -93,6 +96,19 @@ void FxParticleManager::addEmitter(const FxParticleEmitter& emitter)
     {
         GLConsole::print("\nOut of memory: the effect emitter was not made");
     }
+}
+
+bool FxParticleManager::roomForParticle()
+{
+    TRACE("FxParticleManager::roomForParticle");
+    if (particles.size() < maxLiveParticles)
+        return true;
+    if (!boundReported)
+        GLConsole::print(("\nEffect particles reached their bound of " + std::to_string(maxLiveParticles) +
+                          " live ones: the emitters skip their spawns until some have faded.")
+                             .c_str());
+    boundReported = true;
+    return false;
 }
 
 void FxParticleManager::addParticle(const FxParticle& particle)

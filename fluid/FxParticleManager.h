@@ -5,6 +5,7 @@
 #include "fluid/FxParticle.h"
 #include "fluid/FxParticleEmitter.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <queue>
@@ -26,6 +27,10 @@ public:
     // calls it before the texture manager shuts down.
     static void shutdown();
     static void addEmitter(const FxParticleEmitter& emitter);
+    // Whether another effect particle may live. At maxLiveParticles the
+    // emitters skip their spawns (their clocks run on) and the console is
+    // told once per level.
+    static bool roomForParticle();
     static void addParticle(const FxParticle& particle);
     static void run(float dt);
     static void draw();
@@ -35,6 +40,11 @@ public:
     static bool conCmdFxEmitterDraw(bool value, bool set);
     static int conCmdFxEmitterCount();
     static int conCmdFxParticleCount();
+
+    // Far above what the shipped levels reach (a few hundred at most), low
+    // enough that an emitter settings file asking for a flood of lasting
+    // particles keeps the frame time and the memory in bounds.
+    static constexpr size_t maxLiveParticles = 20000;
 
     static std::list<FxParticleEmitter> emitters;
     static std::list<FxParticle> particles;

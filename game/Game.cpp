@@ -1,5 +1,6 @@
 #include "game/Game.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "audio/MusicSystem.h"
@@ -179,6 +180,12 @@ namespace
 const float updateInterval = 1.0f / 75.0f;
 // The longest simulation step; longer updates slow the simulated time.
 const float maxSimulationStep = 1.0f / 30.0f;
+// The longest step the water takes at once. The levels are made for steps
+// of 1/60 s or less; a longer step makes the neighbour push stiffer (it grows
+// with the step up to 0.02 s) and the water splashier, whatever the screen's
+// rate. So a longer update runs as the fewest equal sub-steps no longer than
+// this, and a shorter one runs whole.
+const float maxWaterStep = 1.0f / 60.0f;
 const int frameSampleBlock = 16;
 const int tickSampleBlock = 32;
 const int fullWater = 128;
@@ -408,9 +415,6 @@ void Game::reportLoadFailure(const std::string& levelFileName)
     if (levelLoaded)
         text += "\n\nThe level \"" + mapName + "\" goes on.";
     GLWindow::showMessageBox(text, "Level not loaded");
-    // The box took the focus; without it back the window would be minimised
-    // as if the player had switched away.
-    GLWindow::giveFocous();
 }
 
 void Game::updateFrameSpeed()
@@ -488,12 +492,17 @@ void Game::runSimulation(float dt)
     if (!paused && GameMenus::getCurrentMenu() == 0)
     {
         float step = dt > maxSimulationStep ? maxSimulationStep : dt;
-        MoverManager::updateCollideableNodes();
-        MoverManager::runMovers(step);
-        FxParticleManager::run(step);
-        ParticleManager::runSimulation(step);
-        TriggerManager::runTriggers(step);
-        LevelObjectsManager::runAnimations(step);
+        int steps = step > maxWaterStep ? int(std::ceil(step / maxWaterStep)) : 1;
+        float subStep = step / float(steps);
+        for (int i = 0; i < steps; ++i)
+        {
+            MoverManager::updateCollideableNodes();
+            MoverManager::runMovers(subStep);
+            FxParticleManager::run(subStep);
+            ParticleManager::runSimulation(subStep);
+            TriggerManager::runTriggers(subStep);
+            LevelObjectsManager::runAnimations(subStep);
+        }
     }
     uint32_t ticks = lowTicks() - start;
     simTimeSum += double(ticks);

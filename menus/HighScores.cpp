@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -29,6 +31,7 @@ HighScoreEntry HighScores::scores[HighScores::count];
 std::string HighScores::saveFailure;
 bool HighScores::saveFailureShown = false;
 bool HighScores::refusedFileInPlace = false;
+std::string HighScores::refusedFileNotice;
 
 namespace
 {
@@ -37,9 +40,11 @@ const char* const scoreFolder = "sav";
 const char* const scorePath = "sav\\scores.sav";
 // How the file is named in messages.
 const char* const scoreFileName = "sav/scores.sav";
-// The table is written here first and then renamed over the file, so the
-// file always holds either the old table or the new one, never a part.
-const char* const temporaryFileName = "scores.sav.tmp";
+// The table is written to "scores.sav.<process id>.tmp" first and then
+// renamed over the file, so the file always holds either the old table or
+// the new one, never a part.
+const char* const temporaryStem = "scores.sav.";
+const char* const temporarySuffix = ".tmp";
 // A refused file becomes "scores.sav.damaged.N", N the first free number.
 const char* const keptAsideStem = "scores.sav.damaged.";
 const unsigned maxKeptAside = 1000;
@@ -62,32 +67,81 @@ void HighScores::setDefaultScores()
     }
 }
 
+namespace
+{
+
+struct FileIdentity
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+bool sameFile(const struct stat& info, const FileIdentity& identity)
+{
+    TRACE("sameFile");
+    return info.st_dev == identity.device && info.st_ino == identity.inode;
+}
+
+// Whether the bytes are a table the game takes: the magic number and ten
+// whole rows.
+bool tableUsable(const MemoryFile& file)
+{
+    TRACE("tableUsable");
+    uint32_t magic = 0;
+    if (!file.is_open() || file.size() < sizeof(magic) + sizeof(HighScores::scores))
+        return false;
+    std::memcpy(&magic, file.getDataAhead(), sizeof(magic));
+    return magic == HighScores::magicNumber;
+}
+
+// Reads the file whole, with the identity of the file that was read: another
+// copy of the game may rename a new table into place meanwhile, so the name
+// is looked at again after the read and the read repeated when it changed.
+// False when there is no file.
+bool readTableFile(const std::string& path, MemoryFile& file, FileIdentity& identity)
+{
+    TRACE("readTableFile");
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        struct stat before{};
+        if (stat(path.c_str(), &before) != 0)
+            return false;
+        file.open(path);
+        struct stat after{};
+        identity = FileIdentity{before.st_dev, before.st_ino};
+        const bool unchanged = stat(path.c_str(), &after) == 0 && sameFile(after, identity) &&
+                               after.st_mtim.tv_sec == before.st_mtim.tv_sec &&
+                               after.st_mtim.tv_nsec == before.st_mtim.tv_nsec && after.st_size == before.st_size;
+        if (unchanged)
+            return true;
+    }
+    return true;
+}
+
+// The refused file that is still to be kept aside.
+FileIdentity refusedFile;
+
+} // namespace
+
 void HighScores::loadScores()
 {
     TRACE("HighScores::loadScores");
     setDefaultScores();
     refusedFileInPlace = false;
-    if (platform::fileSize(scorePath) < 0)
-        return;
-
+    const std::string path = platform::resolvePath(scorePath);
     MemoryFile file;
-    file.open(scorePath);
-    uint32_t magic = 0;
-    HighScoreEntry rows[count];
-    bool usable = file.size() >= sizeof(magic) + sizeof(rows);
-    if (usable)
-    {
-        file.read(&magic, sizeof(magic));
-        usable = magic == magicNumber;
-    }
-    if (!usable)
+    if (path.empty() || !readTableFile(path, file, refusedFile))
+        return;
+    if (!tableUsable(file))
     {
         // The next save would replace it: whatever the file still holds is
         // kept under another name for the player to look at.
+        refusedFileInPlace = true;
         keepRefusedFileAside();
         return;
     }
-    file.read(rows, sizeof(rows));
+    HighScoreEntry rows[count];
+    std::memcpy(rows, file.getDataAhead() + sizeof(uint32_t), sizeof(rows));
     for (unsigned int i = 0; i < count; ++i)
     {
         scores[i] = rows[i];
@@ -108,7 +162,17 @@ bool HighScores::keepRefusedFileAside()
         // Neither call replaces an existing file, so no earlier copy is lost.
         if (link(source.c_str(), aside.c_str()) == 0)
         {
-            unlink(source.c_str());
+            // Another copy of the game may have saved its table over the
+            // refused file meanwhile: that one stays where it is.
+            struct stat info{};
+            if (stat(aside.c_str(), &info) != 0 || !sameFile(info, refusedFile))
+            {
+                unlink(aside.c_str());
+                refusedFileInPlace = false;
+                return true;
+            }
+            if (stat(source.c_str(), &info) == 0 && sameFile(info, refusedFile))
+                unlink(source.c_str());
             error = 0;
         }
         else if (errno == ENOENT)
@@ -122,6 +186,12 @@ bool HighScores::keepRefusedFileAside()
             // A file system without hard links: a rename that refuses to
             // replace, or where that is not supported either, a rename to a
             // name that was free a moment ago.
+            struct stat info{};
+            if (stat(source.c_str(), &info) != 0 || !sameFile(info, refusedFile))
+            {
+                refusedFileInPlace = false;
+                return true;
+            }
             error = renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
             if (error == EINVAL && access(aside.c_str(), F_OK) != 0 && errno == ENOENT)
                 error = std::rename(source.c_str(), aside.c_str()) == 0 ? 0 : errno;
@@ -134,10 +204,12 @@ bool HighScores::keepRefusedFileAside()
         {
             platform::clearPathCache();
             refusedFileInPlace = false;
-            GLConsole::print(("\nThe high-score file " + std::string(scoreFileName) +
-                              " is damaged; it is kept as " + scoreFolder + "/" + keptAsideStem +
-                              std::to_string(number) + " and the table starts afresh.")
+            const std::string keptAs = std::string(scoreFolder) + "/" + keptAsideStem + std::to_string(number);
+            GLConsole::print(("\nThe high-score file " + std::string(scoreFileName) + " is damaged; it is kept as " +
+                              keptAs + " and the table starts afresh.")
                                  .c_str());
+            refusedFileNotice = "The high-score file " + std::string(scoreFileName) +
+                                " could not be read, so the table starts empty.\nThe file is kept as " + keptAs + ".";
             return true;
         }
     }
@@ -146,6 +218,9 @@ bool HighScores::keepRefusedFileAside()
                       " is damaged and could not be kept aside (" + std::strerror(error) +
                       "); no new table will be saved over it.")
                          .c_str());
+    refusedFileNotice = "The high-score file " + std::string(scoreFileName) +
+                        " could not be read, so the table starts empty.\nIt could not be kept aside (" +
+                        std::strerror(error) + "), so no new scores will be saved over it.";
     return false;
 }
 
@@ -179,9 +254,46 @@ std::string failure(const std::string& doing)
     return doing + ": " + std::strerror(errno);
 }
 
-// Writes the table to the temporary file and renames it over the file. On
-// failure the file is untouched, the temporary file is gone, and the reason
-// is returned.
+// The process id of a temporary file's name ("scores.sav.1234.tmp"), 0 when
+// the name is not one.
+pid_t temporaryFileOwner(const char* name)
+{
+    TRACE("temporaryFileOwner");
+    const size_t stemLength = std::strlen(temporaryStem);
+    const size_t length = std::strlen(name);
+    const size_t suffixLength = std::strlen(temporarySuffix);
+    if (length <= stemLength + suffixLength || std::strncmp(name, temporaryStem, stemLength) != 0 ||
+        std::strcmp(name + length - suffixLength, temporarySuffix) != 0)
+        return 0;
+    pid_t owner = 0;
+    for (size_t i = stemLength; i < length - suffixLength; ++i)
+    {
+        if (name[i] < '0' || name[i] > '9' || owner > 99999999)
+            return 0;
+        owner = owner * 10 + (name[i] - '0');
+    }
+    return owner;
+}
+
+// Temporary files whose process is gone: a save killed halfway leaves one.
+void removeStaleTemporaryFiles(const std::string& folder)
+{
+    TRACE("removeStaleTemporaryFiles");
+    DIR* listing = opendir(folder.c_str());
+    if (!listing)
+        return;
+    while (const dirent* entry = readdir(listing))
+    {
+        const pid_t owner = temporaryFileOwner(entry->d_name);
+        if (owner > 0 && owner != getpid() && kill(owner, 0) != 0 && errno == ESRCH)
+            unlink((folder + "/" + entry->d_name).c_str());
+    }
+    closedir(listing);
+}
+
+// Writes the table to a temporary file of this process and renames it over
+// the file. On failure the file is untouched, the temporary file is gone,
+// and the reason is returned.
 std::string writeTableFile()
 {
     TRACE("writeTableFile");
@@ -193,7 +305,10 @@ std::string writeTableFile()
     }
     std::string folder = platform::resolvePath(scoreFolder);
     std::string target = platform::resolvePath(scorePath);
-    std::string temporaryShown = std::string(scoreFolder) + "/" + temporaryFileName;
+    // The process id makes the name this process's own: two copies of the
+    // game saving at once never write into each other's file.
+    const std::string temporaryName = temporaryStem + std::to_string(getpid()) + temporarySuffix;
+    std::string temporaryShown = std::string(scoreFolder) + "/" + temporaryName;
     // A file that is a link to another place is saved where the link points,
     // as writing in place did; the link stays.
     struct stat info{};
@@ -204,17 +319,24 @@ std::string writeTableFile()
             target = real;
             std::free(real);
             folder = target.substr(0, target.rfind('/'));
-            temporaryShown = folder + "/" + temporaryFileName;
+            temporaryShown = folder + "/" + temporaryName;
         }
     }
-    const std::string temporary = folder + "/" + temporaryFileName;
+    const std::string temporary = folder + "/" + temporaryName;
+    removeStaleTemporaryFiles(folder);
 
     unsigned char bytes[sizeof(uint32_t) + sizeof(HighScores::scores)];
     const uint32_t magic = HighScores::magicNumber;
     std::memcpy(bytes, &magic, sizeof(magic));
     std::memcpy(bytes + sizeof(magic), HighScores::scores, sizeof(HighScores::scores));
 
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0 && errno == EEXIST)
+    {
+        // Left by this process or by a dead one whose id it now has.
+        unlink(temporary.c_str());
+        fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    }
     if (fd < 0)
         return failure("creating " + temporaryShown);
     std::string reason;
@@ -225,6 +347,15 @@ std::string writeTableFile()
     // The descriptor is gone after close whatever it answers.
     if (close(fd) != 0 && reason.empty())
         reason = failure("closing " + temporaryShown);
+    if (reason.empty())
+    {
+        // A table that another copy of the game refused and could not keep
+        // aside, or one damaged since: kept aside here before it is replaced.
+        MemoryFile current;
+        if (readTableFile(target, current, refusedFile) && !tableUsable(current) &&
+            !HighScores::keepRefusedFileAside())
+            reason = std::string("the damaged file ") + scoreFileName + " could not be kept aside";
+    }
     if (reason.empty() && std::rename(temporary.c_str(), target.c_str()) != 0)
         reason = failure("renaming " + temporaryShown + " to " + scoreFileName);
     if (!reason.empty())

@@ -28,15 +28,21 @@ public:
     // starts with the magic number. A file that is there but refused is kept
     // aside (keepRefusedFileAside) so that no later save replaces it.
     static void loadScores();
-    // Writes the magic number and the ten rows to a temporary file in the
-    // folder, checks every step, syncs it and renames it over the file, so
-    // the file holds either the old table or the new one. On failure the
-    // old file stays as it was, saveFailure says why, the console gets a
-    // line, and the first failure of the session shows a message box.
-    // True when the file holds the table.
+    // Writes the magic number and the ten rows to a temporary file of this
+    // process in the folder ("scores.sav.<process id>.tmp"), checks every
+    // step, syncs it and renames it over the file, so the file holds either
+    // the old table or the new one. Temporary files of processes that are
+    // gone are removed first; a refused file in place (another copy of the
+    // game may have left one) is kept aside before it would be replaced.
+    // On failure the old file stays as it was, the temporary file is
+    // removed, saveFailure says why, the console gets a line, and the first
+    // failure of the session shows a message box. True when the file holds
+    // the table.
     static bool saveScores();
-    // Renames the refused file to "scores.sav.damaged.N" (the first free N)
-    // and tells the console. On failure refusedFileInPlace stays set and
+    // Renames the refused file to "scores.sav.damaged.N" (the first free N),
+    // tells the console and leaves refusedFileNotice for the player. A file
+    // that is no longer the refused one (another copy saved a table over
+    // it) stays where it is. On failure refusedFileInPlace stays set and
     // saveScores will not write over the file.
     static bool keepRefusedFileAside();
     // Puts the entry above the first row with a smaller score (equal scores
@@ -60,6 +66,10 @@ public:
     static bool saveFailureShown;
     // A refused file is still where the table is saved.
     static bool refusedFileInPlace;
+    // What the player is told of a refused file (which file it was, where it
+    // is kept); empty when there is nothing to tell. The game shows it once
+    // and clears it.
+    static std::string refusedFileNotice;
 
     // The dialog.
     explicit HighScores(GuiScreen* background);

@@ -117,6 +117,12 @@ Menu_LevelFinished::Menu_LevelFinished() : waterRampUpTime(minimumWaterRampUpTim
     GuiAnimatedButton* continueButton =
         build.addButton("continueButton", continueButton_clicked, continueButton_pressed);
     setDefaultFocusWidget(continueButton);
+
+    // The level time has a row of its own among the figures; a label names
+    // it where the menu file places one. Added last, so the widgets before
+    // it keep their places.
+    if (build.menu.variableExists("timeLabel_x"))
+        addTextLabel(build, "timeLabel", "Level time:");
 }
 
 Menu_LevelFinished::~Menu_LevelFinished()

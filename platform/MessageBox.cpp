@@ -27,30 +27,6 @@ bool dialogsWanted()
     return !(env && *env && std::strcmp(env, "0") != 0);
 }
 
-std::vector<std::string> splitLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::string line;
-    for (char c : text)
-    {
-        if (c == '\n')
-        {
-            lines.push_back(line);
-            line.clear();
-        }
-        else if (c != '\r')
-        {
-            line += (c == '\t') ? ' ' : c;
-        }
-    }
-    lines.push_back(line);
-    // A leading line break (the game's messages start with one) would only
-    // leave an empty first row.
-    while (lines.size() > 1 && lines.front().empty())
-        lines.erase(lines.begin());
-    return lines;
-}
-
 // A tiny modal dialog: the text, then one or two buttons. Returns the index
 // of the chosen button (0 OK / Yes, 1 No); -1 when no display is there.
 int runDialog(const std::string& text, const std::string& caption, bool question)
@@ -65,25 +41,40 @@ int runDialog(const std::string& text, const std::string& caption, bool question
     int ascent = font ? font->ascent : 10;
     int lineHeight = font ? font->ascent + font->descent + 2 : 14;
 
-    std::vector<std::string> lines = splitLines(text);
-    size_t longest = caption.size();
-    for (const std::string& l : lines)
-        longest = l.size() > longest ? l.size() : longest;
-    if (longest > 100)
-        longest = 100;
-
     const int buttonWidth = 80;
     const int buttonHeight = 24;
     const int margin = 16;
+    // The box grows with its text up to the screen; lines wrap at the
+    // reading width or, on a narrow screen, at what the screen holds.
+    const int screenWidth = DisplayWidth(display, screen);
+    const int screenHeight = DisplayHeight(display, screen);
+    int screenColumns = (screenWidth - 2 * margin - 2) / charWidth;
+    size_t columns = messageBoxColumns;
+    if (screenColumns > 0 && static_cast<size_t>(screenColumns) < columns)
+        columns = static_cast<size_t>(screenColumns);
+    std::vector<std::string> lines = wrapMessageLines(text, columns);
+    size_t longest = caption.size() < columns ? caption.size() : columns;
+    for (const std::string& l : lines)
+        longest = l.size() > longest ? l.size() : longest;
+
     int width = static_cast<int>(longest) * charWidth + 2 * margin;
     int minWidth = (question ? 2 : 1) * (buttonWidth + margin) + margin;
     if (width < minWidth)
         width = minWidth;
-    int shownLines = static_cast<int>(lines.size() > 40 ? 40 : lines.size());
+    // More lines than the screen holds: the last one that fits says so (the
+    // whole text is on stderr).
+    const int fixedHeight = 3 * margin + buttonHeight + 2;
+    const int fittingLines = (screenHeight - fixedHeight) / lineHeight;
+    if (fittingLines > 0 && lines.size() > static_cast<size_t>(fittingLines))
+    {
+        lines.resize(static_cast<size_t>(fittingLines));
+        lines.back() = "... (the rest is on the standard error output)";
+    }
+    int shownLines = static_cast<int>(lines.size());
     int height = margin + shownLines * lineHeight + margin + buttonHeight + margin;
 
-    int sx = (DisplayWidth(display, screen) - width) / 2;
-    int sy = (DisplayHeight(display, screen) - height) / 2;
+    int sx = (screenWidth - width) / 2;
+    int sy = (screenHeight - height) / 2;
     unsigned long white = WhitePixel(display, screen);
     unsigned long black = BlackPixel(display, screen);
     Window window = XCreateSimpleWindow(display, RootWindow(display, screen), sx < 0 ? 0 : sx,
@@ -128,8 +119,8 @@ int runDialog(const std::string& text, const std::string& caption, bool question
             for (int i = 0; i < shownLines; ++i)
             {
                 const std::string& l = lines[i];
-                int n = static_cast<int>(l.size() > longest ? longest : l.size());
-                XDrawString(display, window, gc, margin, margin + ascent + i * lineHeight, l.c_str(), n);
+                XDrawString(display, window, gc, margin, margin + ascent + i * lineHeight, l.c_str(),
+                            static_cast<int>(l.size()));
             }
             for (int b = 0; b < buttons; ++b)
             {
@@ -183,6 +174,61 @@ int runDialog(const std::string& text, const std::string& caption, bool question
 }
 
 } // namespace
+
+std::vector<std::string> wrapMessageLines(const std::string& text, size_t columns)
+{
+    if (columns == 0)
+        columns = 1;
+    std::vector<std::string> lines;
+    std::string paragraph;
+    auto wrapParagraph = [&]() {
+        // Trailing blanks are padding, not text.
+        size_t end = paragraph.find_last_not_of(' ');
+        paragraph.erase(end == std::string::npos ? 0 : end + 1);
+        size_t start = 0;
+        do
+        {
+            if (paragraph.size() - start <= columns)
+            {
+                lines.push_back(paragraph.substr(start));
+                break;
+            }
+            // The last blank within the width ends the line; a word longer
+            // than a whole line is cut at the width.
+            size_t cut = paragraph.rfind(' ', start + columns);
+            size_t next;
+            if (cut == std::string::npos || cut <= start)
+            {
+                cut = start + columns;
+                next = cut;
+            }
+            else
+            {
+                next = cut + 1;
+            }
+            // Blanks before the cut are dropped (an indentation alone leaves
+            // an empty line).
+            const size_t lineEnd = paragraph.find_last_not_of(' ', cut - 1);
+            const bool blank = lineEnd == std::string::npos || lineEnd < start;
+            lines.push_back(blank ? std::string() : paragraph.substr(start, lineEnd + 1 - start));
+            start = paragraph.find_first_not_of(' ', next);
+        } while (start != std::string::npos && start < paragraph.size());
+        paragraph.clear();
+    };
+    for (char c : text)
+    {
+        if (c == '\n')
+            wrapParagraph();
+        else if (c != '\r')
+            paragraph += (c == '\t') ? ' ' : c;
+    }
+    wrapParagraph();
+    // A leading line break (the game's messages start with one) would only
+    // leave an empty first row.
+    while (lines.size() > 1 && lines.front().empty())
+        lines.erase(lines.begin());
+    return lines;
+}
 
 void showMessageBox(const std::string& text, const std::string& caption)
 {

@@ -8,10 +8,23 @@
 // Safe to call from a forked child of a crashed process: it opens its own
 // display connection and touches no other state of this layer.
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace platform
 {
+
+// The box wraps its text at this many columns (fewer when the screen is
+// narrower), at blanks; it is as wide as its longest line and as high as
+// its lines, up to the screen.
+const size_t messageBoxColumns = 120;
+
+// The text as the box shows it: split at line breaks, blanks at line ends
+// dropped, each line longer than `columns` broken at its last blank within
+// the width (a word longer than a whole line at the width itself), tabs as
+// blanks, leading empty lines dropped.
+std::vector<std::string> wrapMessageLines(const std::string& text, size_t columns);
 
 void showMessageBox(const std::string& text, const std::string& caption);
 

@@ -10,6 +10,8 @@
 #include <X11/keysym.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -156,7 +158,26 @@ struct X11Window::Impl
     int lastWidth = 0;
     int lastHeight = 0;
 
+    // Geometry as the events left it, asked of the server only while a part
+    // is not known: after creation, after the window changed its own size,
+    // position or mode, after a focus change, and for the position while the
+    // window sits in a frame that moves without telling it. The loading
+    // screen's thread reads the client size too, so the size is one atomic
+    // word (width above, height below; 0 while not known).
+    std::atomic<uint64_t> clientSize{0};
+    bool positionKnown = false;
+    int clientLeft = 0;
+    int clientTop = 0;
+    bool extentsKnown = false;
+    int extents[4] = {0, 0, 0, 0};   // left, right, top, bottom
+    bool parentIsRoot = true;
+    // An event carries the serial of the last request of ours the server had
+    // begun; one below the serial of an answer is older than that answer.
+    std::atomic<unsigned long> sizeAskedSerial{0};
+    unsigned long positionAskedSerial = 0;
+
     Cursor cursors[3] = {0, 0, 0};
+    int cursorShape = -1;   // the shape defined on the window
     Window confineWindow = 0;
 
     // Virtual-key code of every key code, and the key codes of every
@@ -172,11 +193,13 @@ struct X11Window::Impl
     bool keycodesKnown = false;
     bool focusKnown = false;
     bool focusAnswer = false;
+    // Focus losses with a lower serial happened before reclaimFocus.
+    unsigned long focusLossReportedFrom = 0;
     bool pointerKnown = false;
+    // Another client holds the pointer: no motion reaches this window.
+    bool pointerGrabbedAway = false;
     int pointerX = 0;
     int pointerY = 0;
-    int pointerAreaWidth = 0;
-    int pointerAreaHeight = 0;
     unsigned long warpSerial = 0;
     // Modifiers of the key press being handled, until that key comes up:
     // by the time a queued press is read, its Shift may already be released
@@ -195,6 +218,13 @@ struct X11Window::Impl
     void sendNetWmState(bool add, Atom first, Atom second);
     void setDecorations(bool on);
     void applySizeHints(int width, int height);
+    void forgetGeometry();
+    void knownClientSize(int& width, int& height);
+    void knownClientPosition(int& x, int& y);
+    void askFrameExtents();
+    void noteConfigure(const XConfigureEvent& event);
+    void notePointerGrab(const XCrossingEvent& event);
+    bool askPointer();
     bool translate(XEvent& event);
     unsigned keyEventVirtualKey(const XKeyEvent& key);
     unsigned stateForLookup();
@@ -426,6 +456,109 @@ void X11Window::Impl::applySizeHints(int width, int height)
     XFree(hints);
 }
 
+// The pointer's client coordinates move with the window.
+void X11Window::Impl::forgetGeometry()
+{
+    clientSize = 0;
+    positionKnown = false;
+    extentsKnown = false;
+    pointerKnown = false;
+}
+
+void X11Window::Impl::knownClientSize(int& width, int& height)
+{
+    uint64_t size = clientSize.load(std::memory_order_relaxed);
+    if (size == 0)
+    {
+        Window rootReturn;
+        int x = 0;
+        int y = 0;
+        unsigned w = 0;
+        unsigned h = 0;
+        unsigned border = 0;
+        unsigned depth = 0;
+        sizeAskedSerial = NextRequest(display);
+        if (XGetGeometry(display, window, &rootReturn, &x, &y, &w, &h, &border, &depth))
+        {
+            size = (uint64_t(w) << 32) | h;
+            clientSize = size;
+        }
+    }
+    width = int(size >> 32);
+    height = int(size & 0xFFFFFFFFu);
+}
+
+void X11Window::Impl::knownClientPosition(int& x, int& y)
+{
+    if (!positionKnown)
+    {
+        positionAskedSerial = NextRequest(display);
+        Window child;
+        positionKnown = XTranslateCoordinates(display, window, root, 0, 0, &clientLeft, &clientTop, &child);
+    }
+    x = positionKnown ? clientLeft : 0;
+    y = positionKnown ? clientTop : 0;
+}
+
+// The frame the window manager draws around the window; none under a bare
+// X server.
+void X11Window::Impl::askFrameExtents()
+{
+    for (int& side : extents)
+        side = 0;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, netFrameExtents, 0, 4, False, XA_CARDINAL, &type, &format, &items,
+                           &after, &data) == Success &&
+        data && format == 32 && items == 4)
+    {
+        const long* values = reinterpret_cast<const long*>(data);
+        for (int i = 0; i < 4; ++i)
+            extents[i] = static_cast<int>(values[i]);
+    }
+    if (data)
+        XFree(data);
+}
+
+void X11Window::Impl::noteConfigure(const XConfigureEvent& event)
+{
+    if (event.serial >= sizeAskedSerial.load(std::memory_order_relaxed))
+        clientSize = (uint64_t(unsigned(event.width)) << 32) | unsigned(event.height);
+    if (event.serial < positionAskedSerial)
+        return;
+    // A frame's window manager tells a move of the frame by a synthetic
+    // event in root coordinates; a real one is relative to the parent.
+    positionKnown = event.send_event || parentIsRoot;
+    clientLeft = event.x + event.border_width;
+    clientTop = event.y + event.border_width;
+}
+
+void X11Window::Impl::notePointerGrab(const XCrossingEvent& event)
+{
+    if (event.mode == NotifyGrab)
+        pointerGrabbedAway = true;
+    else if (event.mode == NotifyUngrab)
+        pointerGrabbedAway = false;
+}
+
+// The pointer in client coordinates, kept from then on by motion and
+// crossing events unless another client holds it.
+bool X11Window::Impl::askPointer()
+{
+    Window rootReturn;
+    Window child;
+    int rootX = 0;
+    int rootY = 0;
+    unsigned mask = 0;
+    if (!XQueryPointer(display, window, &rootReturn, &child, &rootX, &rootY, &pointerX, &pointerY, &mask))
+        return false;
+    pointerKnown = !pointerGrabbedAway;
+    return true;
+}
+
 // The keypad gives digit codes while Num Lock is on and navigation codes
 // otherwise, as on Windows; every other key has one code.
 unsigned X11Window::Impl::keyEventVirtualKey(const XKeyEvent& key)
@@ -470,12 +603,17 @@ bool X11Window::Impl::translate(XEvent& event)
         out.y = event.xmotion.y & 0xFFFF;
         break;
     case LeaveNotify:
-        // No motion comes while the pointer is outside: it is known to be out.
-        pointerKnown = event.xcrossing.mode == NotifyNormal && event.xany.serial >= warpSerial;
+        notePointerGrab(event.xcrossing);
+        // Into the desktop or the window's own frame, the pointer is known to
+        // be out until it enters again. Over another window it may move over
+        // this one's rectangle without a word.
+        pointerKnown = event.xcrossing.mode == NotifyNormal && event.xcrossing.detail == NotifyAncestor &&
+                       event.xany.serial >= warpSerial;
         pointerX = event.xcrossing.x;
         pointerY = event.xcrossing.y;
         return false;
     case EnterNotify:
+        notePointerGrab(event.xcrossing);
         pointerKnown = false;
         // A window that appears under a still pointer gets no motion, only
         // this crossing; Windows sends a mouse move there, and the menus need
@@ -486,22 +624,14 @@ bool X11Window::Impl::translate(XEvent& event)
         if (event.xcrossing.mode != NotifyNormal)
             return false;
         {
-            Window rootReturn;
-            Window child;
-            int rootX = 0;
-            int rootY = 0;
-            int x = 0;
-            int y = 0;
-            unsigned mask = 0;
-            if (!XQueryPointer(display, window, &rootReturn, &child, &rootX, &rootY, &x, &y, &mask))
-                return false;
-            XWindowAttributes attributes;
-            if (!XGetWindowAttributes(display, window, &attributes) || x < 0 || y < 0 ||
-                x >= attributes.width || y >= attributes.height)
+            int width = 0;
+            int height = 0;
+            knownClientSize(width, height);
+            if (!askPointer() || pointerX < 0 || pointerY < 0 || pointerX >= width || pointerY >= height)
                 return false;
             out.type = X11Event::MouseMove;
-            out.x = x & 0xFFFF;
-            out.y = y & 0xFFFF;
+            out.x = pointerX & 0xFFFF;
+            out.y = pointerY & 0xFFFF;
         }
         break;
     case ButtonPress:
@@ -567,6 +697,7 @@ bool X11Window::Impl::translate(XEvent& event)
         // A moved or resized window moves the client coordinates under a
         // still pointer, and no motion says so.
         pointerKnown = false;
+        noteConfigure(event.xconfigure);
         if (event.xconfigure.width == lastWidth && event.xconfigure.height == lastHeight)
             return false;
         lastWidth = event.xconfigure.width;
@@ -575,6 +706,16 @@ bool X11Window::Impl::translate(XEvent& event)
         out.width = lastWidth;
         out.height = lastHeight;
         break;
+    case ReparentNotify:
+        // Taken into a window manager's frame, or out of it.
+        parentIsRoot = event.xreparent.parent == root;
+        positionKnown = false;
+        extentsKnown = false;
+        return false;
+    case PropertyNotify:
+        if (event.xproperty.atom == netFrameExtents)
+            extentsKnown = false;
+        return false;
     case ClientMessage:
         if (event.xclient.message_type != wmProtocols ||
             static_cast<Atom>(event.xclient.data.l[0]) != wmDeleteWindow)
@@ -588,6 +729,7 @@ bool X11Window::Impl::translate(XEvent& event)
         // Keys pressed or released meanwhile went to other windows.
         keycodesKnown = false;
         focusKnown = false;
+        forgetGeometry();
         if (event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyUngrab ||
             event.xfocus.detail == NotifyPointer || event.xfocus.detail == NotifyInferior)
             return false;
@@ -599,6 +741,7 @@ bool X11Window::Impl::translate(XEvent& event)
     case FocusOut:
         keycodesKnown = false;
         focusKnown = false;
+        forgetGeometry();
         if (event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyUngrab ||
             event.xfocus.detail == NotifyPointer || event.xfocus.detail == NotifyInferior)
             return false;
@@ -606,7 +749,7 @@ bool X11Window::Impl::translate(XEvent& event)
         // Both key-up events are lost with the focus; forget held keys.
         std::memset(keyIsDown, 0, sizeof keyIsDown);
         pressHeld = false;
-        if (!hadFocus)
+        if (!hadFocus || event.xany.serial < focusLossReportedFrom)
             return false;
         out.type = X11Event::FocusLost;
         break;
@@ -705,7 +848,12 @@ X11Window::CreateResult X11Window::create(const std::string& title, int clientWi
     std::memset(impl->keyIsDown, 0, sizeof impl->keyIsDown);
     impl->keycodesKnown = false;
     impl->focusKnown = false;
-    impl->pointerKnown = false;
+    impl->pointerGrabbedAway = false;
+    impl->focusLossReportedFrom = 0;
+    impl->forgetGeometry();
+    impl->parentIsRoot = true;
+    impl->sizeAskedSerial = 0;
+    impl->positionAskedSerial = 0;
 
     XSetWMProtocols(impl->display, impl->window, &impl->wmDeleteWindow, 1);
     XClassHint* classHint = XAllocClassHint();
@@ -730,6 +878,7 @@ X11Window::CreateResult X11Window::create(const std::string& title, int clientWi
     impl->applySizeHints(clientWidth, clientHeight);
     setTitle(title);
     XDefineCursor(impl->display, impl->window, impl->cursors[1]);
+    impl->cursorShape = 1;
 
     impl->context = glXCreateNewContext(impl->display, config, GLX_RGBA_TYPE, nullptr, True);
     if (!impl->context)
@@ -786,6 +935,7 @@ void X11Window::destroy()
     {
     }
     impl->pending.clear();
+    impl->forgetGeometry();
     impl->fullscreen = false;
     impl->mapped = false;
     impl->iconified = false;
@@ -977,44 +1127,38 @@ std::string X11Window::getTitle() const
 
 int X11Window::clientX()
 {
-    if (!impl->window)
-        return 0;
     int x = 0;
     int y = 0;
-    Window child;
-    XTranslateCoordinates(impl->display, impl->window, impl->root, 0, 0, &x, &y, &child);
+    if (impl->window)
+        impl->knownClientPosition(x, y);
     return x;
 }
 
 int X11Window::clientY()
 {
-    if (!impl->window)
-        return 0;
     int x = 0;
     int y = 0;
-    Window child;
-    XTranslateCoordinates(impl->display, impl->window, impl->root, 0, 0, &x, &y, &child);
+    if (impl->window)
+        impl->knownClientPosition(x, y);
     return y;
 }
 
 int X11Window::clientWidth()
 {
-    if (!impl->window)
-        return 0;
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(impl->display, impl->window, &attributes))
-        return 0;
-    return attributes.width;
+    int width = 0;
+    int height = 0;
+    if (impl->window)
+        impl->knownClientSize(width, height);
+    return width;
 }
 
 int X11Window::clientHeight()
 {
-    if (!impl->window)
-        return 0;
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(impl->display, impl->window, &attributes))
-        return 0;
-    return attributes.height;
+    int width = 0;
+    int height = 0;
+    if (impl->window)
+        impl->knownClientSize(width, height);
+    return height;
 }
 
 void X11Window::frameExtents(int& left, int& right, int& top, int& bottom)
@@ -1022,23 +1166,15 @@ void X11Window::frameExtents(int& left, int& right, int& top, int& bottom)
     left = right = top = bottom = 0;
     if (!impl->window || impl->fullscreen)
         return;
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(impl->display, impl->window, impl->netFrameExtents, 0, 4, False, XA_CARDINAL, &type,
-                           &format, &items, &after, &data) == Success &&
-        data && format == 32 && items == 4)
+    if (!impl->extentsKnown)
     {
-        const long* values = reinterpret_cast<const long*>(data);
-        left = static_cast<int>(values[0]);
-        right = static_cast<int>(values[1]);
-        top = static_cast<int>(values[2]);
-        bottom = static_cast<int>(values[3]);
+        impl->askFrameExtents();
+        impl->extentsKnown = true;
     }
-    if (data)
-        XFree(data);
+    left = impl->extents[0];
+    right = impl->extents[1];
+    top = impl->extents[2];
+    bottom = impl->extents[3];
 }
 
 int X11Window::screenWidth() const
@@ -1057,6 +1193,7 @@ void X11Window::moveOuter(int x, int y)
         return;
     XMoveWindow(impl->display, impl->window, x, y);
     XSync(impl->display, False);
+    impl->forgetGeometry();
 }
 
 void X11Window::resizeClient(int width, int height)
@@ -1066,6 +1203,7 @@ void X11Window::resizeClient(int width, int height)
     impl->applySizeHints(width, height);
     XResizeWindow(impl->display, impl->window, static_cast<unsigned>(width), static_cast<unsigned>(height));
     XSync(impl->display, False);
+    impl->forgetGeometry();
 }
 
 void X11Window::setResizeable(bool on)
@@ -1183,6 +1321,17 @@ void X11Window::raiseAndFocus()
     XSync(impl->display, False);
 }
 
+void X11Window::reclaimFocus()
+{
+    if (!impl->window)
+        return;
+    raiseAndFocus();
+    // raiseAndFocus ends with a round trip. An event carries the serial of
+    // the last request of ours the server had begun when it happened, so
+    // everything the dialog did carries a lower serial than that round trip.
+    impl->focusLossReportedFrom = NextRequest(impl->display) - 1;
+}
+
 bool X11Window::hasFocus()
 {
     if (!impl->window)
@@ -1207,6 +1356,7 @@ void X11Window::setFullscreen(bool on)
     if (on)
         XRaiseWindow(impl->display, impl->window);
     XSync(impl->display, False);
+    impl->forgetGeometry();
 }
 
 bool X11Window::isFullscreen() const
@@ -1216,8 +1366,10 @@ bool X11Window::isFullscreen() const
 
 void X11Window::setCursorShape(int shape)
 {
-    if (!impl->window || shape < 0 || shape > 2)
+    // The game sets its shape every frame; the window keeps it.
+    if (!impl->window || shape < 0 || shape > 2 || shape == impl->cursorShape)
         return;
+    impl->cursorShape = shape;
     XDefineCursor(impl->display, impl->window, impl->cursors[shape]);
     XFlush(impl->display);
 }
@@ -1340,27 +1492,11 @@ bool X11Window::pointerInClientByEvents(int& x, int& y, int& width, int& height)
     x = y = width = height = 0;
     if (!impl->window)
         return false;
-    if (!impl->pointerKnown)
-    {
-        Window rootReturn;
-        Window child;
-        int rootX = 0;
-        int rootY = 0;
-        unsigned mask = 0;
-        if (!XQueryPointer(impl->display, impl->window, &rootReturn, &child, &rootX, &rootY, &impl->pointerX,
-                           &impl->pointerY, &mask))
-            return false;
-        XWindowAttributes attributes;
-        if (!XGetWindowAttributes(impl->display, impl->window, &attributes))
-            return false;
-        impl->pointerAreaWidth = attributes.width;
-        impl->pointerAreaHeight = attributes.height;
-        impl->pointerKnown = true;
-    }
+    if (!impl->pointerKnown && !impl->askPointer())
+        return false;
+    impl->knownClientSize(width, height);
     x = impl->pointerX;
     y = impl->pointerY;
-    width = impl->pointerAreaWidth;
-    height = impl->pointerAreaHeight;
     return x >= 0 && y >= 0 && x < width && y < height;
 }
 

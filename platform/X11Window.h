@@ -114,6 +114,12 @@ public:
 
     // Geometry, all in screen pixels. The outer rectangle is the client
     // rectangle grown by the frame extents of the window manager.
+    // Answered as the events read by pollEvent left it: a size or move made
+    // by the window manager or another client shows after the next
+    // pollEvent. The server is asked only while a part may be stale: after
+    // creation, after this window changed its own size, position or full
+    // screen, and once after a focus change. The client size may be read
+    // from any thread.
     int clientX();
     int clientY();
     int clientWidth();
@@ -137,6 +143,10 @@ public:
     void maximize(bool on);
     bool isMaximized();
     void raiseAndFocus();
+    // raiseAndFocus after a dialog of ours has held the keyboard focus: the
+    // focus loss the dialog caused, still queued, is not reported as
+    // FocusLost (the player did not switch away).
+    void reclaimFocus();
     bool hasFocus();
     void setFullscreen(bool on);
     bool isFullscreen() const;

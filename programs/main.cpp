@@ -15,6 +15,7 @@
 #include "game/Game.h"
 #include "gui/IntroScreen.h"
 #include "menus/HighScores.h"
+#include "platform/MessageBox.h"
 
 #include <unistd.h>
 
@@ -32,11 +33,10 @@ void startCrashMessageProgram(const char* caption, const char* text)
     execv("/proc/self/exe", arguments);
 }
 
-int showCrashMessage(const char* caption, const char* text)
+void showCrashMessage(const char* caption, const char* text)
 {
     TRACE("showCrashMessage");
-    GLWindow::showMessageBox(text, caption);
-    return 0;
+    platform::showMessageBox(text, caption);
 }
 
 void applyPresetAfterTextureManager()
@@ -65,9 +65,13 @@ int main(int argc, char** argv)
 {
     // A crashed game starts itself again with its report; that copy only
     // shows the box. It installs no crash handler: a fault there must not
-    // start yet another box.
+    // start yet another box. Missing arguments show what there is and end
+    // with 1, never the game.
     if (ErrorHandler::isReportBoxRun(argc, argv))
-        return showCrashMessage(argv[2], argv[3]);
+    {
+        showCrashMessage(ErrorHandler::reportBoxCaption(argc, argv), ErrorHandler::reportBoxText(argc, argv));
+        return argc >= 4 ? 0 : 1;
+    }
 
     ErrorHandler::initialise();
     ErrorHandler::messageBoxHook = startCrashMessageProgram;
@@ -94,6 +98,13 @@ int main(int argc, char** argv)
     delete intro;
 
     HighScores::loadScores();
+    // A table file that could not be read is told to the player, who would
+    // otherwise only find the scores gone.
+    if (!HighScores::refusedFileNotice.empty())
+    {
+        GLWindow::showMessageBox(HighScores::refusedFileNotice, "High scores");
+        HighScores::refusedFileNotice.clear();
+    }
     GLWindow::giveFocous();
     if (GLWindow::exists())
         Game::run("maps\\testLevel.brel");

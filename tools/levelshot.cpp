@@ -4,9 +4,11 @@
 // the whole level through the free camera instead of following the water.
 // Runs in the data folder, like the game; needs an X display (Xvfb will do).
 //
-// Usage: levelshot <level> <output.tga> [plan] [overview x y zoom]
+// Usage: levelshot [--frame=MS] <level> <output.tga> [plan] [overview x y zoom]
 //   plan: ANGLE:SECONDS,ANGLE:SECONDS,... held one after the other (degrees;
 //   positive tilts the water to the left), or "menu" for the main menu
+//   --frame: the length of a frame in milliseconds (16 when not given;
+//   13.333 plays as a 75 Hz screen does, an update every second frame)
 //   levelshot maps\testLevel.brel shots/still.tga -30:3,30:4
 //   levelshot maps\testLevel.brel shots/still_all.tga 0:0 overview 1000 -200 0.35
 
@@ -15,6 +17,7 @@
 #include "engine/GLWindow.h"
 #include "game/Camera.h"
 #include "game/Game.h"
+#include "level/SurfaceTypeManager.h"
 #include "menus/GameMenus.h"
 #include "platform/PlatformClock.h"
 #include "gen/Screenshot.h"
@@ -30,16 +33,23 @@
 namespace
 {
 
-uint32_t g_now = 1000;
-uint32_t manualClock() { return g_now; }
+double g_now = 1000.0;
+uint32_t manualClock() { return uint32_t(g_now); }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 3)
+    double frameMilliseconds = 16.0;
+    if (argc > 1 && std::strncmp(argv[1], "--frame=", 8) == 0)
     {
-        std::fprintf(stderr, "usage: levelshot <level> <output.tga> [plan] [overview x y zoom]\n");
+        frameMilliseconds = std::atof(argv[1] + 8);
+        --argc;
+        ++argv;
+    }
+    if (argc < 3 || frameMilliseconds <= 0.0)
+    {
+        std::fprintf(stderr, "usage: levelshot [--frame=MS] <level> <output.tga> [plan] [overview x y zoom]\n");
         return 2;
     }
     std::string level = argv[1];
@@ -65,6 +75,7 @@ int main(int argc, char** argv)
     }
     GLTextureManager::initialise();
     GLConsole::initialise();
+    SurfaceTypeManager::initialise();
     Game::initialise(level);
     if (Game::mapName != level)
     {
@@ -78,18 +89,18 @@ int main(int argc, char** argv)
     if (!keepMenu)
         GameMenus::setCurrentMenu(0);
 
-    auto frame = [] {
-        g_now += 16;
+    auto frame = [frameMilliseconds] {
+        g_now += frameMilliseconds;
         GLWindow::run();
         Game::gameLoop();
     };
     // The glide to the water, then the play.
     if (keepMenu)
         plan.assign(1, std::make_pair(0.0f, 1.5f));
-    for (int f = 0; f < 1500 && !keepMenu && Camera::state == 0 && GLWindow::exists(); ++f)
+    for (int f = 0; f < 100000 && !keepMenu && Camera::state == 0 && GLWindow::exists(); ++f)
         frame();
     for (const auto& [angle, seconds] : plan)
-        for (int f = 0; f < int(seconds * 62.5f) && GLWindow::exists(); ++f)
+        for (int f = 0; f < int(seconds * 1000.0 / frameMilliseconds) && GLWindow::exists(); ++f)
         {
             Camera::angle = angle;
             Camera::angularVelocity = 0.0f;

@@ -11,13 +11,15 @@ cd "$build/data"
 shot() { xvfb-run -a -s "-screen 0 1280x1024x24" "$build/tools/levelshot" "$@"; }
 shot 'maps\testLevel.brel' "$out/main_menu.tga" menu
 shot 'maps\testLevel.brel' "$out/long_tilt_shelves.tga" -30:3
-shot 'maps\testLevel.brel' "$out/long_tilt_ferry.tga" -30:3.8,30:3.9,-30:4.2,30:4.1,-30:4.1,-15:4.3,6:20
+shot 'maps\testLevel.brel' "$out/long_tilt_ferry.tga" -30:5.8,30:4.5,-30:8.7,30:4.8,-30:5.3,-15:4.4,6:25
+# The same crossing as a 75 Hz screen plays it: an update every second frame.
+shot --frame=13.333 'maps\testLevel.brel' "$out/long_tilt_ferry_75hz.tga" -30:5.4,30:4.4,-30:8.2,30:4.8,-30:5.1,-15:4.3,6:25
 shot 'maps\testLevel.brel' "$out/long_tilt_overview.tga" 0:0.1 overview 2030 376 0.18
-shot 'maps\trial2_sieve.brel' "$out/sieve_grate.tga" -30:1.9,-25:0.9
+shot 'maps\trial2_sieve.brel' "$out/sieve_grate.tga" -30:2.6,-25:0.8
 shot 'maps\trial2_sieve.brel' "$out/sieve_overview.tga" 0:0.1 overview 2050 -310 0.18
 shot 'maps\trial3_steamworks.brel' "$out/steamworks_chimney.tga" -20:4.8
 shot 'maps\trial3_steamworks.brel' "$out/steamworks_overview.tga" 0:0.1 overview 2380 -606 0.15
-shot 'maps\trial4_still.brel' "$out/still_bridge.tga" -30:3.8,30:4,-30:4.2,-25:1.4,-15:1,-20:4.3,-25:2.5,0:6
+shot 'maps\trial4_still.brel' "$out/still_bridge.tga" -30:6,30:9.1,-30:5.1,-25:1.4,-15:0.2,-20:3.2,-25:2.1,0:9.2,-25:2.2
 shot 'maps\trial4_still.brel' "$out/still_overview.tga" 0:0.1 overview 2630 -22 0.15
 shot 'maps\trial5_fans.brel' "$out/fans_shaft.tga" -10:6.5
 shot 'maps\trial5_fans.brel' "$out/fans_overview.tga" 0:0.1 overview 2150 -684 0.18

@@ -19,3 +19,8 @@ foreach(tool IN ITEMS genfont gentextures gensounds genmusic genvideo)
     target_include_directories(${tool} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
 endforeach()
+
+# A clock that plays the real game at a fixed frame pace (see frameclock.c).
+add_library(frameclock MODULE ${CMAKE_CURRENT_SOURCE_DIR}/frameclock.c)
+target_link_libraries(frameclock PRIVATE ${CMAKE_DL_LIBS} Threads::Threads)
+set_target_properties(frameclock PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)

@@ -189,8 +189,8 @@ inline std::vector<File> menuFiles()
                 file("timeRampUpSound"), file("totalRampUpSound")}};
         rectangle(f.keys, "waterLevel");
         rectangle(f.keys, "timeDisplay");
-        for (const char* name : {"waterScoreLabel", "waterScoreCount", "timeScoreLabel", "timeScoreCount",
-                                 "totalScoreLabel", "totalScoreCount"})
+        for (const char* name : {"waterScoreLabel", "waterScoreCount", "timeLabel", "timeScoreLabel",
+                                 "timeScoreCount", "totalScoreLabel", "totalScoreCount"})
             place(f.keys, name);
         button(f.keys, "continueButton");
         files.push_back(f);

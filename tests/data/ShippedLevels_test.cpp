@@ -1,6 +1,8 @@
 // The shipped levels played through by the game loop on the built data
 // folder, without a window: a scripted player tilts the camera as a person
-// would, and each level must end in a win within the time a player has.
+// would, and each level must end in a win within the time a player has, on
+// a fast screen and on a slow machine alike, and with a less exact hand.
+// QUENMERE_LEVEL_TRACE=1 prints where the water is as it goes.
 
 #include "ShippedDataKeys.h"
 
@@ -19,6 +21,7 @@
 #include "game/SoundSourceManager.h"
 #include "game/TriggerManager.h"
 #include "level/Level.h"
+#include "level/SurfaceTypeManager.h"
 #include "menus/GameMenus.h"
 #include "platform/PlatformClock.h"
 #include "platform/PlatformFile.h"
@@ -26,16 +29,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <functional>
+#include <sstream>
 #include <list>
 #include <set>
 #include <string>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -100,22 +106,28 @@ const std::string& dataFolder()
 
 bool builtFolder() { return dataFolder() == kDataDir; }
 
-// The levels the map menu lists, in its order; each has a scripted run below.
-const std::vector<const char*> kShippedLevels = {
-    "maps\\testLevel.brel",         "maps\\trial2_sieve.brel", "maps\\trial3_steamworks.brel",
-    "maps\\trial4_still.brel",      "maps\\trial5_fans.brel",  "maps\\trial6_foundry.brel",
-};
-
+// The game's millisecond clock, moved by frames of any length: the exact
+// time is kept, and the clock reads its whole milliseconds, as a real clock
+// does at 75 frames a second (13 and 14 ms in turn).
 struct ManualClock
 {
-    static uint32_t& now()
+    static double& exact()
     {
-        static uint32_t value = 1000;
+        static double value = 1000.0;
         return value;
     }
-    static uint32_t read() { return now(); }
+    static uint32_t read() { return uint32_t(exact()); }
     ManualClock() { platform::setClockSource(&ManualClock::read); }
     ~ManualClock() { platform::setClockSource(nullptr); }
+};
+
+// How often the player's screen shows a frame: a steady length, or one that
+// wanders by up to `jitter` either way from frame to frame.
+struct FramePace
+{
+    const char* label;
+    double milliseconds;
+    double jitter;
 };
 
 // The middle of all the water, ice included.
@@ -138,6 +150,28 @@ Vector2D waterCentre()
     return n > 0.0f ? Vector2D(x / n, y / n) : Vector2D(0.0f, 0.0f);
 }
 
+// Drops inside the polygons that the mover of that id carries, where they
+// stand now (their bounds, widened by a drop's radius).
+unsigned dropsIn(uint32_t id)
+{
+    unsigned count = 0;
+    for (const Polygon2D& polygon : Level::polygons)
+    {
+        if (polygon.id != id || polygon.outlineX.empty())
+            continue;
+        const float x0 = *std::min_element(polygon.outlineX.begin(), polygon.outlineX.end());
+        const float x1 = *std::max_element(polygon.outlineX.begin(), polygon.outlineX.end());
+        const float y0 = *std::min_element(polygon.outlineY.begin(), polygon.outlineY.end());
+        const float y1 = *std::max_element(polygon.outlineY.begin(), polygon.outlineY.end());
+        const Vector2D& o = polygon.offset;
+        for (const Particle& p : ParticleManager::particles)
+            if (p.position.x >= x0 + o.x - 2.0f && p.position.x <= x1 + o.x + 2.0f && p.position.y >= y0 + o.y - 2.0f &&
+                p.position.y <= y1 + o.y + 2.0f)
+                ++count;
+    }
+    return count;
+}
+
 // How far the mover of that id has gone along its path (0 when missing).
 float moverProgress(uint32_t id)
 {
@@ -148,14 +182,31 @@ float moverProgress(uint32_t id)
 }
 
 // One step of a player's plan: hold the camera at an angle (degrees;
-// positive tilts the world so the water runs left) until a condition holds.
+// positive tilts the world so the water runs left) until a condition holds,
+// for at most maxSeconds of simulated time. The steps of one crossing (a
+// ferry, a lift, a grate) share a number: no drop may be lost over them, and
+// the tray or bucket that carried the water (the mover id `carrier`, 0 for
+// none) must hold no drop when the last of them is done.
 struct Step
 {
     const char* what;
     float angle;
     std::function<bool()> done;
     float maxSeconds;
+    int crossing = 0;
+    uint32_t carrier = 0;
 };
+
+// How a player's hand differs from the plan: every angle scaled, then moved.
+struct Hand
+{
+    const char* label;
+    float scale;
+    float offset;
+};
+
+const FramePace kSixtyHertz = {"16", 16.0, 0.0};
+const Hand kScriptedHand = {"the scripted angles", 1.0f, 0.0f};
 
 class ShippedLevelTest : public ::testing::Test
 {
@@ -171,6 +222,9 @@ public:
         platform::clearPathCache();
         GLTextureManager::setHeadless(true);
         GLTextureManager::initialise();
+        // Game::run reads the surfaces before it starts a level; without them
+        // every surface would be as slippery as ice.
+        SurfaceTypeManager::initialise();
         Game::paused = 0;
         Game::frameSampleCount = 0;
         Game::frameTimeSum = 0.0f;
@@ -188,33 +242,46 @@ public:
         platform::clearPathCache();
     }
 
-    // Plays frames of 16 ms; returns the seconds of game time used, or a
-    // negative number when a step ran out of time.
-    float play(const std::vector<Step>& plan)
+    // Plays the plan at the given frame pace; returns the seconds of
+    // simulated time used, or a negative number when a step ran out of time.
+    float play(const std::vector<Step>& plan, const FramePace& pace = kSixtyHertz, const Hand& hand = kScriptedHand)
     {
         float total = 0.0f;
+        jitterState = 12345u;
         // A level load shows the main menu; the player closes it and plays.
         GameMenus::setCurrentMenu(0);
         // The camera's glide to the water first.
-        for (int f = 0; f < 2000 && Camera::state == 0; ++f)
-            frame();
-        for (const Step& step : plan)
+        for (int f = 0; f < 20000 && Camera::state == 0; ++f)
+            frame(pace);
+        std::size_t crossingKills = 0;
+        std::set<const void*> laggards;
+        for (std::size_t i = 0; i < plan.size(); ++i)
         {
+            const Step& step = plan[i];
+            if (step.crossing != 0 && (i == 0 || plan[i - 1].crossing != step.crossing))
+            {
+                crossingKills = kills.size();
+                laggards = dropsLeftBehind();
+            }
             float t = 0.0f;
+            float traced = 0.0f;
             while (!step.done())
             {
-                Camera::angle = step.angle;
+                Camera::angle = step.angle * hand.scale + hand.offset;
                 Camera::angularVelocity = 0.0f;
-                frame();
-                t += 0.016f;
-                if (trace && int(t / 0.016f) % 60 == 0)
+                t += frame(pace);
+                noteKills();
+                if (trace && t >= traced)
                 {
+                    traced += 1.0f;
                     Vector2D c = waterCentre();
-                    std::printf("%-28s t=%6.2f centre=(%7.1f,%7.1f) free=%3zu ice=%zu count=%u\n", step.what, total + t, c.x, c.y,
-                                ParticleManager::particles.size(), ParticleGroupMover::particleGroups.size(),
-                                GameRules::getParticleCount());
-                    if (std::getenv("QUENMERE_LEVEL_TRACE_MOVER"))
-                        std::printf("    mover 15 progress %.1f\n", moverProgress(15));
+                    Vector2D v(0.0f, 0.0f);
+                    for (const Particle& p : ParticleManager::particles)
+                        v = Vector2D(v.x + p.velocity.x, v.y + p.velocity.y);
+                    const float n = std::max<float>(1.0f, float(ParticleManager::particles.size()));
+                    std::printf("%-28s t=%6.2f centre=(%7.1f,%7.1f) velocity=(%6.1f,%6.1f) free=%3zu ice=%zu count=%u\n",
+                                step.what, total + t, c.x, c.y, v.x / n, v.y / n, ParticleManager::particles.size(),
+                                ParticleGroupMover::particleGroups.size(), GameRules::getParticleCount());
                 }
                 if (t > step.maxSeconds)
                 {
@@ -223,19 +290,90 @@ public:
                 }
             }
             total += t;
+            if (step.crossing != 0 && (i + 1 == plan.size() || plan[i + 1].crossing != step.crossing))
+            {
+                std::size_t lost = 0;
+                for (std::size_t k = crossingKills; k < kills.size(); ++k)
+                    lost += laggards.count(kills[k]) == 0 ? 1 : 0;
+                EXPECT_EQ(lost, 0u) << "drops lost on the crossing that ends with '" << step.what << "'";
+                if (step.carrier != 0)
+                {
+                    EXPECT_EQ(dropsIn(step.carrier), 0u)
+                        << "drops left behind in the carrier " << step.carrier << " after '" << step.what << "'";
+                }
+            }
+            if (trace)
+            {
+                std::printf("%-28s done at %6.2f s keeping %u drops", step.what, total, GameRules::getParticleCount());
+                const Vector2D c = waterCentre();
+                for (const Particle& p : ParticleManager::particles)
+                    if (std::fabs(p.position.x - c.x) + std::fabs(p.position.y - c.y) > 150.0f)
+                        std::printf(" straggler (%.0f,%.0f)", p.position.x, p.position.y);
+                std::printf("\n");
+            }
         }
         return total;
     }
 
-    void frame()
+    // One frame of the loop after the given time; returns the time the
+    // simulation moved on by in it: the loop's update with its 1/30 s cap,
+    // worked out from the accumulator as the loop leaves it.
+    float frame(const FramePace& pace = kSixtyHertz)
     {
-        ManualClock::now() += 16;
+        double ms = pace.milliseconds;
+        if (pace.jitter > 0.0)
+        {
+            jitterState = jitterState * 1664525u + 1013904223u;
+            ms += pace.jitter * (double(jitterState >> 8) / double(1u << 23) - 1.0);
+        }
+        ManualClock::exact() += ms;
+        const float before = Game::accumulatedTime;
+        const bool simulating = Game::levelLoaded && GameMenus::getCurrentMenu() == 0 && !Game::paused &&
+                                !Camera::movingTowardsWaypoint() && !GameRules::gameIsFinished();
         Game::gameLoop();
+        const float gathered = before + Game::frameTime;
+        if (!simulating || Game::accumulatedTime != 0.0f || gathered < 1.0f / 75.0f)
+            return 0.0f;
+        return std::min(gathered, 1.0f / 30.0f);
+    }
+
+    // Every drop and ice body the spikes or the crushers have killed so far,
+    // in turn, by address: a record keeps its place until it is erased, and a
+    // fading one takes a few frames to go.
+    void noteKills()
+    {
+        auto note = [this](const void* record) {
+            if (std::find(kills.begin(), kills.end(), record) != kills.end())
+                return false;
+            kills.push_back(record);
+            return true;
+        };
+        for (const Particle& p : ParticleManager::particles)
+            if (p.killed && note(&p) && trace)
+                std::printf("    a drop is lost at (%.0f,%.0f)\n", p.position.x, p.position.y);
+        for (const ParticleGroup& g : ParticleGroupMover::particleGroups)
+            if (g.killed)
+                note(&g);
+    }
+
+    // The drops far behind the water: a crossing is not to blame for those
+    // that were left behind before it began (in a fan's draught, say) and
+    // fall into its pit when they come later.
+    static std::set<const void*> dropsLeftBehind()
+    {
+        std::set<const void*> behind;
+        const Vector2D c = waterCentre();
+        for (const Particle& p : ParticleManager::particles)
+            if (std::hypot(p.position.x - c.x, p.position.y - c.y) > 200.0f)
+                behind.insert(&p);
+        return behind;
     }
 
     ManualClock clock;
+    std::vector<const void*> kills;
     std::string previous;
     bool trace = false;
+    uint32_t jitterState = 12345u;
 };
 
 bool centreRightOf(float x) { return waterCentre().x > x; }
@@ -247,177 +385,279 @@ constexpr float kFastestRun = 160.0f;
 constexpr float kSlowestGoodRun = 300.0f;
 constexpr unsigned kWaterKept = 100;
 
-// Plays the plan and checks the win against the score's scale; prints the
-// level's time and the water it kept.
-void expectGoodRun(ShippedLevelTest& test, const char* level, const std::vector<Step>& plan)
-{
-    SCOPED_TRACE(level);
-    Game::initialise(level);
-    ASSERT_TRUE(Game::running);
-    ASSERT_EQ(ParticleManager::particles.size(), 128u);
-    float played = test.play(plan);
-    ASSERT_GT(played, 0.0f);
-    ASSERT_TRUE(GameRules::finished) << "not won";
-    const float seconds = GameRules::levelTimer.elapsedMilliseconds / 1000.0f;
-    const unsigned water = GameRules::getParticleCount();
-    std::printf("%s: won in %.1f s of game time keeping %u of 128 drops (score %u)\n", level, seconds, water,
-                GameRules::getTotalScore());
-    ::testing::Test::RecordProperty("seconds", std::to_string(seconds));
-    ::testing::Test::RecordProperty("drops", std::to_string(water));
-    EXPECT_GE(seconds, kFastestRun) << "under 160 s every run earns the full time score, so a faster one gains nothing";
-    EXPECT_LE(seconds, kSlowestGoodRun);
-    EXPECT_GE(water, kWaterKept) << "water lost on the way";
-}
+// Each shipped level's scripted run, written by its script in tools/levels/.
 
 // testLevel: the first level: shelves of cloth, wood, sand and stone, two ferries over spikes and a lift.
-TEST_F(ShippedLevelTest, TheFirstLevelIsWonAlongShelvesFerriesAndALift)
+std::vector<Step> theLongTiltPlan()
 {
-    expectGoodRun(*this, "maps\\testLevel.brel", {
+    return {
         {"shelf 1 right", -30.0f, [] { return waterCentre().y > 60.0f; }, 40.0f},
         {"shelf 2 left", 30.0f, [] { return waterCentre().y > 200.0f; }, 40.0f},
         {"shelf 3 right", -30.0f, [] { return waterCentre().y > 340.0f; }, 40.0f},
         {"shelf 4 left", 30.0f, [] { return waterCentre().y > 480.0f; }, 40.0f},
         {"out along the floor", -30.0f, [] { return centreRightOf(1000.0f); }, 40.0f},
-        {"into the ferry", -15.0f, [] { return moverProgress(21) >= 1.0f; }, 30.0f},
-        {"hold level on the ferry", 6.0f, [] { return moverProgress(21) >= 500.0f; }, 60.0f},
-        {"pour out of the ferry", -35.0f, [] { return centreRightOf(1782.0f); }, 40.0f},
-        {"into the lift", -25.0f, [] { return moverProgress(22) >= 40.0f; }, 30.0f},
-        {"ride the lift", 0.0f, [] { return moverProgress(22) >= 430.0f; }, 54.0f},
-        {"pour onto the ledge", -40.0f, [] { return centreRightOf(2220.0f); }, 40.0f},
+        {"into the ferry", -15.0f, [] { return moverProgress(21) >= 1.0f; }, 30.0f, 1, 21},
+        {"hold level on the ferry", 6.0f, [] { return moverProgress(21) >= 500.0f; }, 60.0f, 1, 21},
+        {"pour out of the ferry", -35.0f, [] { return centreRightOf(1776.0f); }, 40.0f, 1, 21},
+        {"into the lift", -25.0f, [] { return moverProgress(22) >= 40.0f; }, 30.0f, 2, 22},
+        {"ride the lift", 0.0f, [] { return moverProgress(22) >= 430.0f; }, 54.0f, 2, 22},
+        {"pour onto the ledge", -40.0f, [] { return centreRightOf(2220.0f); }, 40.0f, 2, 22},
         {"shelf 1 right", -30.0f, [] { return waterCentre().y > 252.0f; }, 40.0f},
         {"shelf 2 left", 30.0f, [] { return waterCentre().y > 392.0f; }, 40.0f},
         {"shelf 3 right", -30.0f, [] { return waterCentre().y > 532.0f; }, 40.0f},
         {"shelf 4 left", 30.0f, [] { return waterCentre().y > 672.0f; }, 40.0f},
         {"out along the floor", -30.0f, [] { return centreRightOf(2980.0f); }, 40.0f},
-        {"into the second ferry", -15.0f, [] { return moverProgress(23) >= 1.0f; }, 30.0f},
-        {"hold level on the second ferry", 6.0f, [] { return moverProgress(23) >= 400.0f; }, 46.4f},
-        {"pour out of the second ferry", -35.0f, [] { return centreRightOf(3682.0f); }, 40.0f},
+        {"into the second ferry", -15.0f, [] { return moverProgress(23) >= 1.0f; }, 30.0f, 3, 23},
+        {"hold level on the second ferry", 6.0f, [] { return moverProgress(23) >= 400.0f; }, 46.4f, 3, 23},
+        {"pour out of the second ferry", -35.0f, [] { return centreRightOf(3676.0f); }, 40.0f, 3, 23},
         {"into the whirlpool", -30.0f, [] { return GameRules::finished != 0; }, 60.0f},
-    });
+    };
 }
 
 // trial2_sieve: three grates crossed as ice, with two lifts and a ferry between them.
-TEST_F(ShippedLevelTest, TheSieveIsWonByFreezingOverThreeGrates)
+std::vector<Step> theSievePlan()
 {
-    expectGoodRun(*this, "maps\\trial2_sieve.brel", {
-        {"freeze before the first grate", -30.0f, [] { return !ParticleGroupMover::particleGroups.empty(); }, 40.0f},
-        {"ice across the first grate", -25.0f, [] { return centreRightOf(700.0f); }, 40.0f},
-        {"thaw beyond the first grate", -15.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 40.0f},
-        {"into the lift", -25.0f, [] { return moverProgress(31) >= 40.0f; }, 30.0f},
-        {"ride the lift", 0.0f, [] { return moverProgress(31) >= 290.0f; }, 52.9f},
-        {"off the lift", -30.0f, [] { return centreRightOf(1200.0f); }, 40.0f},
-        {"freeze before the second grate", -30.0f, [] { return !ParticleGroupMover::particleGroups.empty(); }, 40.0f},
-        {"ice across the second grate", -25.0f, [] { return centreRightOf(1800.0f); }, 40.0f},
-        {"thaw beyond the second grate", -15.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 40.0f},
+    return {
+        {"freeze before the first grate", -30.0f, [] { return !ParticleGroupMover::particleGroups.empty(); }, 40.0f, 1, 0},
+        {"ice across the first grate", -25.0f, [] { return centreRightOf(700.0f); }, 40.0f, 1, 0},
+        {"thaw beyond the first grate", -15.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 40.0f, 1, 0},
+        {"into the lift", -25.0f, [] { return moverProgress(31) >= 40.0f; }, 30.0f, 2, 31},
+        {"ride the lift", 0.0f, [] { return moverProgress(31) >= 290.0f; }, 52.9f, 2, 31},
+        {"off the lift", -30.0f, [] { return centreRightOf(1200.0f); }, 40.0f, 2, 31},
+        {"freeze before the second grate", -30.0f, [] { return !ParticleGroupMover::particleGroups.empty(); }, 40.0f, 3, 0},
+        {"ice across the second grate", -25.0f, [] { return centreRightOf(1800.0f); }, 40.0f, 3, 0},
+        {"thaw beyond the second grate", -15.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 40.0f, 3, 0},
         {"on to the ferry", -30.0f, [] { return centreRightOf(2000.0f); }, 40.0f},
-        {"into the ferry", -15.0f, [] { return moverProgress(32) >= 1.0f; }, 30.0f},
-        {"hold level on the ferry", 6.0f, [] { return moverProgress(32) >= 500.0f; }, 81.4f},
-        {"pour out of the ferry", -35.0f, [] { return centreRightOf(2782.0f); }, 40.0f},
-        {"into the second lift", -25.0f, [] { return moverProgress(33) >= 40.0f; }, 30.0f},
-        {"ride the second lift", 0.0f, [] { return moverProgress(33) >= 350.0f; }, 61.4f},
-        {"off the second lift", -30.0f, [] { return centreRightOf(3302.0f); }, 40.0f},
-        {"freeze before the third grate", -30.0f, [] { return !ParticleGroupMover::particleGroups.empty(); }, 40.0f},
-        {"ice across the third grate", -25.0f, [] { return centreRightOf(3902.0f); }, 40.0f},
-        {"thaw beyond the third grate", -15.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 40.0f},
+        {"into the ferry", -15.0f, [] { return moverProgress(32) >= 1.0f; }, 30.0f, 4, 32},
+        {"hold level on the ferry", 6.0f, [] { return moverProgress(32) >= 500.0f; }, 81.4f, 4, 32},
+        {"pour out of the ferry", -35.0f, [] { return centreRightOf(2776.0f); }, 40.0f, 4, 32},
+        {"into the second lift", -25.0f, [] { return moverProgress(33) >= 40.0f; }, 30.0f, 5, 33},
+        {"ride the second lift", 0.0f, [] { return moverProgress(33) >= 350.0f; }, 61.4f, 5, 33},
+        {"off the second lift", -30.0f, [] { return centreRightOf(3296.0f); }, 40.0f, 5, 33},
+        {"freeze before the third grate", -30.0f, [] { return !ParticleGroupMover::particleGroups.empty(); }, 40.0f, 6, 0},
+        {"ice across the third grate", -25.0f, [] { return centreRightOf(3896.0f); }, 40.0f, 6, 0},
+        {"thaw beyond the third grate", -15.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 40.0f, 6, 0},
         {"into the whirlpool", -30.0f, [] { return GameRules::finished != 0; }, 60.0f},
-    });
+    };
 }
 
 // trial3_steamworks: three chimneys climbed as steam, with a ferry and a lift between them.
-TEST_F(ShippedLevelTest, SteamworksIsWonByBoilingUpThreeChimneys)
+std::vector<Step> steamworksPlan()
 {
-    expectGoodRun(*this, "maps\\trial3_steamworks.brel", {
+    return {
         {"boil up the first chimney", -20.0f, [] { return waterCentre().y < -226.0f; }, 60.0f},
         {"condense in the first chimney loft", -25.0f, [] { return centreRightOf(700.0f); }, 60.0f},
         {"on to the ferry", -30.0f, [] { return centreRightOf(1400.0f); }, 40.0f},
-        {"into the ferry", -15.0f, [] { return moverProgress(42) >= 1.0f; }, 30.0f},
-        {"hold level on the ferry", 6.0f, [] { return moverProgress(42) >= 480.0f; }, 90.0f},
-        {"pour out of the ferry", -35.0f, [] { return centreRightOf(2162.0f); }, 40.0f},
+        {"into the ferry", -15.0f, [] { return moverProgress(42) >= 1.0f; }, 30.0f, 1, 42},
+        {"hold level on the ferry", 6.0f, [] { return moverProgress(42) >= 480.0f; }, 90.0f, 1, 42},
+        {"pour out of the ferry", -35.0f, [] { return centreRightOf(2156.0f); }, 40.0f, 1, 42},
         {"boil up the second chimney", -20.0f, [] { return waterCentre().y < -438.0f; }, 60.0f},
-        {"condense in the second chimney loft", -25.0f, [] { return centreRightOf(2682.0f); }, 60.0f},
-        {"on to the lift", -30.0f, [] { return centreRightOf(3362.0f); }, 40.0f},
-        {"into the lift", -25.0f, [] { return moverProgress(44) >= 40.0f; }, 30.0f},
-        {"ride the lift", 0.0f, [] { return moverProgress(44) >= 350.0f; }, 70.0f},
-        {"off the lift", -30.0f, [] { return centreRightOf(3662.0f); }, 40.0f},
+        {"condense in the second chimney loft", -25.0f, [] { return centreRightOf(2676.0f); }, 60.0f},
+        {"on to the lift", -30.0f, [] { return centreRightOf(3356.0f); }, 40.0f},
+        {"into the lift", -25.0f, [] { return moverProgress(44) >= 40.0f; }, 30.0f, 2, 44},
+        {"ride the lift", 0.0f, [] { return moverProgress(44) >= 350.0f; }, 70.0f, 2, 44},
+        {"off the lift", -30.0f, [] { return centreRightOf(3656.0f); }, 40.0f, 2, 44},
         {"boil up the third chimney", -20.0f, [] { return waterCentre().y < -1026.0f; }, 60.0f},
-        {"condense in the third chimney loft", -25.0f, [] { return centreRightOf(4162.0f); }, 60.0f},
+        {"condense in the third chimney loft", -25.0f, [] { return centreRightOf(4156.0f); }, 60.0f},
         {"into the whirlpool", -30.0f, [] { return GameRules::finished != 0; }, 60.0f},
-    });
+    };
 }
 
 // trial4_still: freezing over a grate, boiling up a shaft, a bridge, a ferry and a lift.
-TEST_F(ShippedLevelTest, TheStillIsWonByFreezingBoilingAndCrossingTheBridge)
+std::vector<Step> theStillPlan()
 {
-    expectGoodRun(*this, "maps\\trial4_still.brel", {
+    return {
         {"shelf 1 right", -30.0f, [] { return waterCentre().y > 60.0f; }, 40.0f},
         {"shelf 2 left", 30.0f, [] { return waterCentre().y > 200.0f; }, 40.0f},
-        {"freeze before the grate", -30.0f, [] { return !ParticleGroupMover::particleGroups.empty(); }, 40.0f},
-        {"ice across the grate", -25.0f, [] { return centreRightOf(1400.0f); }, 40.0f},
-        {"thaw beyond the grate", -15.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 40.0f},
+        {"freeze before the grate", -30.0f, [] { return !ParticleGroupMover::particleGroups.empty(); }, 40.0f, 1, 0},
+        {"ice across the grate", -25.0f, [] { return centreRightOf(1400.0f); }, 40.0f, 1, 0},
+        {"thaw beyond the grate", -15.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 40.0f, 1, 0},
         {"boil up the shaft", -20.0f, [] { return waterCentre().y < 54.0f; }, 60.0f},
         {"condense in the shaft loft", -25.0f, [] { return centreRightOf(2040.0f); }, 60.0f},
-        {"wait for the bridge", 0.0f, [] { return moverProgress(53) >= 201.0f; }, 30.0f},
+        {"wait for the bridge", 0.0f, [] { return moverProgress(153) >= 106.0f; }, 30.0f},
         {"over the bridge", -25.0f, [] { return centreRightOf(3280.0f); }, 30.0f},
         {"on to the ferry", -30.0f, [] { return centreRightOf(3620.0f); }, 40.0f},
-        {"into the ferry", -15.0f, [] { return moverProgress(52) >= 1.0f; }, 30.0f},
-        {"hold level on the ferry", 6.0f, [] { return moverProgress(52) >= 480.0f; }, 90.0f},
-        {"pour out of the ferry", -35.0f, [] { return centreRightOf(4382.0f); }, 40.0f},
-        {"into the lift", -25.0f, [] { return moverProgress(54) >= 40.0f; }, 30.0f},
-        {"ride the lift", 0.0f, [] { return moverProgress(54) >= 350.0f; }, 70.0f},
-        {"off the lift", -30.0f, [] { return centreRightOf(4902.0f); }, 40.0f},
+        {"into the ferry", -15.0f, [] { return moverProgress(52) >= 1.0f; }, 30.0f, 2, 52},
+        {"hold level on the ferry", 6.0f, [] { return moverProgress(52) >= 480.0f; }, 90.0f, 2, 52},
+        {"pour out of the ferry", -35.0f, [] { return centreRightOf(4376.0f); }, 40.0f, 2, 52},
+        {"into the lift", -25.0f, [] { return moverProgress(54) >= 40.0f; }, 30.0f, 3, 54},
+        {"ride the lift", 0.0f, [] { return moverProgress(54) >= 350.0f; }, 70.0f, 3, 54},
+        {"off the lift", -30.0f, [] { return centreRightOf(4896.0f); }, 40.0f, 3, 54},
         {"into the whirlpool", -30.0f, [] { return GameRules::finished != 0; }, 60.0f},
-    });
+    };
 }
 
 // trial5_fans: three fan shafts blow the water up, with a ferry and a lift between them.
-TEST_F(ShippedLevelTest, FanShaftsAreWonByRidingTheUpdrafts)
+std::vector<Step> fanShaftsPlan()
 {
-    expectGoodRun(*this, "maps\\trial5_fans.brel", {
+    return {
         {"up the first fan shaft", -10.0f, [] { return waterCentre().y < -310.0f; }, 40.0f},
         {"out of the first fan shaft", -40.0f, [] { return centreRightOf(720.0f); }, 40.0f},
         {"on to the ferry", -30.0f, [] { return centreRightOf(1280.0f); }, 40.0f},
-        {"into the ferry", -15.0f, [] { return moverProgress(62) >= 1.0f; }, 30.0f},
-        {"hold level on the ferry", 6.0f, [] { return moverProgress(62) >= 480.0f; }, 90.0f},
-        {"pour out of the ferry", -35.0f, [] { return centreRightOf(2042.0f); }, 40.0f},
+        {"into the ferry", -15.0f, [] { return moverProgress(62) >= 1.0f; }, 30.0f, 1, 62},
+        {"hold level on the ferry", 6.0f, [] { return moverProgress(62) >= 480.0f; }, 90.0f, 1, 62},
+        {"pour out of the ferry", -35.0f, [] { return centreRightOf(2036.0f); }, 40.0f, 1, 62},
         {"up the second fan shaft", -10.0f, [] { return waterCentre().y < -566.0f; }, 40.0f},
-        {"out of the second fan shaft", -40.0f, [] { return centreRightOf(2582.0f); }, 40.0f},
-        {"on to the lift", -30.0f, [] { return centreRightOf(2942.0f); }, 40.0f},
-        {"into the lift", -25.0f, [] { return moverProgress(64) >= 40.0f; }, 30.0f},
-        {"ride the lift", 0.0f, [] { return moverProgress(64) >= 350.0f; }, 82.0f},
-        {"off the lift", -30.0f, [] { return centreRightOf(3242.0f); }, 40.0f},
+        {"out of the second fan shaft", -40.0f, [] { return centreRightOf(2576.0f); }, 40.0f},
+        {"on to the lift", -30.0f, [] { return centreRightOf(2936.0f); }, 40.0f},
+        {"into the lift", -25.0f, [] { return moverProgress(64) >= 40.0f; }, 30.0f, 2, 64},
+        {"ride the lift", 0.0f, [] { return moverProgress(64) >= 350.0f; }, 82.0f, 2, 64},
+        {"off the lift", -30.0f, [] { return centreRightOf(3236.0f); }, 40.0f, 2, 64},
         {"up the third fan shaft", -10.0f, [] { return waterCentre().y < -1198.0f; }, 40.0f},
-        {"out of the third fan shaft", -40.0f, [] { return centreRightOf(3762.0f); }, 40.0f},
+        {"out of the third fan shaft", -40.0f, [] { return centreRightOf(3756.0f); }, 40.0f},
         {"into the whirlpool", -30.0f, [] { return GameRules::finished != 0; }, 60.0f},
-    });
+    };
 }
 
 // trial6_foundry: a chimney, two grates, a bridge, a fan shaft, a ferry and a lift.
-TEST_F(ShippedLevelTest, TheFoundryIsWonByEverythingInTurn)
+std::vector<Step> theFoundryPlan()
 {
-    expectGoodRun(*this, "maps\\trial6_foundry.brel", {
+    return {
         {"boil up the first chimney", -20.0f, [] { return waterCentre().y < -226.0f; }, 60.0f},
         {"condense in the first chimney loft", -25.0f, [] { return centreRightOf(700.0f); }, 60.0f},
-        {"freeze before the grate", -30.0f, [] { return !ParticleGroupMover::particleGroups.empty(); }, 40.0f},
-        {"ice across the grate", -25.0f, [] { return centreRightOf(1780.0f); }, 40.0f},
-        {"thaw beyond the grate", -15.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 40.0f},
-        {"wait for the bridge", 0.0f, [] { return moverProgress(73) >= 201.0f; }, 30.0f},
+        {"freeze before the grate", -30.0f, [] { return !ParticleGroupMover::particleGroups.empty(); }, 40.0f, 1, 0},
+        {"ice across the grate", -25.0f, [] { return centreRightOf(1780.0f); }, 40.0f, 1, 0},
+        {"thaw beyond the grate", -15.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 40.0f, 1, 0},
+        {"wait for the bridge", 0.0f, [] { return moverProgress(173) >= 106.0f; }, 30.0f},
         {"over the bridge", -25.0f, [] { return centreRightOf(2680.0f); }, 30.0f},
         {"up the fan shaft", -10.0f, [] { return waterCentre().y < -566.0f; }, 40.0f},
         {"out of the fan shaft", -40.0f, [] { return centreRightOf(3240.0f); }, 40.0f},
         {"on to the ferry", -30.0f, [] { return centreRightOf(3800.0f); }, 40.0f},
-        {"into the ferry", -15.0f, [] { return moverProgress(72) >= 1.0f; }, 30.0f},
-        {"hold level on the ferry", 6.0f, [] { return moverProgress(72) >= 480.0f; }, 90.0f},
-        {"pour out of the ferry", -35.0f, [] { return centreRightOf(4562.0f); }, 40.0f},
-        {"into the lift", -25.0f, [] { return moverProgress(75) >= 40.0f; }, 30.0f},
-        {"ride the lift", 0.0f, [] { return moverProgress(75) >= 350.0f; }, 70.0f},
-        {"off the lift", -30.0f, [] { return centreRightOf(5082.0f); }, 40.0f},
-        {"freeze before the last grate", -30.0f, [] { return !ParticleGroupMover::particleGroups.empty(); }, 40.0f},
-        {"ice across the last grate", -25.0f, [] { return centreRightOf(5682.0f); }, 40.0f},
-        {"thaw beyond the last grate", -15.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 40.0f},
+        {"into the ferry", -15.0f, [] { return moverProgress(72) >= 1.0f; }, 30.0f, 2, 72},
+        {"hold level on the ferry", 6.0f, [] { return moverProgress(72) >= 480.0f; }, 90.0f, 2, 72},
+        {"pour out of the ferry", -35.0f, [] { return centreRightOf(4556.0f); }, 40.0f, 2, 72},
+        {"into the lift", -25.0f, [] { return moverProgress(75) >= 40.0f; }, 30.0f, 3, 75},
+        {"ride the lift", 0.0f, [] { return moverProgress(75) >= 350.0f; }, 70.0f, 3, 75},
+        {"off the lift", -30.0f, [] { return centreRightOf(5076.0f); }, 40.0f, 3, 75},
+        {"freeze before the last grate", -30.0f, [] { return !ParticleGroupMover::particleGroups.empty(); }, 40.0f, 4, 0},
+        {"ice across the last grate", -25.0f, [] { return centreRightOf(5676.0f); }, 40.0f, 4, 0},
+        {"thaw beyond the last grate", -15.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 40.0f, 4, 0},
         {"into the whirlpool", -30.0f, [] { return GameRules::finished != 0; }, 60.0f},
-    });
+    };
 }
 
+struct ShippedLevel
+{
+    const char* name;
+    std::vector<Step> (*plan)();
+};
+
+// The levels the map menu lists, in its order, with their scripted runs.
+const ShippedLevel kShippedLevels[] = {
+    {"testLevel", theLongTiltPlan},  {"trial2_sieve", theSievePlan}, {"trial3_steamworks", steamworksPlan},
+    {"trial4_still", theStillPlan}, {"trial5_fans", fanShaftsPlan}, {"trial6_foundry", theFoundryPlan},
+};
+
+std::string levelPath(const ShippedLevel& level) { return std::string("maps\\") + level.name + ".brel"; }
+
+// The frame lengths a player's machine may give: from a fast screen's to a
+// slow machine's beyond the 1/30 s cap, and a 75 Hz screen whose frames
+// wander a little.
+const FramePace kFramePaces[] = {
+    {"4", 4.0, 0.0},   {"7", 7.0, 0.0},   {"10", 10.0, 0.0}, {"13", 13.0, 0.0},
+    {"13.33", 40.0 / 3.0, 0.0}, {"13.33±0.2", 40.0 / 3.0, 0.2}, {"16", 16.0, 0.0},
+    {"20", 20.0, 0.0}, {"25", 25.0, 0.0}, {"33", 33.0, 0.0}, {"40", 40.0, 0.0},
+};
+
+// Each level played by its script at each frame pace must be won in the
+// score's good window, keeping the water: the same play works on any screen.
+class ShippedLevelAtFramePace : public ShippedLevelTest,
+                                public ::testing::WithParamInterface<std::tuple<ShippedLevel, FramePace>>
+{
+};
+
+TEST_P(ShippedLevelAtFramePace, IsWonInTimeKeepingTheWater)
+{
+    const ShippedLevel& level = std::get<0>(GetParam());
+    const FramePace& pace = std::get<1>(GetParam());
+    Game::initialise(levelPath(level));
+    ASSERT_TRUE(Game::running);
+    ASSERT_EQ(ParticleManager::particles.size(), 128u);
+    float played = play(level.plan(), pace);
+    ASSERT_GT(played, 0.0f);
+    ASSERT_TRUE(GameRules::finished) << "not won";
+    const float seconds = GameRules::levelTimer.elapsedMilliseconds / 1000.0f;
+    const unsigned water = GameRules::getParticleCount();
+    std::printf("%s at %s ms: won in %.1f s of game time keeping %u of 128 drops\n", level.name, pace.label, seconds,
+                water);
+    RecordProperty("seconds", std::to_string(seconds));
+    RecordProperty("drops", std::to_string(water));
+    EXPECT_GE(seconds, kFastestRun) << "under 160 s every run earns the full time score, so a faster one gains nothing";
+    EXPECT_LE(seconds, kSlowestGoodRun);
+    EXPECT_GE(water, kWaterKept) << "water lost on the way";
+}
+
+std::string paceName(const FramePace& pace)
+{
+    std::string name;
+    for (const char* c = pace.label; std::isdigit(static_cast<unsigned char>(*c)) || *c == '.'; ++c)
+        name += *c == '.' ? '_' : *c;
+    return name + (pace.jitter > 0.0 ? "ms_jittered" : "ms");
+}
+
+std::string paceTestName(const ::testing::TestParamInfo<std::tuple<ShippedLevel, FramePace>>& info)
+{
+    return std::string(std::get<0>(info.param).name) + "_at_" + paceName(std::get<1>(info.param));
+}
+
+// The sanitizer build, many times slower, plays the 60 Hz column only.
+#if defined(__SANITIZE_ADDRESS__)
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, ShippedLevelAtFramePace,
+                         ::testing::Combine(::testing::ValuesIn(kShippedLevels), ::testing::Values(kSixtyHertz)),
+                         paceTestName);
+#else
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, ShippedLevelAtFramePace,
+                         ::testing::Combine(::testing::ValuesIn(kShippedLevels), ::testing::ValuesIn(kFramePaces)),
+                         paceTestName);
+#endif
+
+// A player's hand is not the script's: the same plans played with every
+// angle at 60%, and with every angle 4 degrees off either way, at 60 Hz and
+// at 40 Hz, must still win, keeping the water (in the normal build only).
+const Hand kPlayersHands[] = {
+    {"60% of the scripted angles", 0.6f, 0.0f},
+    {"every angle 4 degrees further left", 1.0f, 4.0f},
+    {"every angle 4 degrees further right", 1.0f, -4.0f},
+};
+
+class ShippedLevelByHand : public ShippedLevelTest,
+                           public ::testing::WithParamInterface<std::tuple<ShippedLevel, FramePace, Hand>>
+{
+};
+
+TEST_P(ShippedLevelByHand, IsWonKeepingTheWater)
+{
+    const ShippedLevel& level = std::get<0>(GetParam());
+    const FramePace& pace = std::get<1>(GetParam());
+    const Hand& hand = std::get<2>(GetParam());
+    Game::initialise(levelPath(level));
+    ASSERT_TRUE(Game::running);
+    float played = play(level.plan(), pace, hand);
+    ASSERT_GT(played, 0.0f);
+    ASSERT_TRUE(GameRules::finished) << "not won";
+    const float seconds = GameRules::levelTimer.elapsedMilliseconds / 1000.0f;
+    const unsigned water = GameRules::getParticleCount();
+    std::printf("%s at %s ms with %s: won in %.1f s of game time keeping %u of 128 drops\n", level.name, pace.label,
+                hand.label, seconds, water);
+    EXPECT_GE(water, kWaterKept) << "water lost on the way";
+}
+
+std::string handTestName(const ::testing::TestParamInfo<std::tuple<ShippedLevel, FramePace, Hand>>& info)
+{
+    const Hand& hand = std::get<2>(info.param);
+    const char* how = hand.scale != 1.0f ? "gentle" : hand.offset > 0.0f ? "4_left" : "4_right";
+    return std::string(std::get<0>(info.param).name) + "_at_" + paceName(std::get<1>(info.param)) + "_" + how;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ShippedLevelByHand);
+#else
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, ShippedLevelByHand,
+                         ::testing::Combine(::testing::ValuesIn(kShippedLevels),
+                                            ::testing::Values(kSixtyHertz, FramePace{"25", 25.0, 0.0}),
+                                            ::testing::ValuesIn(kPlayersHands)),
+                         handTestName);
+#endif
 
 // Water lost on a ferry comes back at the checkpoint before it, and the
 // ferry, stranded half-way, is called back for it: the level can still be won.
@@ -464,8 +704,9 @@ TEST_F(ShippedLevelTest, EveryLevelStartsWithNothingMissing)
     SoundSystem::initialise();
     SoundManager::initialise();
     MusicSystem::initialise();
-    for (const char* level : kShippedLevels)
+    for (const ShippedLevel& shipped : kShippedLevels)
     {
+        const std::string level = levelPath(shipped);
         SCOPED_TRACE(level);
         GLConsole::clear();
         GLConsole::loadConfiguration();
@@ -515,7 +756,10 @@ TEST_F(ShippedLevelTest, TheMapMenuListsTheLevelsInTheirOrder)
     std::vector<std::string> listed;
     for (const platform::DirectoryEntry& e : platform::searchDirectory("maps\\*.brel"))
         listed.push_back("maps\\" + e.name);
-    EXPECT_EQ(listed, std::vector<std::string>(kShippedLevels.begin(), kShippedLevels.end()));
+    std::vector<std::string> shipped;
+    for (const ShippedLevel& level : kShippedLevels)
+        shipped.push_back(levelPath(level));
+    EXPECT_EQ(listed, shipped);
 }
 
 // Authoring faults the game would swallow silently: an outline that crosses
@@ -527,8 +771,9 @@ TEST_F(ShippedLevelTest, EveryLevelIsConsistent)
     const std::set<int> soundTypes = {100, 101};
     const std::set<int> targetTypes = {3, 4, 5, 200, 201, 202, 203, 300, 301, 401, 402, 403, 404, 405,
                                        406, 407, 408, 409, 410, 501, 502, 503};
-    for (const char* level : kShippedLevels)
+    for (const ShippedLevel& shipped : kShippedLevels)
     {
+        const std::string level = levelPath(shipped);
         SCOPED_TRACE(level);
         ASSERT_TRUE(Level::load(level));
         for (const Polygon2D& p : Level::polygons)

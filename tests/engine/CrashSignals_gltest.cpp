@@ -2,6 +2,8 @@
 // logout or a fault would, at varied moments in the main menu and during
 // play: every time the process must end at once with exit code 1 and the
 // crash report on stderr, and the high-score file must stay as it was.
+// Also the signals that must not end the game (a file-size limit) and the
+// report box's own start.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -132,8 +135,9 @@ protected:
     }
 
     // Starts the game in a process group of its own (so that a box it
-    // leaves behind can be ended with it), stderr into a file.
-    void start(bool dialogs)
+    // leaves behind can be ended with it), stderr into a file, with the
+    // given arguments and file-size limit in bytes.
+    void start(bool dialogs, const std::vector<std::string>& arguments = {}, rlim_t fileSizeLimit = RLIM_INFINITY)
     {
         errorsPath = folder + "/stderr.txt";
         pid = fork();
@@ -151,8 +155,38 @@ protected:
                 unsetenv("PLATFORM_NO_DIALOGS");
             else
                 setenv("PLATFORM_NO_DIALOGS", "1", 1);
-            const std::string path = std::string(QUENMERE_BINARY_DIR) + "/quenmere";
-            execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+            if (fileSizeLimit != RLIM_INFINITY)
+            {
+                // The limit would hold for the game's stderr file too: the
+                // game writes into a pipe, and a helper without the limit
+                // copies it into the file.
+                int pipeEnds[2];
+                if (pipe(pipeEnds) != 0)
+                    _exit(94);
+                if (fork() == 0)
+                {
+                    close(pipeEnds[1]);
+                    char buffer[4096];
+                    ssize_t got;
+                    while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0)
+                        if (write(errors, buffer, size_t(got)) != got)
+                            _exit(1);
+                    _exit(0);
+                }
+                close(pipeEnds[0]);
+                dup2(pipeEnds[1], STDERR_FILENO);
+                close(pipeEnds[1]);
+                const rlimit limit{fileSizeLimit, fileSizeLimit};
+                if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                    _exit(95);
+            }
+            std::string path = std::string(QUENMERE_BINARY_DIR) + "/quenmere";
+            std::vector<char*> argv{path.data()};
+            std::vector<std::string> copies = arguments;
+            for (std::string& argument : copies)
+                argv.push_back(argument.data());
+            argv.push_back(nullptr);
+            execv(path.c_str(), argv.data());
             _exit(98);
         }
         setpgid(pid, pid);
@@ -273,7 +307,7 @@ TEST_F(CrashSignalsTest, EverySignalInTheMenuOrDuringPlayEndsTheGameWithItsRepor
         {SIGSEGV, false, 1200}, {SIGTERM, true, 0},    {SIGINT, true, 200},    {SIGSEGV, true, 400},
         {SIGTERM, true, 600},   {SIGINT, true, 800},   {SIGSEGV, true, 1000},  {SIGTERM, true, 1200},
         {SIGINT, true, 1400},   {SIGSEGV, true, 1600}, {SIGTERM, true, 1800},  {SIGINT, true, 2000},
-        {SIGSEGV, true, 2200},
+        {SIGSEGV, true, 2200},  {SIGBUS, false, 300},  {SIGBUS, true, 700},
     };
     for (const Delivery& delivery : deliveries)
     {
@@ -302,6 +336,7 @@ TEST_F(CrashSignalsTest, EverySignalInTheMenuOrDuringPlayEndsTheGameWithItsRepor
         EXPECT_EQ(exitCode, 1);
 
         const std::string errors = readFile(errorsPath);
+        // A bus error is a memory fault like SIGSEGV.
         const char* type = "Error type: Read or write to memory not owned by program.";
         if (delivery.signalNumber == SIGTERM)
             type = "Error type: Program requested to terminate abnormally.";
@@ -329,6 +364,67 @@ TEST_F(CrashSignalsTest, TheBoxOutlivesTheGameWhoseWindowIsGone)
     XSync(display, False);
     EXPECT_EQ(findWindow(display, DefaultRootWindow(display), gameTitle), 0u);
     EXPECT_NE(readFile(errorsPath).find("Error type: Program requested to terminate abnormally."), std::string::npos);
+}
+
+// Under a file-size limit of nothing the save at the exit fails with an
+// error the game reports; the limit's signal does not end the game, and no
+// temporary file is left behind.
+TEST_F(CrashSignalsTest, AFileSizeLimitFailsTheSaveWithoutEndingTheGame)
+{
+    start(false, {}, 0);
+    ASSERT_TRUE(waitForWindow(gameTitle, 30000));
+    ASSERT_TRUE(waitForMainMenu(30000));
+    const Window window = findWindow(display, DefaultRootWindow(display), gameTitle);
+    ASSERT_NE(window, 0u);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+    ASSERT_TRUE(endsWithin(20000));
+    EXPECT_EQ(exitCode, 0);
+    // The helper that copies the game's stderr ends with the pipe.
+    std::string errors;
+    for (int waited = 0; waited < 2000 && errors.find("File too large") == std::string::npos; waited += 50)
+    {
+        sleepMs(50);
+        errors = readFile(errorsPath);
+    }
+    EXPECT_NE(errors.find("The high scores could not be saved"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("File too large"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find(reportCaption), std::string::npos) << errors;
+    EXPECT_EQ(readFile(folder + "/sav/scores.sav"), scores);
+    EXPECT_EQ(std::system(("ls '" + folder + "/sav' | grep -q tmp").c_str()) == 0, false) << "a temporary file is left";
+}
+
+// The report box's copy of the game with its caption or text missing shows
+// what it has and ends with 1; it never starts the game.
+TEST_F(CrashSignalsTest, TheReportBoxRunWithMissingArgumentsNeverStartsTheGame)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"--show-crash-report"},
+        {"--show-crash-report", "Only a caption"},
+    };
+    for (const std::vector<std::string>& arguments : cases)
+    {
+        SCOPED_TRACE(std::to_string(arguments.size()) + " arguments");
+        start(false, arguments);
+        ASSERT_TRUE(endsWithin(5000)) << "still running: the game started";
+        EXPECT_EQ(exitCode, 1);
+        EXPECT_EQ(findWindow(display, DefaultRootWindow(display), gameTitle), 0u);
+        const std::string errors = readFile(errorsPath);
+        const char* shown = arguments.size() > 1 ? arguments[1].c_str() : reportCaption;
+        EXPECT_NE(errors.find(shown), std::string::npos) << errors;
+        stop();
+    }
+    start(false, {"--show-crash-report", "Caption", "The whole text"});
+    ASSERT_TRUE(endsWithin(5000));
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_NE(readFile(errorsPath).find("The whole text"), std::string::npos);
 }
 
 } // namespace

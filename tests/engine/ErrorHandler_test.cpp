@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -126,6 +128,7 @@ TEST(ErrorHandlerDeathTest, EverySignalHasItsErrorType)
         {SIGILL, "Attempted execution of unknown processor instruction\\."},
         {SIGINT, "Abnormal interuption of program by user\\."},
         {SIGTERM, "Program requested to terminate abnormally\\."},
+        {SIGBUS, "Read or write to memory not owned by program\\."},
     };
     for (const Case& c : cases)
         EXPECT_EXIT(crashWithEntries(c.signalNumber, 1), ::testing::ExitedWithCode(1),
@@ -247,7 +250,14 @@ TEST_F(ErrorHandlerTest, OnlyTheReportBoxArgumentsAskForTheBox)
     char text[] = "text";
     char* box[] = {program, flag, caption, text, nullptr};
     EXPECT_TRUE(ErrorHandler::isReportBoxRun(4, box));
-    EXPECT_FALSE(ErrorHandler::isReportBoxRun(3, box));
+    EXPECT_STREQ(ErrorHandler::reportBoxCaption(4, box), "caption");
+    EXPECT_STREQ(ErrorHandler::reportBoxText(4, box), "text");
+    // Missing arguments still ask for the box, never for the game, which
+    // then shows what there is.
+    EXPECT_TRUE(ErrorHandler::isReportBoxRun(3, box));
+    EXPECT_STREQ(ErrorHandler::reportBoxText(3, box), "");
+    EXPECT_TRUE(ErrorHandler::isReportBoxRun(2, box));
+    EXPECT_STREQ(ErrorHandler::reportBoxCaption(2, box), "A fatal program error has occured.");
     EXPECT_FALSE(ErrorHandler::isReportBoxRun(1, box));
     char other[] = "--show-crash";
     char* wrong[] = {program, other, caption, text, nullptr};
@@ -285,6 +295,54 @@ TEST(ErrorHandlerDeathTest, AnInlinedFunctionIsCountedWhenItFaults)
         },
         ::testing::ExitedWithCode(1), "Error type: Read or write to memory not owned by program\\.(.|\n)*"
                                       "\n1 - faultingLeaf\n2 - WinMain\n$");
+}
+
+// A mapped file cut short under the reader: the access past its new end is
+// a bus error, reported like any memory fault.
+TEST(ErrorHandlerDeathTest, ABusErrorFromAFileCutShortIsReportedAsAMemoryFault)
+{
+    EXPECT_EXIT(
+        {
+            unsetenv("DISPLAY");
+            ErrorHandler::initialise();
+            char path[] = "/tmp/quenmere-bus-XXXXXX";
+            const int fd = mkstemp(path);
+            if (fd < 0 || ftruncate(fd, 8192) != 0)
+                std::abort();
+            volatile char* mapped =
+                static_cast<volatile char*>(mmap(nullptr, 8192, PROT_READ, MAP_SHARED, fd, 0));
+            if (mapped == MAP_FAILED || ftruncate(fd, 0) != 0)
+                std::abort();
+            unlink(path);
+            TRACE("WinMain");
+            TRACE("MemoryFile::open");
+            (void)mapped[4096];
+        },
+        ::testing::ExitedWithCode(1), "Error type: Read or write to memory not owned by program\\.(.|\n)*"
+                                      "\n1 - MemoryFile::open\n2 - WinMain\n$");
+}
+
+// A write beyond the file-size limit fails with EFBIG for the writer to
+// report, instead of ending the process.
+TEST(ErrorHandlerDeathTest, AWriteBeyondTheFileSizeLimitFailsInsteadOfEndingTheGame)
+{
+    EXPECT_EXIT(
+        {
+            unsetenv("DISPLAY");
+            ErrorHandler::initialise();
+            rlimit limit;
+            limit.rlim_cur = 0;
+            limit.rlim_max = 0;
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                std::abort();
+            char path[] = "/tmp/quenmere-fsize-XXXXXX";
+            const int fd = mkstemp(path);
+            unlink(path);
+            // stderr is a file here too, so the exit code alone tells.
+            const bool failed = fd >= 0 && write(fd, "x", 1) < 0 && errno == EFBIG;
+            std::_Exit(failed ? 0 : 2);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 unsigned int crashingWorker(void*)

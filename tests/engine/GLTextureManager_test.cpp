@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <list>
 #include <string>
 #include <thread>
@@ -445,6 +446,103 @@ TEST_F(TextureManagerHeadless, HugeDeclaredSizeEndsAsTheCheckerboardAtOnce)
     EXPECT_EQ(16, huge.width);
     EXPECT_EQ(16, huge.height);
     EXPECT_FALSE(info("gfx\\huge.tga").loadedOk);
+}
+
+long peakMemoryKilobytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// Image files whose headers declare more than 8192 a side end as the
+// checkerboard before anything is sized from them: neither the reader of
+// 32-bit TGA files nor SDL_image gets to allocate the pixels. The 16384 by
+// 16384 TGA is run-length encoded in 10 MB, 1 GB as pixels.
+TEST_F(TextureManagerHeadless, ImagesAboveTheLargestSizeAreRefusedBeforeAnyBufferIsSized)
+{
+    std::vector<uint8_t> tga = tgatest::tgaHeader([] {
+        tgatest::TgaHeaderFields f;
+        f.width = 16384;
+        f.height = 16384;
+        f.imageType = 10;
+        f.descriptor = 0x28;
+        return f;
+    }());
+    // One run packet of 128 pixels after another.
+    for (size_t packet = 0; packet < size_t(16384) * 16384 / 128; ++packet)
+    {
+        tga.push_back(0xFF);
+        tgatest::appendPixel(tga, 0xFF336699u);
+    }
+    ASSERT_TRUE(tgatest::writeBytes("gfx/huge_rle.tga", tga));
+
+    // A BMP whose header declares 8193 by 8193 in 24 bits, and no pixels.
+    std::vector<uint8_t> bmp(54, 0);
+    const uint32_t bmpFields[][2] = {{2, 54 + 3}, {10, 54}, {14, 40}, {18, 8193}, {22, 8193}, {26, 1 | (24 << 16)}};
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    for (const auto& field : bmpFields)
+        for (int i = 0; i < 4; ++i)
+            bmp[field[0] + i] = uint8_t(field[1] >> (8 * i));
+    bmp.resize(bmp.size() + 3);
+    ASSERT_TRUE(tgatest::writeBytes("gfx/huge.bmp", bmp));
+
+    const long before = peakMemoryKilobytes();
+    for (const char* name : {"gfx\\huge_rle.tga", "gfx\\huge.bmp"})
+    {
+        SCOPED_TRACE(name);
+        GLTexture huge((std::string(name)));
+        EXPECT_EQ(16, huge.width);
+        EXPECT_EQ(16, huge.height);
+        EXPECT_FALSE(info(name).loadedOk);
+    }
+    // Reading the 10 MB file is all it may cost; the BMP's pixels alone
+    // would be 200 MB.
+    EXPECT_LT(peakMemoryKilobytes() - before, 64 * 1024);
+}
+
+TEST(TextureHeaderSize, TheSizesThatImageHeadersDeclare)
+{
+    auto bytes = [](std::initializer_list<int> values) {
+        std::vector<uint8_t> out;
+        for (int v : values)
+            out.push_back(uint8_t(v));
+        return out;
+    };
+    struct Case
+    {
+        const char* format;
+        std::vector<uint8_t> head;
+        bool known;
+        uint32_t width;
+        uint32_t height;
+    };
+    const Case cases[] = {
+        {"PNG",
+         bytes({0x89, 'P', 'N', 'G', 13, 10, 26, 10, 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 0x20, 0x01, 0, 0, 0, 7}),
+         true, 8193, 7},
+        {"GIF", bytes({'G', 'I', 'F', '8', '9', 'a', 0x01, 0x20, 5, 0}), true, 8193, 5},
+        {"BMP, top row first",
+         bytes({'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 3, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF}), true,
+         3, 2},
+        {"JPEG after an APP0 segment",
+         bytes({0xFF, 0xD8, 0xFF, 0xE0, 0, 4, 'J', 'F', 0xFF, 0xC0, 0, 11, 8, 0x20, 0x01, 0, 9, 3}), true, 9, 8193},
+        {"JPEG cut before its frame", bytes({0xFF, 0xD8, 0xFF, 0xE0, 0, 200, 'J', 'F', 'I', 'F'}), false, 0, 0},
+        {"a PNG signature without its header chunk", bytes({0x89, 'P', 'N', 'G', 13, 10, 26, 10}), false, 0, 0},
+        {"something else", bytes({'P', '6', '\n', '1', ' ', '1'}), false, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.format);
+        uint32_t width = 99, height = 99;
+        EXPECT_EQ(GLTextureManager::declaredImageSize(c.head.data(), c.head.size(), width, height), c.known);
+        if (c.known)
+        {
+            EXPECT_EQ(width, c.width);
+            EXPECT_EQ(height, c.height);
+        }
+    }
 }
 
 } // namespace

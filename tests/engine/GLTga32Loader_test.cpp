@@ -116,10 +116,14 @@ TEST(GLTga32LoaderDecode, RefusesHugeAndShortFilesWithoutReadingPastThem)
     huge.imageType = 10;
     EXPECT_FALSE(decode(tgatest::tgaHeader(huge), pixels, w, h));
 
-    // The cap follows the device's limit.
+    // The cap follows the device's limit, and is never above 8192 a side,
+    // whatever the device takes.
     std::vector<uint8_t> wide = tgatest::uncompressedTga(65, 4, true);
     EXPECT_FALSE(decode(wide, pixels, w, h, 64));
     EXPECT_TRUE(decode(wide, pixels, w, h, 65));
+    EXPECT_TRUE(decode(tgatest::uncompressedTga(8192, 4, true), pixels, w, h, 16384));
+    EXPECT_FALSE(decode(tgatest::uncompressedTga(8193, 4, true), pixels, w, h, 16384));
+    EXPECT_TRUE(pixels.empty());
 
     // Shorter than a header.
     std::vector<uint8_t> good = tgatest::uncompressedTga(4, 4, true);

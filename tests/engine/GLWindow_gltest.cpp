@@ -262,8 +262,9 @@ TEST_F(GLWindowTest, MouseGivesClientCoordinatesAndWindowsButtonNumbers)
     EXPECT_FALSE(GLWindow::mouseButtonPressed(3));
     gltest::sendButton(3, false);
 
+    // The pointer's leaving reaches the window with the next pump pass.
     gltest::movePointerTo(cx - 5, cy + 20);
-    EXPECT_FALSE(GLWindow::mouseInClientArea());
+    EXPECT_TRUE(gltest::pumpUntil([] { return !GLWindow::mouseInClientArea(); }));
 }
 
 TEST_F(GLWindowTest, CenterMouseWarpsExactlyToTheClientCentre)

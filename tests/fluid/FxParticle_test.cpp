@@ -2,7 +2,11 @@
 
 #include "engine/GLTextureManager.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <dirent.h>
+#include <vector>
 
 using namespace fluidtest;
 
@@ -319,4 +323,104 @@ TEST_F(FxParticleTest, ShutdownReleasesTheTextures)
     EXPECT_FALSE(GLTextureManager::getTextureInfo("gfx\\spark.tga", info));
     EXPECT_TRUE(FxParticleManager::particles.empty());
     EXPECT_EQ(GLConsole::commands.count("FXEMITTERCREATE"), 0u);
+}
+
+// An emitter settings file asking for a flood of lasting particles: the
+// live effect particles stop at the bound, the emitters' clocks run on as
+// without it, the console tells once per level, and spawning resumes as
+// particles fade.
+TEST_F(FxParticleTest, LiveParticlesStopAtTheBoundAndTheConsoleSaysSoOncePerLevel)
+{
+    GLConsole::clear();
+    const std::string flood = "frequency = 0.0001 liveTime_1 = 1000 liveTime_2 = 1000 texture1 = gfx\\a.tga";
+    for (int i = 0; i < 3; ++i)
+        FxParticleManager::addEmitter(loaded(flood));
+    const float step = 1.0f / 75.0f;
+    // 3 emitters at 1000 particles a second would reach 30000 in 10 s.
+    for (int i = 0; i < 750; ++i)
+    {
+        FxParticleManager::run(step);
+        ASSERT_LE(FxParticleManager::particles.size(), FxParticleManager::maxLiveParticles);
+        for (const FxParticleEmitter& e : FxParticleManager::emitters)
+            ASSERT_LT(e.accumulator, e.frequency) << "the spawn's time is spent even when it is skipped";
+    }
+    EXPECT_EQ(FxParticleManager::particles.size(), FxParticleManager::maxLiveParticles);
+    const std::string line = "\nEffect particles reached their bound of 20000 live ones: the emitters skip "
+                             "their spawns until some have faded.";
+    EXPECT_EQ(GLConsole::getOutputText(), line);
+    // A burst at the bound adds nothing either.
+    FxParticleManager::emitters.front().createBurst();
+    EXPECT_EQ(FxParticleManager::particles.size(), FxParticleManager::maxLiveParticles);
+
+    // Once the emitters stop and the particles fade, the bound is free again.
+    for (FxParticleEmitter& e : FxParticleManager::emitters)
+        e.active = 0;
+    for (FxParticle& p : FxParticleManager::particles)
+        p.lifeLeft = step / 2.0f;
+    FxParticleManager::run(step);
+    EXPECT_TRUE(FxParticleManager::particles.empty());
+    FxParticleManager::emitters.front().createBurst();
+    EXPECT_EQ(FxParticleManager::particles.size(), 16u);
+
+    // The next level tells again.
+    GLConsole::clear();
+    FxParticleManager::initalise();
+    FxParticleManager::addEmitter(loaded(flood));
+    for (int i = 0; i < 2000 && FxParticleManager::particles.size() < FxParticleManager::maxLiveParticles; ++i)
+        FxParticleManager::run(0.1f);
+    FxParticleManager::run(0.1f);
+    EXPECT_NE(GLConsole::getOutputText().find(line), std::string::npos);
+}
+
+// The peak of live effect particles in each shipped level, with every
+// emitter of the level running at once (the camera's view square made to
+// hold them all) and every emitter bursting every 1.5 s, as triggers can
+// make them: far below the bound, which only a flood reaches.
+TEST(FxParticleShippedLevels, PeaksStayFarBelowTheBound)
+{
+    const std::string data = std::string(QUENMERE_BINARY_DIR) + "/data";
+    std::vector<std::string> levels;
+    if (DIR* maps = opendir((data + "/maps").c_str()))
+    {
+        while (const dirent* entry = readdir(maps))
+            if (std::strstr(entry->d_name, ".brel"))
+                levels.push_back(entry->d_name);
+        closedir(maps);
+    }
+    if (levels.empty())
+        GTEST_SKIP() << "the data folder is not built (target game_data)";
+    std::sort(levels.begin(), levels.end());
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(data.c_str()), 0);
+    platform::clearPathCache();
+    GLTextureManager::setHeadless(true);
+    GLTextureManager::initialise();
+    for (const std::string& level : levels)
+    {
+        ASSERT_TRUE(Level::load("maps\\" + level)) << level;
+        Camera::position = Vector2D(0.0f, 0.0f);
+        Camera::shakeOffset = Vector2D(0.0f, 0.0f);
+        Camera::zoom = 100.0f;
+        const float step = 1.0f / 75.0f;
+        size_t peak = 0;
+        for (int i = 0; i < 75 * 30; ++i)
+        {
+            if (i % (75 * 3 / 2) == 0)
+                for (FxParticleEmitter& e : FxParticleManager::emitters)
+                    e.createBurst();
+            FxParticleManager::run(step);
+            peak = std::max(peak, FxParticleManager::particles.size());
+        }
+        std::printf("%s: %zu emitters, peak %zu live effect particles\n", level.c_str(),
+                    FxParticleManager::emitters.size(), peak);
+        EXPECT_GT(peak, 0u) << level;
+        EXPECT_LT(peak, FxParticleManager::maxLiveParticles / 10) << level;
+        Level::clear();
+    }
+    Camera::zoom = 1.0f;
+    GLTextureManager::shutdown();
+    GLTextureManager::setHeadless(false);
+    ASSERT_EQ(chdir(cwd), 0);
+    platform::clearPathCache();
 }

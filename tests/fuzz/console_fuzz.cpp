@@ -1,6 +1,10 @@
 // Fuzz target for console command lines: each line of the input is typed into
 // the console's input line and run, against the built-in commands, the
-// particle and effect commands, and one command of every handler form.
+// particle and effect commands, and one command of every handler form, while
+// a game runs. The bytes after the first NUL byte are a level file,
+// "maps\fuzz.brel"; a `Map` the lines asked for is then carried out as the
+// game does at the end of its frame: the level is loaded and played for a
+// moment.
 
 #include <algorithm>
 #include <cstddef>
@@ -12,6 +16,15 @@
 #include "engine/GLTextureManager.h"
 #include "fluid/FxParticleManager.h"
 #include "fluid/ParticleManager.h"
+#include "game/Camera.h"
+#include "game/Game.h"
+#include "level/Level.h"
+#include "level/SurfaceTypeManager.h"
+#include "platform/MessageBox.h"
+#include "platform/PlatformFile.h"
+#include "tests/fuzz/FuzzFiles.h"
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -77,8 +90,30 @@ void registerEveryForm()
 
 } // namespace
 
+// The request a `Map` line left, carried out: the level loaded and the water
+// poured in and run for half a second of the game's steps.
+void carryOutMapRequest()
+{
+    Game::mapRequested = 0;
+    if (!Level::load(Game::requestedMap))
+        return;
+    Game::mapName = Game::requestedMap;
+    Camera::position = Level::waterStart;
+    ParticleManager::createParticles(Level::waterStart.x, Level::waterStart.y, 10.0f, 128);
+    for (int step = 0; step < 40; ++step)
+        Game::runSimulation(1.0f / 75.0f);
+    Level::clear();
+    // As the next level load does: the water and its grid go, and the
+    // particle and effect commands are there for the next input.
+    ParticleManager::initialise();
+    FxParticleManager::initalise();
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    platform::setDialogsEnabled(false);
+    mkdir("maps", 0755);
+    SurfaceTypeManager::initialise();
     GLTextureManager::setHeadless(true);
     GLTextureManager::initialise();
     GLConsole::initialise();
@@ -93,6 +128,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     GLConsole::clear();
     registerEveryForm();
+    const uint8_t* level = static_cast<const uint8_t*>(std::memchr(data, 0, size));
+    if (level)
+    {
+        fuzzfiles::writeInput("maps/fuzz.brel", level + 1, size - static_cast<size_t>(level + 1 - data));
+        size = static_cast<size_t>(level - data);
+    }
+    platform::clearPathCache();
+    // A game runs, so `Map` asks for its level rather than starting one.
+    Game::running = 1;
     const char* text = reinterpret_cast<const char*>(data);
     size_t start = 0;
     for (int lines = 0; start <= size && lines < 64; ++lines)
@@ -109,6 +153,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         start = end + 1;
     }
     GLConsole::inputLine[0] = '\0';
+    if (Game::mapRequested)
+        carryOutMapRequest();
+    Game::running = 0;
     ParticleManager::particles.clear();
     FxParticleManager::emitters.clear();
     FxParticleManager::particles.clear();

@@ -1,30 +1,79 @@
 // Fuzz target for music files: any bytes as an Ogg Vorbis or WAV file (the
-// first bytes choose the reader), opened, read, moved to its middle, its end
-// and its start, and read again at each.
+// first bytes choose the reader), played as the game plays music: through a
+// stream with its own decoding thread into the mixer, paused and resumed as
+// the music system does, played to the end of a one-shot, then looped across
+// the seam from the last frame to the first.
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
-#include "platform/MusicDecoder.h"
+#include "platform/AudioDevice.h"
+#include "platform/MusicStream.h"
 #include "platform/PlatformFile.h"
 #include "tests/fuzz/FuzzFiles.h"
+
+using platform::AudioDevice;
+using platform::MusicStream;
+
+namespace
+{
+
+// The mixer's output, as the sound card would take it.
+void render(uint32_t frames)
+{
+    static std::vector<int16_t> out;
+    out.resize(static_cast<size_t>(frames) * 2);
+    AudioDevice::render(out.data(), frames);
+}
+
+// A pause and a resume as the music system makes them.
+void pauseAndResume(MusicStream* stream)
+{
+    const uint32_t position = stream->getPosition();
+    stream->stop();
+    render(300);
+    stream->play();
+    stream->setPosition(position);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    AudioDevice::selectBackend(platform::AudioBackend::Manual);
+    // Held for the whole run, as the game holds it.
+    AudioDevice::open();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzzfiles::writeInput("fuzz.music", data, size);
     platform::clearPathCache();
-    std::unique_ptr<platform::MusicDecoder> decoder = platform::MusicDecoder::open("fuzz.music");
-    if (!decoder)
+    MusicStream* stream = MusicStream::open("fuzz.music");
+    if (!stream)
         return 0;
-    std::vector<int16_t> samples(4096 * decoder->getChannels());
-    decoder->read(samples.data(), 4096);
-    const uint64_t length = decoder->getLength();
-    for (uint64_t frame : {length / 2, length, uint64_t(0), length / 3})
-    {
-        decoder->seek(frame);
-        decoder->read(samples.data(), 1024);
-    }
+    const uint64_t length = stream->getLength();
+
+    // Once through: a pause early, one in the middle, and the end.
+    stream->play();
+    render(2000);
+    pauseAndResume(stream);
+    stream->setPosition(static_cast<uint32_t>(length / 2));
+    render(1500);
+    pauseAndResume(stream);
+    stream->setPosition(static_cast<uint32_t>(length > 500 ? length - 500 : 0));
+    render(4000);
+
+    // Looping: across the seam, with a pause right before it.
+    stream->setLooping(true);
+    stream->play();
+    stream->setPosition(static_cast<uint32_t>(length > 200 ? length - 200 : 0));
+    render(150);
+    pauseAndResume(stream);
+    render(3000);
+    stream->stop();
+    stream->close();
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "game/Game.h"
 #include "game/GameRules.h"
 #include "game/TriggerManager.h"
+#include "tests/fluid/FluidTestWorld.h"
 #include "tests/game/GameTestHelpers.h"
 
 namespace
@@ -128,6 +129,72 @@ TEST_F(GameLoopTest, SimulationStepIsCappedAtOneThirtieth)
     Game::runSimulation(0.02f);
     EXPECT_FLOAT_EQ(TriggerManager::delayedEvents.front().remainingDelay, 100.0f - 1.0f / 30.0f - 0.02f);
     TriggerManager::shutdown();
+}
+
+// The water in a box: a block of drops close enough to push each other,
+// moving, so that the step's length shows in every position and velocity.
+class SimulationStepTest : public fluidtest::FluidWorld
+{
+protected:
+    void SetUp() override
+    {
+        FluidWorld::SetUp();
+        buildBoxLevel(-100.0f, -100.0f, 100.0f, 40.0f);
+        Game::paused = 0;
+    }
+
+    void placeWater()
+    {
+        ParticleManager::particles.clear();
+        ParticleMover::clearParticleGrid();
+        setRandomState(0);
+        for (int i = 0; i < 24; ++i)
+            addParticle(-30.0f + 3.1f * float(i % 8), 10.0f + 3.3f * float(i / 8), 40.0f - 5.0f * float(i), -20.0f);
+    }
+
+    std::vector<uint32_t> waterBits() const
+    {
+        std::vector<uint32_t> bits;
+        for (const Particle& p : ParticleManager::particles)
+            for (float f : {p.position.x, p.position.y, p.velocity.x, p.velocity.y, p.impulse.x, p.impulse.y})
+                bits.push_back(fluidtest::floatBits(f));
+        return bits;
+    }
+};
+
+// An update longer than 1/60 s moves the water as the fewest equal steps of
+// at most 1/60 s; one of 1/60 s or less is a single step of its own length,
+// and the 1/30 s cap comes before the split.
+TEST_F(SimulationStepTest, LongUpdatesRunAsEqualStepsOfAtMostOneSixtieth)
+{
+    struct Case
+    {
+        float dt;
+        int steps;
+        float step;
+    };
+    const Case cases[] = {
+        {0.01f, 1, 0.01f},
+        {1.0f / 75.0f, 1, 1.0f / 75.0f},
+        {1.0f / 60.0f, 1, 1.0f / 60.0f},
+        {0.0166875f, 2, 0.0166875f / 2.0f},   // 60 Hz read by the millisecond clock: 267 ms in 16 frames
+        {0.02f, 2, 0.01f},                    // two frames at 100 Hz
+        {0.0266667f, 2, 0.0266667f / 2.0f},   // two frames at 75 Hz
+        {1.0f / 30.0f, 2, 1.0f / 60.0f},
+        {0.05f, 2, 1.0f / 60.0f},             // 20 Hz: capped, then split
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.dt);
+        placeWater();
+        for (int i = 0; i < c.steps; ++i)
+            ParticleManager::runSimulation(c.step);
+        const std::vector<uint32_t> expected = waterBits();
+
+        placeWater();
+        Game::runSimulation(c.dt);
+        EXPECT_EQ(waterBits(), expected);
+    }
 }
 
 TEST_F(GameLoopTest, OneRequestPerFrameStopFirst)

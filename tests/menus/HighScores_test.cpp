@@ -15,6 +15,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "engine/GLConsole.h"
@@ -33,6 +34,23 @@ extern "C" int rename(const char* from, const char* to)
     if (killBeforeRename)
         raise(SIGKILL);
     return static_cast<int>(syscall(SYS_renameat, AT_FDCWD, from, AT_FDCWD, to));
+}
+
+// Set by a test to have another copy of the game save its table over the
+// refused file right before this one keeps that file aside.
+static std::string replaceBeforeLink;
+
+// Stands in for the C library's link: keeping a refused file aside calls it.
+extern "C" int link(const char* from, const char* to)
+{
+    if (!replaceBeforeLink.empty())
+    {
+        const std::string temporary = std::string(from) + ".other";
+        std::ofstream(temporary, std::ios::binary) << replaceBeforeLink;
+        syscall(SYS_renameat, AT_FDCWD, temporary.c_str(), AT_FDCWD, from);
+        replaceBeforeLink.clear();
+    }
+    return static_cast<int>(syscall(SYS_linkat, AT_FDCWD, from, AT_FDCWD, to, 0));
 }
 
 namespace
@@ -145,6 +163,10 @@ TEST_F(HighScoresTest, RefusedFilesAreKeptAsideUnderNewNames)
                                               "sav/scores.sav.damaged.1 and the table starts afresh."),
               std::string::npos)
         << GLConsole::getOutputText();
+    // The player is told too, naming the file kept aside.
+    EXPECT_EQ(HighScores::refusedFileNotice, "The high-score file sav/scores.sav could not be read, so the table "
+                                             "starts empty.\nThe file is kept as sav/scores.sav.damaged.1.");
+    HighScores::refusedFileNotice.clear();
 
     writeScoreFile(foreign);
     HighScores::loadScores();
@@ -220,7 +242,7 @@ TEST_F(HighScoresTest, AFailedSaveLeavesThePreviousTableAndTellsThePlayerOnce)
              rlimit limit{rlim_t(next), rlim_t(next)};
              setrlimit(RLIMIT_NOFILE, &limit);
          },
-         "creating sav/scores.sav.tmp: Too many open files", true},
+         "creating sav/scores.sav.PID.tmp: Too many open files", true},
         {"write",
          [] {
              // A file-size limit of 0: the first write fails.
@@ -228,7 +250,7 @@ TEST_F(HighScoresTest, AFailedSaveLeavesThePreviousTableAndTellsThePlayerOnce)
              rlimit limit{0, 0};
              setrlimit(RLIMIT_FSIZE, &limit);
          },
-         "writing sav/scores.sav.tmp: File too large", false},
+         "writing sav/scores.sav.PID.tmp: File too large", false},
         {"unwritable folder",
          [] {
              // Root may write anywhere: the save runs as nobody instead.
@@ -236,7 +258,7 @@ TEST_F(HighScoresTest, AFailedSaveLeavesThePreviousTableAndTellsThePlayerOnce)
              if (geteuid() == 0 && setuid(65534) != 0)
                  _exit(3);
          },
-         "creating sav/scores.sav.tmp: Permission denied", true},
+         "creating sav/scores.sav.PID.tmp: Permission denied", true},
     };
     const std::string previous = fileWithNames("ALICE", 123456);
     for (const Case& c : cases)
@@ -246,7 +268,10 @@ TEST_F(HighScoresTest, AFailedSaveLeavesThePreviousTableAndTellsThePlayerOnce)
         chmod(folder.c_str(), 0755);
         HighScores::loadScores();
         HighScores::scores[0].score = 999999;
-        std::string message = std::string("The high scores could not be saved to sav/scores.sav \\(") + c.reason +
+        // The temporary file carries the saving process's id.
+        std::string pattern = c.reason;
+        pattern.replace(pattern.find("PID"), 3, "[0-9]+");
+        std::string message = std::string("The high scores could not be saved to sav/scores.sav \\(") + pattern +
                               "\\)\\.";
         EXPECT_EXIT(
             {
@@ -256,10 +281,11 @@ TEST_F(HighScoresTest, AFailedSaveLeavesThePreviousTableAndTellsThePlayerOnce)
                 const bool first = HighScores::saveScores();
                 const bool second = HighScores::saveScores();
                 const std::string console = GLConsole::getOutputText();
-                const std::string line = "The high scores could not be saved to sav/scores.sav (" +
-                                         std::string(c.reason) + ").";
+                std::string reason = c.reason;
+                reason.replace(reason.find("PID"), 3, std::to_string(getpid()));
+                const std::string line = "The high scores could not be saved to sav/scores.sav (" + reason + ").";
                 const bool twiceOnConsole = console == "\n" + line + "\n" + line;
-                _exit(!first && !second && HighScores::saveFailure == c.reason && twiceOnConsole ? 0 : 1);
+                _exit(!first && !second && HighScores::saveFailure == reason && twiceOnConsole ? 0 : 1);
             },
             ::testing::ExitedWithCode(0),
             c.stderrWritable ? "^\\[High scores\\] " + message + "\n" + message + "\n$" : std::string());
@@ -304,12 +330,104 @@ TEST_F(HighScoresTest, AProcessKilledBeforeTheRenameLeavesThePreviousTable)
         },
         ::testing::KilledBySignal(SIGKILL), "");
     EXPECT_EQ(readScoreFile(), previous);
-    // The half-done temporary file is what the next save writes anew.
-    EXPECT_EQ(readScoreFile("scores.sav.tmp").size(), 284u);
+    // The killed process left its temporary file; the next save, of another
+    // process, removes it as the file of a process that is gone.
+    const std::string left = savFolder();
+    ASSERT_EQ(left.rfind("scores.sav scores.sav.", 0), 0u) << left;
+    ASSERT_EQ(left.substr(left.size() - 5), ".tmp ") << left;
+    EXPECT_EQ(readScoreFile(left.substr(11, left.size() - 12)).size(), 284u);
     EXPECT_TRUE(HighScores::saveScores());
     EXPECT_EQ(savFolder(), "scores.sav ");
     HighScores::loadScores();
     EXPECT_EQ(HighScores::scores[0].score, 999999u);
+}
+
+// Temporary files: one of this process's own id (left by a dead process
+// that had it) is written anew; those of processes still running are theirs
+// and stay; anything else by that stem is not a temporary file.
+TEST_F(HighScoresTest, TemporaryFilesOfOtherProcessesNeverBlockASave)
+{
+    writeScoreFile(fileWithNames("ALICE", 123456));
+    HighScores::loadScores();
+    const std::string own = "sav/scores.sav." + std::to_string(getpid()) + ".tmp";
+    const std::string running = "sav/scores.sav." + std::to_string(getppid()) + ".tmp";
+    for (const std::string& name : {own, running, std::string("sav/scores.sav.notanumber.tmp")})
+        std::ofstream(name, std::ios::binary) << "half";
+    ASSERT_EQ(mkdir(("sav/scores.sav." + std::to_string(getpid()) + ".tmp.d").c_str(), 0755), 0);
+    HighScores::scores[0].score = 777777;
+    EXPECT_TRUE(HighScores::saveScores());
+    struct stat info;
+    EXPECT_NE(stat(own.c_str(), &info), 0) << "this process's file is gone with the save";
+    EXPECT_EQ(stat(running.c_str(), &info), 0);
+    EXPECT_EQ(stat("sav/scores.sav.notanumber.tmp", &info), 0);
+    EXPECT_EQ(stat((own + ".d").c_str(), &info), 0);
+    HighScores::loadScores();
+    EXPECT_EQ(HighScores::scores[0].score, 777777u);
+}
+
+// Two copies of the game saving over and over while a third reads: every
+// read finds a whole table, never an empty or half-written file.
+TEST_F(HighScoresTest, TwoCopiesSavingAtOnceNeverLeaveAnEmptyFile)
+{
+    writeScoreFile(fileWithNames("ALICE", 123456));
+    pid_t writers[2];
+    for (pid_t& writer : writers)
+    {
+        writer = fork();
+        ASSERT_GE(writer, 0);
+        if (writer == 0)
+        {
+            platform::setDialogsEnabled(false);
+            HighScores::loadScores();
+            bool saved = true;
+            for (int i = 0; i < 300 && saved; ++i)
+                saved = HighScores::saveScores();
+            _exit(saved ? 0 : 1);
+        }
+    }
+    int reads = 0;
+    int refused = 0;
+    int running = 2;
+    while (running > 0)
+    {
+        const std::string bytes = readScoreFile();
+        ++reads;
+        refused += bytes.size() == 284u && bytes.compare(0, 4, "\x0F\x23\x31\x12", 4) == 0 ? 0 : 1;
+        running = 0;
+        for (pid_t writer : writers)
+            running += waitpid(writer, nullptr, WNOHANG) == 0 ? 1 : 0;
+    }
+    for (pid_t writer : writers)
+        waitpid(writer, nullptr, 0);
+    EXPECT_GT(reads, 10);
+    EXPECT_EQ(refused, 0) << "of " << reads << " reads";
+    EXPECT_EQ(savFolder(), "scores.sav ");
+}
+
+// A refused file that another copy of the game left in place (it could not
+// keep it aside) is kept aside by the next save here before the new table
+// replaces it; and one that another copy replaced with its table right
+// before this one keeps it aside stays where it is.
+TEST_F(HighScoresTest, ARefusedFileIsNeverRenamedOverByASecondCopy)
+{
+    writeScoreFile(fileWithNames("ALICE", 123456));
+    HighScores::loadScores();
+    const std::string damaged = "not a table";
+    writeScoreFile(damaged);
+    EXPECT_TRUE(HighScores::saveScores());
+    EXPECT_EQ(savFolder(), "scores.sav scores.sav.damaged.1 ");
+    EXPECT_EQ(readScoreFile("scores.sav.damaged.1"), damaged);
+    EXPECT_EQ(readScoreFile(), fileWithNames("ALICE", 123456));
+
+    writeScoreFile(damaged);
+    const std::string other = fileWithNames("BOB", 4242);
+    replaceBeforeLink = other;
+    HighScores::loadScores();
+    replaceBeforeLink.clear();
+    EXPECT_FALSE(HighScores::refusedFileInPlace);
+    EXPECT_EQ(savFolder(), "scores.sav scores.sav.damaged.1 ");
+    EXPECT_EQ(readScoreFile(), other);
+    HighScores::refusedFileNotice.clear();
 }
 
 } // namespace

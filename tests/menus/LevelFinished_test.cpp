@@ -117,6 +117,30 @@ TEST_F(LevelFinishedTest, TheScreenCountsItsScoresOneAfterTheOther)
     EXPECT_TRUE(continueButton->focusTraversal.empty());
 }
 
+// The level time's row has its label where the menu file places one, in the
+// labels' style, after the widgets of the screen's own list.
+TEST_F(LevelFinishedTest, TheLevelTimeHasItsLabelWhereTheFilePlacesOne)
+{
+    std::ofstream(folder.file("cfg/menu_levelFinished.cfg"), std::ios::app) << "timeLabel_x = 200\ntimeLabel_y = 236\n";
+    platform::clearPathCache();
+    GameMenus::initialise();
+    Menu_LevelFinished* finished = screen();
+    ASSERT_NE(finished, nullptr);
+    ASSERT_EQ(finished->widgets.size(), 11u);
+    GuiLabel* label = widgetAt<GuiLabel>(finished, 10);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text, "Level time:");
+    EXPECT_EQ(label->x, 200);
+    EXPECT_EQ(label->y, 236);
+    EXPECT_FLOAT_EQ(label->fontSize, 24.0f);
+    EXPECT_TRUE(label->dropShadow);
+    // Without the key the screen is the ten widgets of its list.
+    GameMenus::shutdown();
+    write("cfg/menu_levelFinished.cfg", "labelFontSizes = 24\n");
+    GameMenus::initialise();
+    EXPECT_EQ(screen()->widgets.size(), 10u);
+}
+
 TEST_F(LevelFinishedTest, TheWaterRampsLastAsLongAsTheWaterLeft)
 {
     GameMenus::initialise();

@@ -1,7 +1,8 @@
 // The menus in the running game, with input through the X server as a player
 // gives it: the main menu starts the level, the won level shows the
 // level-finished screen, continue asks for the name of a new high score, and
-// the high-score menu follows with the level restarted behind it.
+// the high-score menu follows with the level restarted behind it. Also the
+// box a failed save of the table shows: after it the game takes keys again.
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,11 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -19,6 +24,7 @@
 #include "game/GameRules.h"
 #include "menus/GameMenus.h"
 #include "menus/HighScores.h"
+#include "platform/MessageBox.h"
 #include "support/GlTestWindow.h"
 #include "tests/game/GameTestHelpers.h"
 #include "tools/LevelText.h"
@@ -176,6 +182,89 @@ TEST_F(MenuPlayTest, FromTheMainMenuThroughAWonLevelToTheHighScores)
     // Escape on the high scores leads back to the main menu.
     typeNow(XK_Escape);
     ASSERT_TRUE(playUntil([] { return GameMenus::getCurrentMenu() == 1; }, 1000));
+}
+
+// With "sav" a file, so that the table cannot be saved: a won level, a name
+// typed and Return bring up the box that says so. Once the player has
+// answered it, the window has the keyboard back and is not minimised: the
+// high-score menu takes Escape, the level is played and won again, and the
+// name entry takes the second name; both are in the table.
+TEST_F(MenuPlayTest, AfterTheBoxOfAFailedSaveTheGameTakesKeysAgain)
+{
+    std::ofstream("sav") << "not a folder";
+    const char* noDialogs = std::getenv("PLATFORM_NO_DIALOGS");
+    const std::string savedNoDialogs = noDialogs ? noDialogs : "";
+    unsetenv("PLATFORM_NO_DIALOGS");
+    platform::setDialogsEnabled(true);
+    HighScores::saveFailureShown = false;
+
+    // The box is modal: the player answers it from outside, as a click on
+    // its button would, once it is up.
+    std::atomic<bool> boxSeen{false};
+    std::atomic<bool> stopWatching{false};
+    std::thread player([&] {
+        Display* display = XOpenDisplay(nullptr);
+        if (!display)
+            return;
+        while (!stopWatching && !boxSeen)
+        {
+            if (gltest::windowNamed(display, "High scores"))
+            {
+                boxSeen = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                const KeyCode code = XKeysymToKeycode(display, XK_Return);
+                XTestFakeKeyEvent(display, code, True, 0);
+                XTestFakeKeyEvent(display, code, False, 0);
+                XSync(display, False);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        XCloseDisplay(display);
+    });
+
+    auto winAndEnterName = [&](KeySym first, KeySym second) {
+        typeNow(XK_Down);
+        typeNow(XK_Return);
+        ASSERT_TRUE(playUntil([] { return GameMenus::getCurrentMenu() == 0; }, 3000));
+        ASSERT_TRUE(playUntil([] { return GameMenus::getCurrentMenu() == 9; }, 20000));
+        typeNow(XK_Return);
+        typeNow(XK_Return);
+        DelayedTyping typist;
+        ASSERT_NE(typist.display, nullptr);
+        typist.key(first, 2500);
+        typist.key(second, 50, true);
+        typist.key(XK_Return, 50);
+        ASSERT_TRUE(playUntil([] { return GameMenus::getCurrentMenu() == 4; }, 15000));
+    };
+
+    winAndEnterName(XK_a, XK_b);
+    EXPECT_TRUE(boxSeen) << "the failed save was not shown";
+    EXPECT_STREQ(HighScores::scores[0].name, "aB");
+
+    // The window has the keyboard again and stands as it was.
+    EXPECT_TRUE(gltest::pumpUntil([] { return GLWindow::hasFocus(); }, 2000));
+    EXPECT_FALSE(GLWindow::isMinimised());
+    Display* display = static_cast<Display*>(GLWindow::instanceHandle);
+    XWindowAttributes attributes;
+    ASSERT_TRUE(XGetWindowAttributes(display, static_cast<Window>(GLWindow::windowHandle), &attributes));
+    EXPECT_EQ(attributes.map_state, IsViewable);
+
+    // Escape on the high scores leads back to the main menu, and from there
+    // the level is won once more and the second name typed.
+    typeNow(XK_Escape);
+    ASSERT_TRUE(playUntil([] { return GameMenus::getCurrentMenu() == 1; }, 2000)) << "keys do not reach the game";
+    winAndEnterName(XK_c, XK_d);
+    EXPECT_FALSE(GLWindow::isMinimised());
+    const std::string first = HighScores::scores[0].name;
+    const std::string second = HighScores::scores[1].name;
+    EXPECT_TRUE((first == "cD" && second == "aB") || (first == "aB" && second == "cD")) << first << ", " << second;
+
+    stopWatching = true;
+    player.join();
+    platform::setDialogsEnabled(false);
+    if (noDialogs)
+        setenv("PLATFORM_NO_DIALOGS", savedNoDialogs.c_str(), 1);
+    HighScores::saveFailureShown = false;
 }
 
 } // namespace

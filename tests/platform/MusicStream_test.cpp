@@ -119,6 +119,78 @@ TEST_F(MusicStreamTest, StopAndPlayAtTheRememberedPositionContinueAtTheSameFrame
     EXPECT_FALSE(stream->setPosition(3001));
 }
 
+// A pause and a resume as the music system makes them (the position read,
+// the stream stopped; later played and set back to that position) are not
+// heard: what follows the resume is, sample for sample, what an uninterrupted
+// play gives from that point. The file is at 32 kHz, so its output frames
+// fall between the file's frames: a resume that skipped or repeated audio,
+// or that went back to the decoder for what the ring still holds (a seek
+// starts the interpolation afresh at a whole frame), sounds different.
+TEST_F(MusicStreamTest, PauseAndResumeContinueAsAnUninterruptedPlay)
+{
+    std::vector<int16_t> noise(12000);
+    uint32_t state = 12345;
+    for (int16_t& sample : noise)
+    {
+        state = state * 1664525u + 1013904223u;
+        sample = static_cast<int16_t>(state >> 16);
+    }
+    ASSERT_TRUE(audiotest::writeFile(folder.file("noise.wav"), audiotest::simpleWav(noise, 1, 32000)));
+
+    struct Case
+    {
+        const char* name;
+        bool looping;
+        std::vector<uint32_t> pauses;   // output frames played before each pause
+    };
+    // 12000 frames at 32 kHz are 16537 output frames.
+    const Case cases[] = {
+        {"once, early", false, {1}},
+        {"once, mid-file", false, {7777}},
+        {"several pauses", false, {300, 301, 4096, 2500}},
+        {"just before the end of a one-shot", false, {16530}},
+        {"across the loop seam", true, {16530, 10, 3}},
+        {"in the second pass of a loop", true, {20001}},
+    };
+    const uint32_t total = 30000;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MusicStream* reference = MusicStream::open(folder.file("noise.wav"));
+        ASSERT_NE(reference, nullptr);
+        reference->setLooping(c.looping);
+        reference->play();
+        const std::vector<int16_t> uninterrupted = render(total);
+        ASSERT_TRUE(reference->close());
+
+        stream = MusicStream::open(folder.file("noise.wav"));
+        ASSERT_NE(stream, nullptr);
+        stream->setLooping(c.looping);
+        stream->play();
+        std::vector<int16_t> heard;
+        for (uint32_t played : c.pauses)
+        {
+            const std::vector<int16_t> part = render(played);
+            heard.insert(heard.end(), part.begin(), part.end());
+            const uint32_t position = stream->getPosition();
+            stream->stop();
+            for (int16_t sample : render(700))
+                ASSERT_EQ(sample, 0) << "sound while paused";
+            stream->play();
+            ASSERT_TRUE(stream->setPosition(position));
+        }
+        const std::vector<int16_t> rest = render(total - static_cast<uint32_t>(heard.size() / 2));
+        heard.insert(heard.end(), rest.begin(), rest.end());
+        ASSERT_EQ(heard.size(), uninterrupted.size());
+        size_t firstDifference = 0;
+        while (firstDifference < heard.size() && heard[firstDifference] == uninterrupted[firstDifference])
+            ++firstDifference;
+        EXPECT_EQ(firstDifference, heard.size()) << "output frame " << firstDifference / 2 << " differs";
+        ASSERT_TRUE(stream->close());
+        stream = nullptr;
+    }
+}
+
 TEST_F(MusicStreamTest, StreamVolumeScalesEveryStreamAndStaysAcrossPlays)
 {
     ASSERT_TRUE(audiotest::writeFile(folder.file("loud.wav"),

@@ -166,6 +166,41 @@ void destroySecondWindow(unsigned long id)
     XSync(d, False);
 }
 
+namespace
+{
+
+Window findUnder(Display* display, Window parentWindow, const char* name)
+{
+    Window rootReturn, parent;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, parentWindow, &rootReturn, &parent, &children, &count))
+        return 0;
+    Window found = 0;
+    for (unsigned int i = 0; i < count && !found; ++i)
+    {
+        char* title = nullptr;
+        if (XFetchName(display, children[i], &title) && title)
+        {
+            found = std::strcmp(title, name) == 0 ? children[i] : 0;
+            XFree(title);
+        }
+        if (!found)
+            found = findUnder(display, children[i], name);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+} // namespace
+
+unsigned long windowNamed(void* connection, const char* name)
+{
+    Display* d = static_cast<Display*>(connection);
+    return d ? findUnder(d, DefaultRootWindow(d), name) : 0;
+}
+
 void flushX()
 {
     if (display())

@@ -37,6 +37,10 @@ unsigned long focusSecondWindow();
 void destroySecondWindow(unsigned long id);
 void flushX();
 
+// The window whose name is `name` anywhere under the root window of the
+// display connection (a Display*), 0 when there is none.
+unsigned long windowNamed(void* display, const char* name);
+
 // RGBA bytes of a rectangle of the back buffer, rows from the top of the
 // window (origin top-left like the game's 2D space).
 std::vector<uint8_t> readBackBuffer(int x, int y, int width, int height);

@@ -26,6 +26,7 @@ class L:
         s.backdrop = 'gfx\\backgrounds\\rock.tga'
         s.matmap = {}
         s.plan = []
+        s.crossings = 0
     def c(s, text): s.out.append(''); [s.out.append('# ' + t) for t in text.split('\n')]
     def ext(s, x, y):
         s.minx = min(s.minx, x); s.maxx = max(s.maxx, x); s.miny = min(s.miny, y); s.maxy = max(s.maxy, y)
@@ -73,10 +74,20 @@ class L:
                 '# change the script and run it, rather than this file.']
         return '\n'.join(['# ' + h if h else '#' for h in s.head] + note) + '\n\n' + '\n'.join(b + s.out) + '\n'
 
-def plan(L, what, angle, kind, a=0, b=0, maxs=40):
+def plan(L, what, angle, kind, a=0, b=0, maxs=40, carrier=None, cont=False):
     """One step of the scripted player: hold the angle until the condition
-    (kind with a and b, see cond) holds, for at most maxs seconds."""
-    L.plan.append((what, angle, kind, a, b, maxs))
+    (kind with a and b, see cond) holds, for at most maxs seconds of
+    simulated time. Steps of one crossing (a ferry, a lift, a grate) share a
+    number: no drop may be lost over them, and a carrier (the id of a tray
+    or a bucket, 0 for none) must hold no drop at the end. carrier starts a
+    crossing; cont=True goes on with the one of the step before."""
+    crossing = 0
+    if cont:
+        crossing, carrier = L.plan[-1][6], L.plan[-1][7]
+    elif carrier is not None:
+        L.crossings += 1
+        crossing = L.crossings
+    L.plan.append((what, angle, kind, a, b, maxs, crossing, carrier or 0))
 def zigzag(L, x, y, n, width, mats, spacing=140, first=True, label='shelf'):
     """n shelves alternating right/left inside walls; exits right along the bottom floor."""
     L.c('--- %d shelves, tilted right and left in turn ---' % n)
@@ -112,20 +123,26 @@ def ferry(L, x, y, length, speed, mid, label='ferry'):
     px = x                      # pit's left edge (end of the incoming floor)
     depth = 260
     L.box(px - 40, y + 40, px, y + depth, 'stone')                 # pit left wall under the floor
-    tx1, tx2 = px + 2, px + 98
-    L.poly([tx1, y + 8, tx1 + 6, y + 8, tx1 + 6, y + 28, tx2 - 6, y + 28, tx2 - 6, y + 23, tx2, y + 23, tx2, y + 36, tx1, y + 36], 'metal', id=mid, layer=2)
-    # The tray's right wall rides with it and lifts slowly as it goes, so
-    # water tilted in is stopped, and at the far side runs out under it.
-    import math
+    # The tray stands flush against the floor's end, with no slit between
+    # them: a slit narrower than a drop still lets drops through when the
+    # water is pressed into it. Its floor runs flat to its right end, so that
+    # the last drops leave it as readily as the first.
+    tx1, tx2 = px, px + 98
+    L.poly([tx1, y + 8, tx1 + 6, y + 8, tx1 + 6, y + 28, tx2, y + 28, tx2, y + 36, tx1, y + 36], 'metal', id=mid, layer=2)
+    # The right wall stands against the tray's end and rides with it, at the
+    # same speed, so the tray is closed all the way across however hard the
+    # water is tilted into it; at the far side the tray stops, the wall
+    # slides on 30 units over the floor beyond, and the water pours out of
+    # the open end and on under it.
     wid = mid + 100
-    L.box(tx2 - 6, y - 60, tx2, y + 22, 'metal', id=wid)
-    L.mover(wid, speed * math.hypot(length, 30) / length, length, -30)
+    L.box(tx2, y - 60, tx2 + 6, y + 30, 'metal', id=wid)
+    L.mover(wid, speed, length + 30, 0)
     L.trig(405, tx1 + 6, y - 4, tx2 - 6, y + 28, wid, delay=4)
     L.trig(601, tx1 + 6, y - 4, tx2 - 6, y + 28, 0)                 # the view widens once to show the far side
     L.box(px - 160, y, px, y + 6, 'sand', layer=3)                   # sand: the water slows before the tray
     L.trig(1, px - 300, y - 100, px, y, 0)                          # and cools: steam would float off the tray
     L.mover(mid, speed, length, 0)
-    ex = px + 100 + length + 2   # exit floor starts right after the tray's end place
+    ex = px + 96 + length        # exit floor starts under the tray's end place: no gap to fall through
     ey = y + 44
     L.box(px - 40, y + depth, ex + 40, y + depth + 40, 'stone')   # pit floor
     L.box(ex, ey, ex + 40, y + depth, 'stone')                      # pit right wall
@@ -136,8 +153,8 @@ def ferry(L, x, y, length, speed, mid, label='ferry'):
     L.obj('pulley', px + 50, y - 150)
     L.obj('pulley', px + 50 + length, y - 150)
     L.sound('chain', px + 50 + length / 2, y - 20, 500, 1)
-    plan(L, 'into the %s' % label, -15, 'mover', mid, 1, 30)
-    plan(L, 'hold level on the %s' % label, 6, 'mover', mid, length, length / speed + 10)
+    plan(L, 'into the %s' % label, -15, 'mover', mid, 1, 30, carrier=mid)
+    plan(L, 'hold level on the %s' % label, 6, 'mover', mid, length, length / speed + 10, cont=True)
     return ex, ey, (tx1, tx2)
 
 def lift(L, x, y, height, speed, mid, label='lift'):
@@ -147,8 +164,9 @@ def lift(L, x, y, height, speed, mid, label='lift'):
     sx = x
     ly = y + 28 - height
     # no right rim: the shaft's wall closes the bucket on the way up, and at
-    # the top the bucket's floor is level with the ledge
-    L.poly([sx + 2, y + 8, sx + 8, y + 8, sx + 8, y + 28, sx + 99, y + 28, sx + 99, y + 40, sx + 2, y + 40], 'metal', id=mid)
+    # the top the bucket's floor is level with the ledge; the bucket fills the
+    # shaft from wall to wall, with no slit for a drop to slip down
+    L.poly([sx, y + 8, sx + 8, y + 8, sx + 8, y + 28, sx + 100, y + 28, sx + 100, y + 40, sx, y + 40], 'metal', id=mid)
     L.mover(mid, speed, 0, -height)
     L.box(sx - 40, y + 40, sx, y + 120, 'stone')                 # under the landing
     L.box(sx - 160, y, sx, y + 6, 'sand', layer=3)                 # sand: the water slows before the bucket
@@ -159,8 +177,8 @@ def lift(L, x, y, height, speed, mid, label='lift'):
     L.trig(701, sx, y + 48, sx + 100, y + 80, 0)
     L.sound('motor', sx + 50, y - height / 2, 450, 1)
     L.obj('pulley', sx + 50, ly - 170)
-    plan(L, 'into the %s' % label, -25, 'mover', mid, 40, 30)
-    plan(L, 'ride the %s' % label, 0, 'mover', mid, height - 10, height / speed + 10)
+    plan(L, 'into the %s' % label, -25, 'mover', mid, 40, 30, carrier=mid)
+    plan(L, 'ride the %s' % label, 0, 'mover', mid, height - 10, height / speed + 10, cont=True)
     return sx + 100, ly
 
 def checkpoint(L, x1, x2, y, movers=(), bell=None):
@@ -199,9 +217,9 @@ def freeze_grate(L, x, y, glen=240, label='grate'):
     L.obj('warning', (gx1 + gx2) / 2, y - 62)
     L.spikes(gx1, gx2, y + 184)
     L.obj('heater_frame00', gx2 + 130, y - 80, id=20)
-    plan(L, 'freeze before the %s' % label, -30, 'ice', maxs=40)
-    plan(L, 'ice across the %s' % label, -25, 'xright', gx2 + 60, maxs=40)
-    plan(L, 'thaw beyond the %s' % label, -15, 'noice', maxs=40)
+    plan(L, 'freeze before the %s' % label, -30, 'ice', maxs=40, carrier=0)
+    plan(L, 'ice across the %s' % label, -25, 'xright', gx2 + 60, maxs=40, cont=True)
+    plan(L, 'thaw beyond the %s' % label, -15, 'noice', maxs=40, cont=True)
     return gx2, y
 
 def chimney(L, x, y, fid, label='chimney', reach=640):
@@ -261,25 +279,33 @@ def finish(L, x, y, gong=19, burst=18):
 
 def bridge(L, x, y, length, mid):
     """The floor at y ends at x over a spiked pit; a bridge hidden under the
-    floor slides out over it when the water reaches the checkpoint before it."""
+    floor slides out over it when the water reaches the checkpoint before it.
+    A gate at the edge holds the water until the bridge is out and then sinks
+    into the floor: water often comes too fast to stop on its own."""
     L.c('--- A bridge that slides out over spikes ---')
+    gid = mid + 100
     L.box(x - 40, y + 40, x, y + 200, 'stone')
     L.box(x - 40, y + 200, x + length + 40, y + 240, 'stone')
     L.box(x + length, y, x + length + 40, y + 200, 'stone')
     L.box(x - length, y + 2, x, y + 14, 'metal', id=mid, layer=1)
     L.mover(mid, 40, length + 2, 0)
+    L.box(x - 8, y - 100, x, y, 'metal', id=gid, layer=1)
+    L.mover(gid, 60, 0, 106)
     L.trig(701, x, y + 120, x + length, y + 200, 0)
-    L.trig(402, x - 400, y - 100, x - 200, y, mid)
+    L.trig(402, x - 600, y - 100, x - 200, y, mid)
+    L.trig(402, x - 600, y - 100, x - 200, y, gid, delay=(length + 2) / 40.0 + 0.5)
     L.spikes(x, x + length, y + 184)
     L.obj('gear_frame00', x - 60, y + 60, id=20)
     L.sound('machine', x, y - 20, 450, 1)
-    plan(L, 'wait for the bridge', 0, 'mover', mid, length + 1, maxs=30)
+    plan(L, 'wait for the bridge', 0, 'mover', gid, 106, maxs=30)
     plan(L, 'over the bridge', -25, 'xright', x + length + 60, maxs=30)
     return x + length, y
 
-def updraft(L, x, y, height, fid, strength=32, label='updraft'):
+def updraft(L, x, y, height, fid, strength=32, label='updraft', ceiling=800):
     """The floor at y ends at x in a shaft with a fan at its foot blowing up;
-    the water is blown up the shaft and tilted out onto a loft at the right."""
+    the water is blown up the shaft and tilted out onto a loft at the right,
+    under a ceiling that reaches to x + ceiling (it must end before a lift's
+    shaft, or the bucket would crush the water against it)."""
     L.c('--- %s: a fan blowing up a shaft ---' % label.capitalize())
     ly = y - height
     L.box(x - 40, y + 40, x, y + 120, 'metal')
@@ -288,7 +314,7 @@ def updraft(L, x, y, height, fid, strength=32, label='updraft'):
     L.box(x - 40, ly - 160, x, y - 80, 'metal')
     L.box(x - 200, y - 104, x, y - 80, 'stone')
     L.box(x + 80, ly, x + 600, ly + 40, 'wood')
-    L.box(x - 40, ly - 240, x + 800, ly - 160, 'stone')
+    L.box(x - 40, ly - 240, x + ceiling, ly - 160, 'stone')
     L.force(fid, x + 40, y + 60, 0, -1, strength)
     L.trig(200, x, ly - 40, x + 80, y + 80, fid)
     L.obj('fan_frame00', x + 40, y + 60, id=20)
@@ -316,5 +342,6 @@ def write(L, name):
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..')
     with open(os.path.join(root, 'data', 'maps', name + '.txt'), 'w') as f:
         f.write(L.text())
-    for (what, angle, kind, a, b, maxs) in L.plan:
-        print('        {"%s", %.1ff, [] { return %s; }, %.1ff},' % (what, angle, cond(kind, a, b), maxs))
+    for (what, angle, kind, a, b, maxs, crossing, carrier) in L.plan:
+        extra = ', %d, %d' % (crossing, carrier) if crossing else ''
+        print('        {"%s", %.1ff, [] { return %s; }, %.1ff%s},' % (what, angle, cond(kind, a, b), maxs, extra))

@@ -11,8 +11,9 @@ cloth and sand shelves hold it back (the water clings to them, so tilt
 harder there), the wood and stone ones let it run. A flag on the floor below
 is the first checkpoint. A sandy stretch slows the water before a ferry: a
 tray over a pit of spikes that sets off a moment after the water is in it;
-held level (a touch to the left), it carries the water across, and its right
-wall lifts as it goes, so at the far side the water runs out onto the floor.
+held level (a touch to the left), it carries the water across, and at the
+far side its right wall slides on without it, so the water runs out onto the
+floor.
 A second flag, a bucket lift up to a high ledge, four more shelves, a third
 flag, a second ferry, and the whirlpool.
 
@@ -25,17 +26,17 @@ floor(lv, -40, 1100, y)
 checkpoint(lv, 800, 960, y, [21, 121], bell=12)
 plan(lv, 'out along the floor', -30, 'xright', 1000)
 ex, ey, _ = ferry(lv, 1100, y, 500, 10, 21)
-plan(lv, 'pour out of the ferry', -35, 'xright', ex + 80)
+plan(lv, 'pour out of the ferry', -35, 'xright', ex + 80, cont=True)
 floor(lv, ex, 2000, ey)
 checkpoint(lv, 1820, 1940, ey, [22], bell=13)
 lx, ly = lift(lv, 2000, ey, 440, 10, 22)
-plan(lv, 'pour onto the ledge', -40, 'xright', lx + 120)
+plan(lv, 'pour onto the ledge', -40, 'xright', lx + 120, cont=True)
 floor(lv, lx, 2300, ly)
 x2, y2 = zigzag(lv, 2300, ly, 4, 600, ['wood', 'sand', 'cloth', 'stone'], first=False)
 floor(lv, 2260, 3100, y2)
 checkpoint(lv, 2900, 3040, y2, [23, 123], bell=14)
 plan(lv, 'out along the floor', -30, 'xright', 2980)
 ex, ey, _ = ferry(lv, 3100, y2, 400, 11, 23, label='second ferry')
-plan(lv, 'pour out of the second ferry', -35, 'xright', ex + 80)
+plan(lv, 'pour out of the second ferry', -35, 'xright', ex + 80, cont=True)
 finish(lv, ex, ey)
 write(lv, 'testLevel')

@@ -9,10 +9,10 @@ A chimney to boil up, a grate to cross as ice, a bridge that slides out from
 a checkpoint, a fan shaft, a ferry and a lift, and a last frozen crossing
 into the whirlpool. Every pit has spikes: a careless tilt loses water.
 
-Ids: 71 the chimney's fan force, 72 and 172 the ferry's tray and wall, 73 the
-bridge, 74 the fan shaft's force, 75 the lift, 12 and 13 the checkpoint
-bells, 18 the sparkle burst, 19 the gong, 20 the objects that animate from
-the start.""")
+Ids: 71 the chimney's fan force, 72 and 172 the ferry's tray and wall, 73
+and 173 the bridge and its gate, 74 the fan shaft's force, 75 the lift, 12
+and 13 the checkpoint bells, 18 the sparkle burst, 19 the gong, 20 the
+objects that animate from the start.""")
 lv.matmap = {'metal': 'gfx\\surfaces\\iron.tga'}
 lv.backdrop = 'gfx\\backgrounds\\foundry.tga'
 start(lv, -100, 0)
@@ -31,11 +31,11 @@ x, y = updraft(lv, x + 300, y, 300, 74, label='fan shaft')
 floor(lv, x + 520, x + 900, y)
 plan(lv, 'on to the ferry', -30, 'xright', x + 800)
 ex, ey, _ = ferry(lv, x + 900, y, 480, 6, 72)
-plan(lv, 'pour out of the ferry', -35, 'xright', ex + 80)
+plan(lv, 'pour out of the ferry', -35, 'xright', ex + 80, cont=True)
 floor(lv, ex, ex + 400, ey)
 checkpoint(lv, ex + 200, ex + 340, ey, [75], bell=13)
 lx, ly = lift(lv, ex + 400, ey, 360, 6, 75)
-plan(lv, 'off the lift', -30, 'xright', lx + 100)
+plan(lv, 'off the lift', -30, 'xright', lx + 100, cont=True)
 floor(lv, lx, lx + 200, ly)
 x, y = freeze_grate(lv, lx + 200, ly, label='last grate')
 finish(lv, x, y)
