@@ -14,8 +14,9 @@
 # FILTER         Google Benchmark filter (default: the step, level and load
 #                benchmarks named below)
 #
-# The camera's input benchmark needs an X display; it runs when DISPLAY is
-# set, e.g. under  xvfb-run -a -s "-screen 0 1280x1024x24" bench/compare.sh ...
+# The camera's input and the whole frame's benchmarks need an X display; they
+# run when DISPLAY is set, e.g. under
+#   xvfb-run -a -s "-screen 0 1280x1024x24" bench/compare.sh ...
 #
 # Prints one line per benchmark: base time, new time and base/new (above 1
 # means this checkout is faster).
@@ -24,11 +25,11 @@ set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 base=$(cd "${1:?usage: bench/compare.sh BASE_CHECKOUT [ROUNDS] [FILTER]}" && pwd)
 rounds=${2:-5}
-filter=${3:-'BM_FluidStep(Falling|SettledPool)/(128|2048)$|BM_ShippedLevelSimulation|BM_LoadLevel5000Edges|BM_CameraInputPerUpdate'}
+filter=${3:-'BM_FluidStep(Falling|SettledPool)/(128|2048)$|BM_ShippedLevelSimulation|BM_LoadLevel5000Edges|BM_CameraInputPerUpdate|BM_GameFrame/800/600'}
 jobs=${JOBS:-4}
 programs="fluid_bench level_bench shipped_levels_bench"
 if [ -n "${DISPLAY:-}" ]; then
-    programs="$programs camera_input_bench"
+    programs="$programs camera_input_bench frame_bench"
 fi
 
 # ccache only where it is installed: a fresh machine has none.
@@ -73,6 +74,7 @@ python3 - "$out" <<'PY'
 import glob, json, os, sys
 out = sys.argv[1]
 best = {"base": {}, "new": {}}
+trips = {"base": {}, "new": {}}
 order = []
 for path in sorted(glob.glob(os.path.join(out, "*.json"))):
     side = os.path.basename(path).split("-")[0]
@@ -88,6 +90,8 @@ for path in sorted(glob.glob(os.path.join(out, "*.json"))):
         t = b["real_time"] * scale
         if name not in best[side] or t < best[side][name]:
             best[side][name] = t
+        if "x_round_trips_per_frame" in b:
+            trips[side][name] = b["x_round_trips_per_frame"]
         if name not in order:
             order.append(name)
 print("%-55s %14s %14s %8s" % ("benchmark (fastest of all rounds)", "base us", "new us", "ratio"))
@@ -97,5 +101,8 @@ for name in order:
     if b is None or n is None:
         print("%-55s %14s %14s %8s" % (name, b or "-", n or "-", "-"))
         continue
-    print("%-55s %14.2f %14.2f %7.2fx" % (name, b, n, b / n))
+    line = "%-55s %14.2f %14.2f %7.2fx" % (name, b, n, b / n)
+    if name in trips["base"] and name in trips["new"]:
+        line += "   X round trips a frame: %.2f / %.2f" % (trips["base"][name], trips["new"][name])
+    print(line)
 PY

@@ -19,6 +19,7 @@
 #include "game/Camera.h"
 #include "game/Game.h"
 #include "level/CircleCollision.h"
+#include "level/SurfaceTypeManager.h"
 #include "menus/GameMenus.h"
 #include "platform/PlatformClock.h"
 #include "platform/PlatformFile.h"
@@ -102,6 +103,10 @@ public:
         platform::setClockSource(&readClock);
         GLTextureManager::setHeadless(true);
         GLTextureManager::initialise();
+        // As Game::run does before a level: without the surfaces every wall
+        // would be as slippery as ice, and the water would run as it never
+        // does in play.
+        SurfaceTypeManager::initialise();
     }
     ~InDataFolder()
     {

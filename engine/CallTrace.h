@@ -52,19 +52,12 @@ class CallTraceScope
 {
 public:
     explicit CallTraceScope(const char* name) : CallTraceScope(callTraceStack(), name) {}
-    // A scope on the calling thread's stack as the caller already holds it:
-    // an innermost loop takes the stack once, outside the loop, so that the
-    // first-use path (a call) does not sit in the loop.
+    // A scope on the calling thread's stack as the caller already holds it.
+    // A function whose loops open scopes takes the stack once, before its
+    // loops: taking it may call (the first time on a thread), and a call in
+    // a loop, even one never made, keeps the loop's floating-point values in
+    // memory, since no vector register survives a call.
     CallTraceScope(CallTraceStack* threadStack, const char* name) : stack(threadStack), depth(stack->depth)
-    {
-        static_cast<const char* volatile*>(stack->names)[depth] = name;
-        static_cast<volatile uint16_t&>(stack->depth) = static_cast<uint16_t>(depth + 1);
-    }
-    // A scope at a depth the caller already knows. A loop whose scopes all
-    // open at the same depth takes it once before the loop, so that no scope
-    // waits for the previous one's store of the depth to read it back.
-    CallTraceScope(CallTraceStack* threadStack, uint16_t knownDepth, const char* name)
-        : stack(threadStack), depth(knownDepth)
     {
         static_cast<const char* volatile*>(stack->names)[depth] = name;
         static_cast<volatile uint16_t&>(stack->depth) = static_cast<uint16_t>(depth + 1);
@@ -85,6 +78,3 @@ private:
 #define TRACE(name) CallTraceScope TRACE_CONCAT(callTraceScope_, __LINE__)(name)
 // TRACE on a stack already taken by callTraceStack() on this thread.
 #define TRACE_ON(stack, name) CallTraceScope TRACE_CONCAT(callTraceScope_, __LINE__)(stack, name)
-// TRACE on a stack already taken, at the depth read from it before a loop
-// whose every pass opens its scope at that same depth.
-#define TRACE_AT(stack, depth, name) CallTraceScope TRACE_CONCAT(callTraceScope_, __LINE__)(stack, depth, name)

@@ -221,24 +221,6 @@ void setRandomState(uint32_t state)
 
 namespace
 {
-// The whole part of a positive value below 2^63. A plain conversion switches
-// the x87 rounding mode to truncation and back, two control-word loads that
-// stall the pipeline and cost more than the rest of a draw; an integer store
-// in the current rounding mode is the whole part or one above it, and a
-// comparison tells which.
-inline int64_t truncatePositive(long double value)
-{
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-    int64_t whole = 0;
-    asm("fistpll %0" : "=m"(whole) : "t"(value) : "st");
-    if (static_cast<long double>(whole) > value)
-        --whole;
-    return whole;
-#else
-    return static_cast<int64_t>(value);
-#endif
-}
-
 // The generator's products are formed with a 64-bit significand (long double
 // on x86-64) so that the sequence stays the same for every draw, not only the
 // first few dozen that plain double precision would reproduce.
@@ -248,7 +230,7 @@ uint32_t nextRandomState(uint32_t state)
     const long double increment = 275604541.11;
     const long double k = 0.31830987f;
     const long double first = static_cast<long double>(state) * multiplier + increment;
-    const uint32_t s1 = static_cast<uint32_t>(truncatePositive(first));
+    const uint32_t s1 = static_cast<uint32_t>(static_cast<int64_t>(first));
     const long double s1l = static_cast<long double>(s1);
     const long double x = s1l * multiplier + increment + s1l * k;
     const float f = static_cast<float>(x);

@@ -37,13 +37,14 @@ inline float lengthSquared2D(const Vector2D* v)
     return static_cast<float>(static_cast<double>(v->x) * v->x + static_cast<double>(v->y) * v->y);
 }
 
-// The square root of a sum of squares known to be a number: std::sqrt's
-// error path, a call that a loop would keep its values in memory for, is
-// never needed.
+// std::sqrt of a sum of squares, which is never below 0: the same
+// instruction without std::sqrt's path for negative numbers, a call (to set
+// errno) that would keep a loop's values in memory although it is never taken.
 inline double squareRootOfSquares(double squares)
 {
 #if defined(__SSE2__)
-    return _mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(squares)));
+    const __m128d s = _mm_set_sd(squares);
+    return _mm_cvtsd_f64(_mm_sqrt_sd(s, s));
 #else
     return std::sqrt(squares);
 #endif

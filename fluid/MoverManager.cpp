@@ -24,27 +24,13 @@ std::list<Mover> MoverManager::movers;
 std::map<Mover*, std::list<Polygon2D*>> MoverManager::moverPolygons;
 std::map<Mover*, std::list<LevelObject*>> MoverManager::moverObjects;
 std::list<DynamicPolygon> MoverManager::dynamicPolygons;
-std::list<BspNode> MoverManager::collideableNodes;
-unsigned int MoverManager::collideableGeneration = 0;
+std::list<BspNode> MoverManager::collideableNodeList;
+unsigned int MoverManager::collideableNodeGeneration = 0;
+const std::list<BspNode>& MoverManager::collideableNodes = MoverManager::collideableNodeList;
+const unsigned int& MoverManager::collideableGeneration = MoverManager::collideableNodeGeneration;
 bool MoverManager::moverDraw = false;
 bool MoverManager::dynamicNodeDraw = false;
 const float MoverManager::subStepLength = 0.85f * 2.0f;
-
-namespace
-{
-// Appends the value on a node taken from the spares, or a new one.
-template <typename T>
-void appendReusing(std::list<T>& list, std::list<T>& spares, T value)
-{
-    if (spares.empty())
-    {
-        list.push_back(value);
-        return;
-    }
-    list.splice(list.end(), spares, spares.begin());
-    list.back() = value;
-}
-} // namespace
 
 namespace
 {
@@ -106,8 +92,7 @@ void MoverManager::shutdown()
     moverObjects.clear();
     dynamicPolygons.clear();
     // Its edges point at polygons of the level being cleared.
-    collideableNodes.clear();
-    collideableNodesChanged();
+    clearCollideableNodes();
     GLConsole::removeCommand("MoverCount");
     GLConsole::removeCommand("MoverDraw");
     GLConsole::removeCommand("DynamicNodeDraw");
@@ -213,7 +198,7 @@ void MoverManager::resetMovers()
 void MoverManager::updateCollideableNodes()
 {
     TRACE("MoverManager::updateCollideableNodes");
-    collideableNodes.clear();
+    clearCollideableNodes();
     const Vector2D centre = Camera::position + Camera::shakeOffset;
     float areaX;
     float areaY;
@@ -232,16 +217,23 @@ void MoverManager::updateCollideableNodes()
             moved.y1 += o.y;
             moved.x2 += o.x;
             moved.y2 += o.y;
-            collideableNodes.push_front(moved);
+            addCollideableNode(moved);
         }
     }
-    collideableNodesChanged();
 }
 
-void MoverManager::collideableNodesChanged()
+void MoverManager::clearCollideableNodes()
 {
-    TRACE("MoverManager::collideableNodesChanged");
-    ++collideableGeneration;
+    TRACE("MoverManager::clearCollideableNodes");
+    collideableNodeList.clear();
+    ++collideableNodeGeneration;
+}
+
+void MoverManager::addCollideableNode(const BspNode& edge)
+{
+    TRACE("MoverManager::addCollideableNode");
+    collideableNodeList.push_front(edge);
+    ++collideableNodeGeneration;
 }
 
 void MoverManager::runMovers(float dt)
@@ -291,20 +283,16 @@ void MoverManager::moveMoverPolygons()
 void MoverManager::pushPolygonParticles(float dt)
 {
     TRACE("MoverManager::pushPolygonParticles");
-    // Every list node of a call comes from, and goes back to, these spares:
-    // an update that moves a polygon allocates nothing once they are grown.
     // The candidates are listed when the first polygon moves, from the
     // lists as they stand then, which nothing before it has changed.
-    static std::list<Particle*> spareParticleNodes;
-    static std::list<ParticleGroup*> spareGroupNodes;
     std::list<Particle*> candidateParticles;
     std::list<ParticleGroup*> candidateGroups;
     bool listed = false;
     const auto listCandidates = [&] {
         for (Particle& p : ParticleManager::particles)
-            appendReusing(candidateParticles, spareParticleNodes, &p);
+            candidateParticles.push_back(&p);
         for (ParticleGroup& g : ParticleGroupMover::particleGroups)
-            appendReusing(candidateGroups, spareGroupNodes, &g);
+            candidateGroups.push_back(&g);
         listed = true;
     };
 
@@ -361,14 +349,10 @@ void MoverManager::pushPolygonParticles(float dt)
                     for (Particle* p : touchedParticles)
                         p->impulse += v;
                 }
-                spareParticleNodes.splice(spareParticleNodes.end(), touchedParticles);
-                spareGroupNodes.splice(spareGroupNodes.end(), touchedGroups);
             }
         }
         polygon->previousOffset = polygon->offset;
     }
-    spareParticleNodes.splice(spareParticleNodes.end(), candidateParticles);
-    spareGroupNodes.splice(spareGroupNodes.end(), candidateGroups);
 }
 
 void MoverManager::findTouchingParticles(DynamicPolygon& dynamicPolygon, const Vector2D& position,

@@ -49,14 +49,22 @@ public:
     static std::map<Mover*, std::list<Polygon2D*>> moverPolygons;
     static std::map<Mover*, std::list<LevelObject*>> moverObjects;
     static std::list<DynamicPolygon> dynamicPolygons;
-    // The moving polygons' edges in view, made again every update. Code that
-    // changes them in any other way must call collideableNodesChanged().
-    static std::list<BspNode> collideableNodes;
-    // Changes whenever collideableNodes may have changed: the circle
-    // collision keeps a box around those edges while it stays the same.
-    static unsigned int collideableGeneration;
-    static void collideableNodesChanged();
+    // The collideable moving polygons' edges in view, made again every
+    // update by updateCollideableNodes; the circle collision tests them.
+    // Read-only here: the list changes only through the functions below.
+    static const std::list<BspNode>& collideableNodes;
+    // Changes with every change of collideableNodes: the circle collision
+    // keeps a box around those edges while it stays the same.
+    static const unsigned int& collideableGeneration;
+    // The only ways the list changes besides updateCollideableNodes, for code
+    // that sets edges by hand. A new edge goes to the front.
+    static void clearCollideableNodes();
+    static void addCollideableNode(const BspNode& edge);
     static bool moverDraw;
     static bool dynamicNodeDraw;
     static const float subStepLength;
+
+private:
+    static std::list<BspNode> collideableNodeList;
+    static unsigned int collideableNodeGeneration;
 };

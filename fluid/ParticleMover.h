@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <list>
+#include <vector>
 
 class ParticleMover
 {
@@ -26,8 +27,11 @@ public:
     static void doParticleRepulsions(Particle* particle, Vector2D& direction, float& depth);
     static void particleRepulse(Particle* a, Particle* b, Vector2D& direction, float& depth, uint32_t& count);
     static void runParticleAttractions(float dt);
-    static void groupParticles(std::list<Particle*>& cluster, std::list<Particle*>& candidates, float radius);
-    static void getGroupCenter(const std::list<Particle*>& cluster, Vector2D& out);
+    // The candidates within the radius of a member join the cluster, in one
+    // pass in order; the rest stay candidates, in their order.
+    static void groupParticles(std::vector<Particle*>& cluster, std::vector<Particle*>& candidates, float radius);
+    // The mean of the members' positions; out is left alone for no members.
+    static void getGroupCenter(const std::vector<Particle*>& cluster, Vector2D& out);
 
     // Cells are 2 units square; the grid starts 512 units before the view
     // centre on both axes. Indexed by column first, row second.

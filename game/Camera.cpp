@@ -1,10 +1,6 @@
 #include "game/Camera.h"
 
 #include <cmath>
-#include <list>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "engine/CallTrace.h"
 #include "engine/ConfigFile.h"
@@ -146,57 +142,6 @@ void Camera::doMovement(float dt)
     // Nearby water weighs more, so the camera stays with the bulk of the
     // water rather than with drops that strayed far away.
     double sumX = 0.0, sumY = 0.0, sumW = 0.0;
-#if defined(__SSE2__)
-    // Two drops at a time: the square roots and the divisions of a pair are
-    // one packed operation each, lane by lane the scalar ones; the sums still
-    // take the drops one by one, in list order.
-    const __m128d one = _mm_set1_pd(1.0);
-    const __m128 centre = _mm_setr_ps(position.x, position.y, position.x, position.y);
-    std::list<Particle>::const_iterator it = ParticleManager::particles.begin();
-    const std::list<Particle>::const_iterator end = ParticleManager::particles.end();
-    while (it != end)
-    {
-        const Particle& a = *it++;
-        if (it == end)
-        {
-            Vector2D d = {a.position.x - position.x, a.position.y - position.y};
-            double w = 1.0 / (length2D(&d) + 1.0);
-            sumX += w * a.position.x;
-            sumY += w * a.position.y;
-            sumW += w;
-            break;
-        }
-        const Particle& b = *it++;
-        // (ax, ay, bx, by) and their differences from the camera in float.
-        const __m128 positions = _mm_castpd_ps(
-            _mm_loadh_pd(_mm_load_sd(reinterpret_cast<const double*>(&a.position)),
-                         reinterpret_cast<const double*>(&b.position)));
-        const __m128 d = _mm_sub_ps(positions, centre);
-        const __m128d dLow = _mm_cvtps_pd(d);                     // (dxa, dya)
-        const __m128d dHigh = _mm_cvtps_pd(_mm_movehl_ps(d, d)); // (dxb, dyb)
-        const __m128d dx = _mm_unpacklo_pd(dLow, dHigh);
-        const __m128d dy = _mm_unpackhi_pd(dLow, dHigh);
-        const __m128d squared = _mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy));
-        // The length is rounded to float, as length2D returns it.
-        const __m128d length = _mm_cvtps_pd(_mm_cvtpd_ps(_mm_sqrt_pd(squared)));
-        const __m128d w = _mm_div_pd(one, _mm_add_pd(length, one));
-        const __m128d p = _mm_cvtps_pd(positions);                       // (ax, ay)
-        const __m128d q = _mm_cvtps_pd(_mm_movehl_ps(positions, positions)); // (bx, by)
-        const __m128d wa = _mm_unpacklo_pd(w, w);
-        const __m128d wb = _mm_unpackhi_pd(w, w);
-        alignas(16) double weighted[4];
-        _mm_store_pd(weighted, _mm_mul_pd(wa, p));
-        _mm_store_pd(weighted + 2, _mm_mul_pd(wb, q));
-        alignas(16) double weights[2];
-        _mm_store_pd(weights, w);
-        sumX += weighted[0];
-        sumY += weighted[1];
-        sumW += weights[0];
-        sumX += weighted[2];
-        sumY += weighted[3];
-        sumW += weights[1];
-    }
-#else
     for (const Particle& particle : ParticleManager::particles)
     {
         Vector2D d = {particle.position.x - position.x, particle.position.y - position.y};
@@ -205,7 +150,6 @@ void Camera::doMovement(float dt)
         sumY += w * particle.position.y;
         sumW += w;
     }
-#endif
     for (const ParticleGroup& group : ParticleGroupMover::particleGroups)
     {
         Vector2D d = {group.centre.x - position.x, group.centre.y - position.y};

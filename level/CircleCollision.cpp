@@ -1,11 +1,13 @@
 #include "level/CircleCollision.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <list>
 #include <utility>
 #include <vector>
 
@@ -33,66 +35,75 @@ const float cellSizeWanted = 4.0f;
 const std::size_t maxCells = std::size_t(1) << 20;
 const int maxCellRadiusChanges = 8;
 
-inline float edgeDistance(const BspNode* e, const float* c)
-{
-    TRACE("edgeDistance");
-    return e->normalX * (c[0] - e->x1) + e->normalY * (c[1] - e->y1);
-}
+// The radius of a drop, which nearly every test has, and the least sum of
+// squares whose length is not below it (see squaredLengthLimit).
+const float dropRadius = 2.0f;
+const double dropReach = squaredLengthLimit(dropRadius);
 
-// The same, on a call-trace stack the caller took once before its loop.
-inline float edgeDistance(CallTraceStack* trace, const BspNode* e, const float* c)
+// The signed distance of a centre from an edge's line, >= 0 on the edge's
+// front (solid) side; Edge is a BspNode or the packed walk's copy of one.
+// It records itself on the call-trace stack, which it takes once, when it is
+// made: a function makes one before its loops, so that no loop holds the
+// call that may create the stack. A call in a loop, even one never taken,
+// sends the loop's floats to memory at every pass (no vector register
+// survives a call).
+class EdgeDistance
 {
-    TRACE_ON(trace, "edgeDistance");
-    return e->normalX * (c[0] - e->x1) + e->normalY * (c[1] - e->y1);
-}
+public:
+    EdgeDistance() : stack(callTraceStack()) {}
 
-// The same at a depth the caller read once before its loop.
-inline float edgeDistance(CallTraceStack* trace, uint16_t depth, const BspNode* e, const float* c)
-{
-    TRACE_AT(trace, depth, "edgeDistance");
-    return e->normalX * (c[0] - e->x1) + e->normalY * (c[1] - e->y1);
-}
+    template <typename Edge>
+    float operator()(const Edge& e, const float* c) const
+    {
+        TRACE_ON(stack, "edgeDistance");
+        return e.normalX * (c[0] - e.x1) + e.normalY * (c[1] - e.y1);
+    }
 
-inline float edgePosition(const BspNode* e, const float* c)
+private:
+    CallTraceStack* stack;
+};
+
+// The position of a centre's foot point along an edge, 0 at its first end.
+inline float edgePosition(const BspNode& e, const float* c)
 {
     TRACE("edgePosition");
-    return e->directionX * (c[0] - e->x1) + e->directionY * (c[1] - e->y1);
+    return e.directionX * (c[0] - e.x1) + e.directionY * (c[1] - e.y1);
 }
 
-// Visits, in the tree's order, every edge whose line passes within the
-// radius of the centre, with the centre's position along the edge; a side
-// the circle lies wholly in front of or behind is the only one walked on.
-// The stack is kept between calls: this runs for every drop at every step.
+// Visits, in the tree's order (an edge, its back subtree, then its front
+// subtree), every edge whose line passes within the radius of the centre; a
+// side the circle lies wholly in front of or behind is the only one walked on.
 template <typename Visit>
-void walkEdgesNearCircle(BspNode* node, const float* centre, float r, Visit visit)
+void walkTree(BspNode* node, const float* centre, float r, Visit visit)
 {
-    TRACE("walkEdgesNearCircle");
-    thread_local std::vector<BspNode*> stack;
-    stack.clear();
+    TRACE("walkTree");
+    const EdgeDistance edgeDistance;
+    std::vector<BspNode*> stack;
     if (node)
         stack.push_back(node);
     while (!stack.empty())
     {
         BspNode* e = stack.back();
         stack.pop_back();
-        float d = edgeDistance(e, centre);
+        const float d = edgeDistance(*e, centre);
         if (d >= r)
         {
             if (e->front)
                 stack.push_back(e->front);
-            continue;
         }
-        if (d < -r)
+        else if (d < -r)
         {
             if (e->back)
                 stack.push_back(e->back);
-            continue;
         }
-        visit(e, edgePosition(e, centre));
-        if (e->front)
-            stack.push_back(e->front);
-        if (e->back)
-            stack.push_back(e->back);
+        else
+        {
+            visit(e);
+            if (e->front)
+                stack.push_back(e->front);
+            if (e->back)
+                stack.push_back(e->back);
+        }
     }
 }
 
@@ -154,19 +165,6 @@ struct PackedTree
 };
 
 PackedTree packed;
-
-// The same at a depth the walk read once: every node's scope opens at the
-// walk's own depth plus one, and none waits for the last one's store.
-inline float edgeDistance(CallTraceStack* trace, uint16_t depth, const PackedEdge& e, const float* c)
-{
-    TRACE_AT(trace, depth, "edgeDistance");
-    return e.normalX * (c[0] - e.x1) + e.normalY * (c[1] - e.y1);
-}
-
-inline float edgeDistance(CallTraceStack* trace, const PackedEdge& e, const float* c)
-{
-    return edgeDistance(trace, trace->depth, e, c);
-}
 
 __attribute__((noinline)) void packTree(PackedTree& tree)
 {
@@ -269,16 +267,17 @@ struct CellBounds
 // (each rounding step keeps order), so over the cell it lies between its
 // values at the cell's corners: when these all send the walk the same way,
 // every centre in the cell takes that way, for every radius from 0 to r.
-uint32_t firstNodeInReach(CallTraceStack* trace, const PackedTree& tree, uint32_t i, const CellBounds& cell)
+uint32_t firstNodeInReach(const PackedTree& tree, uint32_t i, const CellBounds& cell)
 {
-    TRACE_ON(trace, "firstNodeInReach");
+    TRACE("firstNodeInReach");
+    const EdgeDistance edgeDistance;
     while (i != noChild)
     {
         const PackedEdge& e = tree.edges[i];
         bool allFront = true, allBack = true;
         for (const float* c : cell.corners)
         {
-            const float d = edgeDistance(trace, e, c);
+            const float d = edgeDistance(e, c);
             allFront = allFront && d >= cell.r;
             allBack = allBack && d < -cell.r;
         }
@@ -297,7 +296,6 @@ uint32_t firstNodeInReach(CallTraceStack* trace, const PackedTree& tree, uint32_
 __attribute__((noinline)) uint32_t pruneCell(PackedTree& tree, const CellBounds& cell)
 {
     TRACE("pruneCell");
-    CallTraceStack* trace = callTraceStack();
     const std::size_t before = tree.pruned.size();
     uint32_t root = noChild;
     // (node of edges, where to link it: the pruned node and which side).
@@ -308,13 +306,13 @@ __attribute__((noinline)) uint32_t pruneCell(PackedTree& tree, const CellBounds&
     {
         const std::pair<uint32_t, uint32_t> w = work.back();
         work.pop_back();
-        const uint32_t i = firstNodeInReach(trace, tree, w.first, cell);
+        const uint32_t i = firstNodeInReach(tree, w.first, cell);
         if (i == noChild)
             continue;
         if (tree.pruned.size() >= maxPrunedNodes)
         {
             tree.pruned.resize(before);
-            return firstNodeInReach(trace, tree, 0, cell);
+            return firstNodeInReach(tree, 0, cell);
         }
         const uint32_t index = static_cast<uint32_t>(tree.pruned.size());
         PackedEdge copy = tree.edges[i];
@@ -360,9 +358,9 @@ inline PackedTree& packedTree()
 // prunedWalk | a node of the cell's pruned copy, a node of the whole tree (the
 // root when the cells cannot tell), or noChild when no node can be in reach
 // (or there is no tree).
-inline uint32_t walkStart(CallTraceStack* trace, PackedTree& tree, const float* centre, float r)
+inline uint32_t walkStart(PackedTree& tree, const float* centre, float r)
 {
-    TRACE_ON(trace, "walkStart");
+    TRACE("walkStart");
     if (tree.cells.empty())
         return tree.edges.empty() ? noChild : 0;
     // The cells serve every radius up to theirs: they are made again for
@@ -401,14 +399,14 @@ inline uint32_t walkStart(CallTraceStack* trace, PackedTree& tree, const float* 
 }
 
 // The walk from a node of the packed tree or of a cell's pruned copy, with
-// nothing waiting; add takes each collideable edge within reach. Out of line,
-// so that a test far from every wall does not pay for the walk's registers.
-template <typename Add>
-__attribute__((noinline)) void walkPacked(CallTraceStack* trace, PackedTree& tree, uint32_t start, const float* centre,
-                                          float r, Add add)
+// nothing waiting, visiting the edges as walkTree does. Out of line, so that
+// a test far from every wall does not pay for the walk's registers.
+template <typename Visit>
+__attribute__((noinline)) void walkPacked(PackedTree& tree, uint32_t start, const float* centre, float r,
+                                          Visit visit)
 {
-    TRACE_ON(trace, "walkPacked");
-    const uint16_t depth = trace->depth;
+    TRACE("walkPacked");
+    const EdgeDistance edgeDistance;
     const PackedEdge* edges = tree.edges.data();
     if (start & prunedWalk)
     {
@@ -427,15 +425,14 @@ __attribute__((noinline)) void walkPacked(CallTraceStack* trace, PackedTree& tre
             i = stack[--pending];
         }
         const PackedEdge& e = edges[i];
-        float d = edgeDistance(trace, depth, e, centre);
+        const float d = edgeDistance(e, centre);
         if (d >= r)
             i = e.front;
         else if (d < -r)
             i = e.back;
         else
         {
-            if (e.node->collideable)
-                add(e.node);
+            visit(e.node);
             // Back subtree first, then front.
             if (e.back == noChild)
                 i = e.front;
@@ -447,12 +444,6 @@ __attribute__((noinline)) void walkPacked(CallTraceStack* trace, PackedTree& tre
             }
         }
     }
-}
-
-// length2D's sum of squares, before its square root.
-inline double squaredLength(const Vector2D& v)
-{
-    return static_cast<double>(v.x) * v.x + static_cast<double>(v.y) * v.y;
 }
 
 // A box around the moving edges that every centre whose circle can touch one
@@ -467,15 +458,11 @@ inline double squaredLength(const Vector2D& v)
 // level could hold, makes the box unusable and every edge is tested.
 struct MovingEdgesBox
 {
-    bool built = false;
-    unsigned int generation = 0;
     bool usable = false;
     // The edges' first ends, each widened by 2.03 times its length; the
     // radius's part is added per test.
     double lowX = 0.0, highX = 0.0, lowY = 0.0, highY = 0.0;
 };
-
-MovingEdgesBox movingBox;
 
 bool nearlyUnitAndSquare(const BspNode& e)
 {
@@ -485,175 +472,158 @@ bool nearlyUnitAndSquare(const BspNode& e)
            std::fabs(nx * dx + ny * dy) <= tolerance;
 }
 
-const MovingEdgesBox& movingEdgesBox()
+MovingEdgesBox boxAround(const std::list<BspNode>& edges)
 {
-    if (__builtin_expect(movingBox.built && movingBox.generation == MoverManager::collideableGeneration, 1))
-        return movingBox;
-    TRACE("movingEdgesBox");
+    TRACE("boxAround");
     MovingEdgesBox box;
-    box.built = true;
-    box.generation = MoverManager::collideableGeneration;
     box.usable = true;
     box.lowX = box.lowY = std::numeric_limits<double>::infinity();
     box.highX = box.highY = -std::numeric_limits<double>::infinity();
-    for (const BspNode& e : MoverManager::collideableNodes)
+    for (const BspNode& e : edges)
     {
         const double x = e.x1, y = e.y1, length = e.length;
         if (!(std::isfinite(x) && std::isfinite(y) && std::isfinite(length) && length >= 0.0 &&
               nearlyUnitAndSquare(e)))
-        {
-            box.usable = false;
-            break;
-        }
+            return MovingEdgesBox();
         const double reach = 2.03 * length;
         box.lowX = std::min(box.lowX, x - reach);
         box.highX = std::max(box.highX, x + reach);
         box.lowY = std::min(box.lowY, y - reach);
         box.highY = std::max(box.highY, y + reach);
     }
-    movingBox = box;
-    return movingBox;
+    return box;
 }
 
-// squaredLengthLimit for the last few radii asked, the latest in front: the
-// drops all have one, and the ice bodies' tests come between theirs.
-double squaredReachLimit(float r)
+[[maybe_unused]] bool sameBox(const MovingEdgesBox& a, const MovingEdgesBox& b)
 {
-    struct Known
-    {
-        uint32_t radius;
-        double limit;
-    };
-    static Known known[4];
-    static unsigned int count = 0;
-    uint32_t bits;
-    std::memcpy(&bits, &r, sizeof bits);
-    if (__builtin_expect(count > 0 && known[0].radius == bits, 1))
-        return known[0].limit;
-    unsigned int k = 1;
-    while (k < count && known[k].radius != bits)
-        ++k;
-    if (k >= count)
-    {
-        // Not known: the oldest makes room.
-        if (count < 4)
-            ++count;
-        k = count - 1;
-        known[k] = {bits, squaredLengthLimit(r)};
-    }
-    const Known found = known[k];
-    for (; k > 0; --k)
-        known[k] = known[k - 1];
-    known[0] = found;
-    return found.limit;
+    return a.usable == b.usable && a.lowX == b.lowX && a.highX == b.highX && a.lowY == b.lowY && a.highY == b.highY;
 }
 
-// The walk from any node by the tree's own links; add takes each collideable
-// edge within reach.
-template <typename Add>
-__attribute__((noinline)) void walkFromNode(CallTraceStack* trace, BspNode* node, const float* centre, float r, Add add)
+// The box around MoverManager::collideableNodes, made again whenever the
+// mover manager says the list changed (every change goes through it).
+const MovingEdgesBox& movingEdgesBox()
 {
-    std::vector<BspNode*> stack;
-    if (node)
-        stack.push_back(node);
-    while (!stack.empty())
+    static MovingEdgesBox box;
+    static unsigned int boxGeneration = 0;
+    static bool built = false;
+    if (!built || boxGeneration != MoverManager::collideableGeneration)
     {
-        BspNode* e = stack.back();
-        stack.pop_back();
-        float d = edgeDistance(trace, e, centre);
-        if (d >= r)
-        {
-            if (e->front)
-                stack.push_back(e->front);
-        }
-        else if (d < -r)
-        {
-            if (e->back)
-                stack.push_back(e->back);
-        }
-        else
-        {
-            if (e->collideable)
-                add(e);
-            // Back subtree first, then front.
-            if (e->front)
-                stack.push_back(e->front);
-            if (e->back)
-                stack.push_back(e->back);
-        }
+        box = boxAround(MoverManager::collideableNodes);
+        boxGeneration = MoverManager::collideableGeneration;
+        built = true;
     }
+    assert(sameBox(box, boxAround(MoverManager::collideableNodes)));
+    return box;
 }
 
 } // namespace
 
-// The centre and sums are held in locals during the passes and stored once
-// at their end: stores through the centre's pointer could otherwise alias
-// them and force a reload of each after every push.
-inline CircleCollision::PassState CircleCollision::loadPassState()
+// The contact passes of one test. They work on the centre and sums held
+// here, in registers while they run, and store them once at the end: through
+// the centre's pointer every push would send them back to memory. The passes'
+// call-trace scopes open on the stack taken once, when the passes are made,
+// so that no pass loop holds the call that may create the stack.
+class CircleCollision::Passes
 {
-    return {position[0], position[1], normalSumX, normalSumY, frictionSum, contactCount};
-}
-
-inline void CircleCollision::storePassState(const PassState& state)
-{
-    position[0] = state.x;
-    position[1] = state.y;
-    normalSumX = state.sumX;
-    normalSumY = state.sumY;
-    frictionSum = state.frictions;
-    contactCount = state.count;
-}
-
-inline bool CircleCollision::pointPass(PassState& s, float r, double noTouch)
-{
-    bool hit = false;
-    for (const ContactPoint& p : points)
+public:
+    Passes()
+        : stack(callTraceStack()), r(radius), x(position[0]), y(position[1]), sumX(normalSumX), sumY(normalSumY),
+          frictions(frictionSum), count(contactCount)
     {
-        Vector2D v(p.x - s.x, p.y - s.y);
-        // A drop resting on a wall sits at the radius from its contact point
+    }
+
+    void store() const
+    {
+        position[0] = x;
+        position[1] = y;
+        normalSumX = sumX;
+        normalSumY = sumY;
+        frictionSum = frictions;
+        contactCount = count;
+    }
+
+    // Each contact point within the radius pushes the centre out to the
+    // radius from it.
+    bool resolvePoints()
+    {
+        TRACE_ON(stack, "CircleCollision::resolvePointCollisions");
+        // A drop resting on a wall sits at its radius from the contact point
         // after the first pass, and the later passes find it just out of
-        // reach: the square decides that without the square root.
-        const double squares = squaredLength(v);
-        if (!(squares < noTouch))
-            continue;
-        // length2D's length; the sum is a number, not below 0.
-        float len = static_cast<float>(squareRootOfSquares(squares));
-        if (r > len && len > 0.0f)
+        // reach: for a drop's radius the sum of squares tells that without
+        // the square root.
+        const double outOfReach = r == dropRadius ? dropReach : std::numeric_limits<double>::infinity();
+        bool hit = false;
+        for (const ContactPoint& p : points)
         {
-            Vector2D u(v.x / len, v.y / len);
-            float push = r - len;
-            s.x -= push * u.x;
-            s.y -= push * u.y;
-            s.sumX += u.x;
-            s.sumY += u.y;
-            s.frictions += p.friction;
-            ++s.count;
-            hit = true;
+            const Vector2D v(p.x - x, p.y - y);
+            const double squares = static_cast<double>(v.x) * v.x + static_cast<double>(v.y) * v.y;
+            if (!(squares < outOfReach))
+                continue;
+            // length2D's length.
+            const float len = static_cast<float>(squareRootOfSquares(squares));
+            if (r > len && len > 0.0f)
+            {
+                const Vector2D u(v.x / len, v.y / len);
+                const float push = r - len;
+                x -= push * u.x;
+                y -= push * u.y;
+                sumX += u.x;
+                sumY += u.y;
+                frictions += p.friction;
+                ++count;
+                hit = true;
+            }
         }
+        return hit;
     }
-    return hit;
-}
 
-inline bool CircleCollision::linePass(CallTraceStack* trace, uint16_t depth, PassState& s, float r)
-{
-    bool hit = false;
-    for (const BspNode* l : lines)
+    // Each contact line the centre is not at least the radius behind pushes
+    // it back to the radius behind the line, each acting on the centre as
+    // the previous ones left it.
+    bool resolveLines()
     {
-        const float c[2] = {s.x, s.y};
-        float d = edgeDistance(trace, depth, l, c);
-        if (d >= -r)
+        TRACE_ON(stack, "CircleCollision::resolveLineCollisions");
+        bool hit = false;
+        for (const BspNode* l : lines)
         {
-            float push = r + d;
-            s.x -= push * l->normalX;
-            s.y -= push * l->normalY;
-            s.sumX += l->normalX;
-            s.sumY += l->normalY;
-            s.frictions += l->friction;
-            ++s.count;
-            hit = true;
+            const float centre[2] = {x, y};
+            const float d = edgeDistance(*l, centre);
+            if (d >= -r)
+            {
+                const float push = r + d;
+                x -= push * l->normalX;
+                y -= push * l->normalY;
+                sumX += l->normalX;
+                sumY += l->normalY;
+                frictions += l->friction;
+                ++count;
+                hit = true;
+            }
         }
+        return hit;
     }
-    return hit;
+
+private:
+    CallTraceStack* stack;
+    EdgeDistance edgeDistance;
+    float r;
+    float x, y;
+    float sumX, sumY;
+    float frictions;
+    unsigned int count;
+};
+
+// Most tests collect nothing: no pass could touch, and the passes would
+// leave the zeroed count and sums.
+inline bool CircleCollision::finishTest()
+{
+    if (points.empty() && lines.empty())
+    {
+        contactNormal = Vector2D(0.0f, 0.0f);
+        contactFriction = 1.0f;
+        return false;
+    }
+    return runPasses();
 }
 
 bool CircleCollision::collisionTest(float* centre, float r)
@@ -682,50 +652,20 @@ bool CircleCollision::collisionTestStatic(float* centre, float r)
     return finishTest();
 }
 
-// Nothing collected: no pass could touch, and the passes would leave the
-// zeroed count and sums, a friction of 1 and a normal of (0, 0).
-inline bool CircleCollision::finishTest()
-{
-    if (points.empty() && lines.empty())
-    {
-        contactNormal = Vector2D(0.0f, 0.0f);
-        contactFriction = 1.0f;
-        return false;
-    }
-    return runPasses();
-}
-
 bool CircleCollision::runPasses()
 {
     TRACE("CircleCollision::runPasses");
-    // The passes run here on one copy of the centre and sums, stored once at
-    // the end, each still recorded under its own name; every pass's scopes
-    // open at the same depths, read once here.
-    CallTraceStack* trace = callTraceStack();
-    const uint16_t depth = trace->depth;
-    // The limit first: its first use per radius is a call, across which
-    // the values below would not stay in registers.
-    const float r = radius;
-    const double noTouch = squaredReachLimit(r);
-    PassState state = loadPassState();
+    Passes passes;
     bool touched = false;
     for (int pass = 0; pass < 3; ++pass)
     {
-        bool pointHit;
-        {
-            TRACE_AT(trace, depth, "CircleCollision::resolvePointCollisions");
-            pointHit = pointPass(state, r, noTouch);
-        }
-        bool lineHit;
-        {
-            TRACE_AT(trace, depth, "CircleCollision::resolveLineCollisions");
-            lineHit = linePass(trace, static_cast<uint16_t>(depth + 1), state, r);
-        }
+        const bool pointHit = passes.resolvePoints();
+        const bool lineHit = passes.resolveLines();
         if (!pointHit && !lineHit)
             break;
         touched = true;
     }
-    storePassState(state);
+    passes.store();
     contactNormal = Vector2D(0.0f, 0.0f);
     if (contactCount > 0)
     {
@@ -743,7 +683,7 @@ bool CircleCollision::runPasses()
 void CircleCollision::addEdge(const BspNode* e)
 {
     TRACE("CircleCollision::addEdge");
-    float t = edgePosition(e, position);
+    float t = edgePosition(*e, position);
     if (t >= 0.0f && t <= e->length)
     {
         lines.push_back(const_cast<BspNode*>(e));
@@ -772,11 +712,10 @@ void CircleCollision::buildDynamicPointsAndNodesList()
               y <= box.highY + margin))
             return;
     }
-    CallTraceStack* trace = callTraceStack();
-    const uint16_t depth = trace->depth;
-    for (BspNode& e : MoverManager::collideableNodes)
+    const EdgeDistance edgeDistance;
+    for (const BspNode& e : MoverManager::collideableNodes)
     {
-        float d = edgeDistance(trace, depth, &e, centre);
+        const float d = edgeDistance(e, centre);
         if (d < -r || d > r)
             continue;
         addEdge(&e);
@@ -790,47 +729,45 @@ void CircleCollision::buildPointsAndNodesListRecursive(BspNode* node)
     // are not reloaded after every store into the lists.
     const float centre[2] = {position[0], position[1]};
     const float r = radius;
-    CallTraceStack* trace = callTraceStack();
+    const auto add = [](BspNode* e) {
+        if (e->collideable)
+            addEdge(e);
+    };
     if (node && node == LevelBspTree::root)
     {
         PackedTree& tree = packedTree();
-        const uint32_t start = walkStart(trace, tree, centre, r);
+        const uint32_t start = walkStart(tree, centre, r);
         if (start != noChild)
-            walkPacked(trace, tree, start, centre, r, [](const BspNode* e) { addEdge(e); });
+            walkPacked(tree, start, centre, r, add);
         return;
     }
-
-    // A walk from some other node, out of line: the walk of every drop
-    // should not set up its frame.
-    walkFromNode(trace, node, centre, r, [](const BspNode* e) { addEdge(e); });
+    walkTree(node, centre, r, add);
 }
 
 bool CircleCollision::resolvePointCollisions()
 {
-    TRACE("CircleCollision::resolvePointCollisions");
-    PassState state = loadPassState();
-    bool hit = pointPass(state, radius, squaredReachLimit(radius));
-    storePassState(state);
+    Passes passes;
+    const bool hit = passes.resolvePoints();
+    passes.store();
     return hit;
 }
 
 bool CircleCollision::resolveLineCollisions()
 {
-    TRACE("CircleCollision::resolveLineCollisions");
-    PassState state = loadPassState();
-    CallTraceStack* trace = callTraceStack();
-    bool hit = linePass(trace, trace->depth, state, radius);
-    storePassState(state);
+    Passes passes;
+    const bool hit = passes.resolveLines();
+    passes.store();
     return hit;
 }
 
 void CircleCollision::buildDynamicPointsList()
 {
     TRACE("CircleCollision::buildDynamicPointsList");
-    for (BspNode& e : MoverManager::collideableNodes)
+    const EdgeDistance edgeDistance;
+    for (const BspNode& e : MoverManager::collideableNodes)
     {
-        float d = edgeDistance(&e, position);
-        float t = edgePosition(&e, position);
+        float d = edgeDistance(e, position);
+        float t = edgePosition(e, position);
         if (d < -radius || d > radius || t < -radius || t > e.length + radius)
             continue;
         float c = t < 0.0f ? 0.0f : (t > e.length ? e.length : t);
@@ -841,20 +778,22 @@ void CircleCollision::buildDynamicPointsList()
 void CircleCollision::buildDynamicNodesList()
 {
     TRACE("CircleCollision::buildDynamicNodesList");
-    for (BspNode& e : MoverManager::collideableNodes)
+    const EdgeDistance edgeDistance;
+    for (const BspNode& e : MoverManager::collideableNodes)
     {
-        float d = edgeDistance(&e, position);
-        float t = edgePosition(&e, position);
+        float d = edgeDistance(e, position);
+        float t = edgePosition(e, position);
         if (d < -radius || d > radius || t < 0.0f || t > e.length)
             continue;
-        lines.push_back(&e);
+        lines.push_back(const_cast<BspNode*>(&e));
     }
 }
 
 void CircleCollision::buildPointListRecursive(BspNode* node)
 {
     TRACE("CircleCollision::buildPointListRecursive");
-    walkEdgesNearCircle(node, position, radius, [](BspNode* e, float t) {
+    walkTree(node, position, radius, [](BspNode* e) {
+        const float t = edgePosition(*e, position);
         if (e->collideable && t >= -radius && t <= e->length + radius)
         {
             float c = t < 0.0f ? 0.0f : (t > e->length ? e->length : t);
@@ -866,7 +805,8 @@ void CircleCollision::buildPointListRecursive(BspNode* node)
 void CircleCollision::buildNodeListRecursive(BspNode* node)
 {
     TRACE("CircleCollision::buildNodeListRecursive");
-    walkEdgesNearCircle(node, position, radius, [](BspNode* e, float t) {
+    walkTree(node, position, radius, [](BspNode* e) {
+        const float t = edgePosition(*e, position);
         if (e->collideable && t >= 0.0f && t <= e->length)
             lines.push_back(e);
     });

@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "engine/CallTrace.h"
 #include "engine/Vector2D.h"
 #include "level/BspNode.h"
 
@@ -44,18 +43,7 @@ public:
     static Vector2D contactNormal;
 
 private:
-    // The centre and sums while the passes run.
-    struct PassState
-    {
-        float x, y;
-        float sumX, sumY;
-        float frictions;
-        unsigned int count;
-    };
-    static PassState loadPassState();
-    static void storePassState(const PassState& state);
-    static bool pointPass(PassState& state, float r, double noTouch);
-    static bool linePass(CallTraceStack* trace, uint16_t depth, PassState& state, float r);
+    class Passes;
     static bool finishTest();
     static bool runPasses();
     static void addEdge(const BspNode* edge);

@@ -6,15 +6,13 @@
 #include <cstring>
 #include <utility>
 #include <vector>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "engine/CallTrace.h"
 #include "engine/GLConsole.h"
 #include "engine/MathHelpers.h"
 #include "engine/Timer.h"
 #include "level/Level.h"
+#include "level/LevelBspTreeScan.h"
 #include "level/Polygon2D.h"
 
 BspNode* LevelBspTree::root = nullptr;
@@ -104,48 +102,6 @@ BspNode* copyWithEnd(const BspNode* from, float x, float y)
     n->y2 = y;
     n->length = endPointDistance(n);
     return n;
-}
-
-// The first index from `from` on whose edge may pass the test of the merging
-// pass (start meeting A's end, or both ends within 0.01 of A's line); the
-// size when there is none. Four edges at a time, each value computed as the
-// scalar test computes it, so no edge that passes it is skipped.
-std::size_t nextCandidate(const BspNode* A, const std::vector<float>& sx, const std::vector<float>& sy,
-                          const std::vector<float>& ex, const std::vector<float>& ey, std::size_t from)
-{
-    TRACE("nextCandidate");
-    std::size_t i = from;
-    const std::size_t end = sx.size();
-#if defined(__SSE2__)
-    const __m128 ax1 = _mm_set1_ps(A->x1), ay1 = _mm_set1_ps(A->y1);
-    const __m128 ax2 = _mm_set1_ps(A->x2), ay2 = _mm_set1_ps(A->y2);
-    const __m128 nx = _mm_set1_ps(A->normalX), ny = _mm_set1_ps(A->normalY);
-    const __m128 near = _mm_set1_ps(0.01f);
-    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
-    for (; i + 4 <= end; i += 4)
-    {
-        const __m128 bx1 = _mm_loadu_ps(&sx[i]), by1 = _mm_loadu_ps(&sy[i]);
-        const __m128 bx2 = _mm_loadu_ps(&ex[i]), by2 = _mm_loadu_ps(&ey[i]);
-        const __m128 meets = _mm_and_ps(_mm_cmplt_ps(_mm_and_ps(_mm_sub_ps(ax2, bx1), magnitude), near),
-                                        _mm_cmplt_ps(_mm_and_ps(_mm_sub_ps(ay2, by1), magnitude), near));
-        const __m128 ds = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(bx1, ax1), nx), _mm_mul_ps(_mm_sub_ps(by1, ay1), ny));
-        const __m128 de = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(bx2, ax1), nx), _mm_mul_ps(_mm_sub_ps(by2, ay1), ny));
-        const __m128 along = _mm_and_ps(_mm_cmplt_ps(_mm_and_ps(ds, magnitude), near),
-                                        _mm_cmplt_ps(_mm_and_ps(de, magnitude), near));
-        const int mask = _mm_movemask_ps(_mm_or_ps(meets, along));
-        if (mask != 0)
-            return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
-    }
-#endif
-    for (; i < end; ++i)
-    {
-        const bool meets = std::fabs(A->x2 - sx[i]) < 0.01f && std::fabs(A->y2 - sy[i]) < 0.01f;
-        const bool along = std::fabs((sx[i] - A->x1) * A->normalX + (sy[i] - A->y1) * A->normalY) < 0.01f &&
-                           std::fabs((ex[i] - A->x1) * A->normalX + (ey[i] - A->y1) * A->normalY) < 0.01f;
-        if (meets || along)
-            return i;
-    }
-    return end;
 }
 
 } // namespace
@@ -290,19 +246,18 @@ void LevelBspTree::optimiseInitialNodeList(std::list<BspNode*>& nodes)
     // entry A must leave alone (erased, or of a destructable polygon) has
     // not-a-number end points, which no comparison below lets through.
     std::vector<BspNode*> list(nodes.begin(), nodes.end());
-    std::vector<float> sx, sy, ex, ey;
+    EdgeEnds ends;
     const float none = std::nanf("");
     auto track = [&](const BspNode* n) {
-        const bool skipped = n->owner && n->owner->destructable;
-        sx.push_back(skipped ? none : n->x1);
-        sy.push_back(skipped ? none : n->y1);
-        ex.push_back(skipped ? none : n->x2);
-        ey.push_back(skipped ? none : n->y2);
+        if (n->owner && n->owner->destructable)
+            ends.add(none, none, none, none);
+        else
+            ends.add(n->x1, n->y1, n->x2, n->y2);
     };
     auto erase = [&](std::size_t k) {
         delete list[k];
         list[k] = nullptr;
-        sx[k] = sy[k] = ex[k] = ey[k] = none;
+        ends.x1[k] = ends.y1[k] = ends.x2[k] = ends.y2[k] = none;
     };
     for (const BspNode* n : list)
         track(n);
@@ -317,14 +272,14 @@ void LevelBspTree::optimiseInitialNodeList(std::list<BspNode*>& nodes)
         std::size_t b = a + 1;
         for (; b < list.size(); ++b)
         {
-            b = nextCandidate(A, sx, sy, ex, ey, b);
-            if (b == list.size())
-                break;
             // Only a B whose start meets A's end, or which lies along A's
             // line, can be changed by A; every other pair is passed over.
-            const bool meets = pointsMeet(A->x2, A->y2, sx[b], sy[b]);
-            if (!meets && !(std::fabs(A->distance(sx[b], sy[b])) < 0.01f &&
-                            std::fabs(A->distance(ex[b], ey[b])) < 0.01f))
+            b = LevelBspTreeScan::nextCandidate(*A, ends, b);
+            if (b == list.size())
+                break;
+            const bool meets = pointsMeet(A->x2, A->y2, ends.x1[b], ends.y1[b]);
+            if (!meets && !(std::fabs(A->distance(ends.x1[b], ends.y1[b])) < 0.01f &&
+                            std::fabs(A->distance(ends.x2[b], ends.y2[b])) < 0.01f))
                 continue;
             BspNode* B = list[b];
             bool step3 = true;
@@ -344,8 +299,8 @@ void LevelBspTree::optimiseInitialNodeList(std::list<BspNode*>& nodes)
                     B->x1 = A->x1;
                     B->y1 = A->y1;
                     B->length = A->length + B->length;
-                    sx[b] = B->x1;
-                    sy[b] = B->y1;
+                    ends.x1[b] = B->x1;
+                    ends.y1[b] = B->y1;
                     removedA = true;
                     step3 = false;
                 }
@@ -417,74 +372,6 @@ void LevelBspTree::removeCaulkNodes(std::list<BspNode*>& nodes)
     }
 }
 
-namespace
-{
-// The end points of a work list, laid out for the all-pairs passes.
-struct EndPoints
-{
-    std::vector<float> x1, y1, x2, y2;
-
-    void assign(const std::list<BspNode*>& nodes)
-    {
-        x1.clear();
-        y1.clear();
-        x2.clear();
-        y2.clear();
-        for (const BspNode* n : nodes)
-        {
-            x1.push_back(n->x1);
-            y1.push_back(n->y1);
-            x2.push_back(n->x2);
-            y2.push_back(n->y2);
-        }
-    }
-};
-
-// Counts, over the end points in [begin, end), the edges wholly in front of
-// the candidate's line and those wholly behind it, each distance as
-// BspNode::distance computes it.
-void countSides(const BspNode* c, const EndPoints& e, std::size_t begin, std::size_t end, long long& fronts,
-                long long& backs)
-{
-    TRACE("countSides");
-    const float cx = c->x1, cy = c->y1, nx = c->normalX, ny = c->normalY;
-    long long f = 0, b = 0;
-    std::size_t i = begin;
-#if defined(__SSE2__)
-    // Four edges at a time, with the same single-precision operations in the
-    // same order; the comparisons are false for not-a-number as above.
-    const __m128 vcx = _mm_set1_ps(cx), vcy = _mm_set1_ps(cy), vnx = _mm_set1_ps(nx), vny = _mm_set1_ps(ny);
-    const __m128 zero = _mm_setzero_ps();
-    __m128i vf = _mm_setzero_si128(), vb = _mm_setzero_si128();
-    for (; i + 4 <= end; i += 4)
-    {
-        const __m128 d1 = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&e.x1[i]), vcx), vnx),
-                                     _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&e.y1[i]), vcy), vny));
-        const __m128 d2 = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&e.x2[i]), vcx), vnx),
-                                     _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&e.y2[i]), vcy), vny));
-        const __m128 front = _mm_and_ps(_mm_cmpge_ps(d1, zero), _mm_cmpge_ps(d2, zero));
-        const __m128 back = _mm_and_ps(_mm_cmplt_ps(d1, zero), _mm_cmplt_ps(d2, zero));
-        vf = _mm_sub_epi32(vf, _mm_castps_si128(front));
-        vb = _mm_sub_epi32(vb, _mm_castps_si128(back));
-    }
-    alignas(16) int32_t lanes[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), vf);
-    f += static_cast<long long>(lanes[0]) + lanes[1] + lanes[2] + lanes[3];
-    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), vb);
-    b += static_cast<long long>(lanes[0]) + lanes[1] + lanes[2] + lanes[3];
-#endif
-    for (; i < end; ++i)
-    {
-        const float d1 = (e.x1[i] - cx) * nx + (e.y1[i] - cy) * ny;
-        const float d2 = (e.x2[i] - cx) * nx + (e.y2[i] - cy) * ny;
-        f += (d1 >= 0.0f) & (d2 >= 0.0f);
-        b += (d1 < 0.0f) & (d2 < 0.0f);
-    }
-    fronts += f;
-    backs += b;
-}
-} // namespace
-
 std::list<BspNode*>::iterator LevelBspTree::choosePartitionNode(std::list<BspNode*>& nodes)
 {
     TRACE("LevelBspTree::choosePartitionNode");
@@ -499,9 +386,10 @@ std::list<BspNode*>::iterator LevelBspTree::choosePartitionNode(std::list<BspNod
     // time; once even the best case for the rest (all of them falling on the
     // smaller side) cannot bring a candidate below the best score so far, it
     // is given up: the choice and its ties come out as a full count gives them.
-    thread_local EndPoints points;
-    points.assign(nodes);
-    const std::size_t count = points.x1.size();
+    EdgeEnds ends;
+    for (const BspNode* n : nodes)
+        ends.add(n->x1, n->y1, n->x2, n->y2);
+    const std::size_t count = ends.size();
     const std::size_t block = 256;
     long long bestScore = -1;
     std::size_t index = 0;
@@ -509,18 +397,19 @@ std::list<BspNode*>::iterator LevelBspTree::choosePartitionNode(std::list<BspNod
     {
         const BspNode* C = *c;
         // The candidate against itself, taken out of the counts below.
-        long long ownFront = 0, ownBack = 0;
-        countSides(C, points, index, index + 1, ownFront, ownBack);
+        const LevelBspTreeScan::SideCounts own = LevelBspTreeScan::countSides(*C, ends, index, index + 1);
         long long fronts = 0, backs = 0;
         bool beaten = false;
         for (std::size_t start = 0; start < count; start += block)
         {
             const std::size_t stop = std::min(count, start + block);
-            countSides(C, points, start, stop, fronts, backs);
+            const LevelBspTreeScan::SideCounts sides = LevelBspTreeScan::countSides(*C, ends, start, stop);
+            fronts += sides.fronts;
+            backs += sides.backs;
             if (index >= start && index < stop)
             {
-                fronts -= ownFront;
-                backs -= ownBack;
+                fronts -= own.fronts;
+                backs -= own.backs;
             }
             if (bestScore < 0 || stop == count)
                 continue;

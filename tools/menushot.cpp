@@ -15,6 +15,7 @@
 #include "game/Camera.h"
 #include "game/Game.h"
 #include "game/GameRules.h"
+#include "level/SurfaceTypeManager.h"
 #include "menus/GameMenus.h"
 #include "menus/HighScores.h"
 #include "platform/PlatformClock.h"
@@ -79,6 +80,9 @@ int main(int argc, char** argv)
     GLTextureManager::initialise();
     GLConsole::initialise();
     HighScores::loadScores();
+    // As Game::run does, so that the water in the shot runs over the real
+    // surfaces.
+    SurfaceTypeManager::initialise();
     Game::initialise(level);
     if (Game::mapName != level)
     {

@@ -24,6 +24,27 @@ TEST(CallTrace, ScopesPushAndPopInOrder)
     EXPECT_EQ(callTraceStack()->depth, 0);
 }
 
+// A loop's scopes on the stack taken once before it record as TRACE does.
+TEST(CallTrace, ScopesOnAStackTakenOnceRecordAsTraceDoes)
+{
+    callTraceClear();
+    TRACE("loop owner");
+    CallTraceStack* stack = callTraceStack();
+    for (int i = 0; i < 3; ++i)
+    {
+        TRACE_ON(stack, "pair");
+        EXPECT_EQ(stack->depth, 2);
+        EXPECT_STREQ(stack->names[1], "pair");
+        {
+            TRACE("inside");
+            EXPECT_EQ(stack->depth, 3);
+        }
+        EXPECT_EQ(stack->depth, 2);
+    }
+    EXPECT_EQ(stack->depth, 1);
+    EXPECT_STREQ(stack->names[0], "loop owner");
+}
+
 TEST(CallTrace, DepthWrapsWithoutLeavingTheArray)
 {
     callTraceClear();

@@ -107,6 +107,38 @@ TEST(MathHelpers, SquaredLengthLimitIsWhereTheLengthStopsBeingBelow)
     EXPECT_GT(notBelow, 1000);
 }
 
+// The simulation's loops take the square root of a sum of squares through
+// squareRootOfSquares; it must be std::sqrt's value bit for bit, over sums
+// of every size, the squares of floats around the drops' reach included.
+TEST(MathHelpers, SquareRootOfSquaresIsStdSqrtBitForBit)
+{
+    uint64_t seed = 0x9e3779b97f4a7c15ull;
+    const auto next = [&seed]() {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return seed;
+    };
+    const auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (int i = 0; i < 200000; ++i)
+    {
+        // Random non-negative bit patterns cover every exponent, subnormals
+        // and infinity; random floats squared and summed cover the walks.
+        const uint64_t pattern = next() >> 1;
+        double squares;
+        std::memcpy(&squares, &pattern, sizeof squares);
+        if (std::isnan(squares))
+            continue;
+        ASSERT_TRUE(same(squareRootOfSquares(squares), std::sqrt(squares))) << squares;
+        const float x = static_cast<float>(static_cast<int32_t>(next())) * 2e-9f;
+        const float y = static_cast<float>(static_cast<int32_t>(next())) * 2e-9f;
+        const double sum = static_cast<double>(x) * x + static_cast<double>(y) * y;
+        ASSERT_TRUE(same(squareRootOfSquares(sum), std::sqrt(sum))) << x << ", " << y;
+    }
+    EXPECT_TRUE(same(squareRootOfSquares(0.0), 0.0));
+    EXPECT_TRUE(same(squareRootOfSquares(16.0), 4.0));
+}
+
 TEST(MathHelpers, AngleCoversTheFullCircle)
 {
     struct Case

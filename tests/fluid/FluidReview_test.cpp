@@ -679,7 +679,7 @@ struct World
     // manager; the model fills that list itself.
     void buildEdges()
     {
-        MoverManager::collideableNodes.clear();
+        MoverManager::clearCollideableNodes();
         float ax, ay;
         ParticleManager::getViewArea(ax, ay);
         const float h = std::max(ax, ay) * 0.7f * Camera::zoom;
@@ -694,10 +694,9 @@ struct World
                 e.y1 += o.y;
                 e.x2 += o.x;
                 e.y2 += o.y;
-                MoverManager::collideableNodes.push_front(e);
+                MoverManager::addCollideableNode(e);
             }
         }
-        MoverManager::collideableNodesChanged();
     }
     static bool touches(const Pushed& p, const Vector2D& t, const Vector2D& c, float r)
     {
@@ -1001,8 +1000,7 @@ protected:
         ParticleManager::particles.clear();
         ParticleGroupMover::particleGroups.clear();
         ParticleMover::clearParticleGrid();
-        MoverManager::collideableNodes.clear();
-        MoverManager::collideableNodesChanged();
+        MoverManager::clearCollideableNodes();
         resetCamera();
         resetLevel();
         applySettings(initial);

@@ -1,7 +1,10 @@
 #include "FluidTestWorld.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 using namespace fluidtest;
 
@@ -246,6 +249,114 @@ TEST_F(ParticleMoverTest, PairsShareVelocityImpulseAndTemperature)
     EXPECT_EQ(a.velocity.x, 2.0f);
 }
 
+// The neighbour walk does its pair work in packed registers where the
+// processor has them; particleRepulse is the plain statement of one pair.
+// Over random crowded pools, every walk must give the very bits of
+// particleRepulse called for the same neighbours in the walk's order: the
+// shared impulses, velocities and temperatures of every drop, the push
+// direction and the depth.
+TEST_F(ParticleMoverTest, NeighbourWalkGivesThePlainPairPushBitForBit)
+{
+    uint32_t seed = 2024u;
+    const auto next = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / 16777216.0f;
+    };
+    const auto bits = [](float f) {
+        uint32_t u;
+        std::memcpy(&u, &f, sizeof u);
+        return u;
+    };
+    struct Shared
+    {
+        Vector2D impulse, velocity;
+        float temperature;
+    };
+    int compared = 0;
+    for (int pool = 0; pool < 40; ++pool)
+    {
+        // Up to 60 drops in a patch a few cells wide, some on the same spot,
+        // some exactly 4 apart, with values of every size and sign.
+        std::vector<Particle> drops(5 + static_cast<std::size_t>(next() * 56.0f));
+        const float spread = 2.0f + next() * 12.0f;
+        for (std::size_t i = 0; i < drops.size(); ++i)
+        {
+            Particle& d = drops[i];
+            d.position = Vector2D((next() - 0.5f) * spread, (next() - 0.5f) * spread);
+            if (i > 0 && next() < 0.1f)
+                d.position = drops[i - 1].position;
+            else if (i > 0 && next() < 0.1f)
+                d.position = drops[i - 1].position + Vector2D(4.0f, 0.0f);
+            const float scale = std::pow(10.0f, next() * 8.0f - 4.0f);
+            d.impulse = Vector2D((next() - 0.5f) * scale, next() < 0.2f ? -0.0f : (next() - 0.5f) * scale);
+            d.velocity = Vector2D((next() - 0.5f) * scale, (next() - 0.5f) * 3.0f);
+            d.temperature = (next() - 0.3f) * 150.0f;
+        }
+        for (Particle& d : drops)
+            ParticleMover::addGridParticle(&d);
+        std::vector<Shared> start;
+        for (const Particle& d : drops)
+            start.push_back({d.impulse, d.velocity, d.temperature});
+        const auto restore = [&]() {
+            for (std::size_t i = 0; i < drops.size(); ++i)
+            {
+                drops[i].impulse = start[i].impulse;
+                drops[i].velocity = start[i].velocity;
+                drops[i].temperature = start[i].temperature;
+            }
+        };
+
+        for (Particle& p : drops)
+        {
+            restore();
+            Vector2D walkDirection;
+            float walkDepth = 0.0f;
+            ParticleMover::doParticleRepulsions(&p, walkDirection, walkDepth);
+            std::vector<Shared> walked;
+            for (const Particle& d : drops)
+                walked.push_back({d.impulse, d.velocity, d.temperature});
+
+            // The same walk, pair by pair, in the searched cells' order.
+            restore();
+            Vector2D direction;
+            float depth = 0.0f;
+            uint32_t count = 0;
+            const uint32_t cx = p.gridCellX, cy = p.gridCellY;
+            const int cells[7][2] = {{0, 0}, {-1, 0}, {-1, 1}, {-1, -1}, {1, 0}, {1, 1}, {1, -1}};
+            for (const auto& c : cells)
+                for (Particle* q = ParticleMover::particleGrid[cx + c[0]][cy + c[1]]; q; q = q->gridNext)
+                    ParticleMover::particleRepulse(&p, q, direction, depth, count);
+            if (count > 0)
+            {
+                const float n = static_cast<float>(count);
+                direction.x /= n;
+                direction.y /= n;
+                depth /= n;
+                normalise2D(&direction);
+            }
+
+            ASSERT_EQ(bits(walkDirection.x), bits(direction.x)) << "pool " << pool;
+            ASSERT_EQ(bits(walkDirection.y), bits(direction.y)) << "pool " << pool;
+            ASSERT_EQ(bits(walkDepth), bits(depth)) << "pool " << pool;
+            for (std::size_t i = 0; i < drops.size(); ++i)
+            {
+                const Particle& d = drops[i];
+                const Shared& w = walked[i];
+                ASSERT_EQ(bits(w.impulse.x), bits(d.impulse.x)) << "pool " << pool << ", drop " << i;
+                ASSERT_EQ(bits(w.impulse.y), bits(d.impulse.y)) << "pool " << pool << ", drop " << i;
+                ASSERT_EQ(bits(w.velocity.x), bits(d.velocity.x)) << "pool " << pool << ", drop " << i;
+                ASSERT_EQ(bits(w.velocity.y), bits(d.velocity.y)) << "pool " << pool << ", drop " << i;
+                ASSERT_EQ(bits(w.temperature), bits(d.temperature)) << "pool " << pool << ", drop " << i;
+            }
+            compared += count > 0;
+        }
+        for (Particle& d : drops)
+            ParticleMover::removeGridParticle(&d);
+    }
+    // Most walks met close neighbours.
+    EXPECT_GT(compared, 600);
+}
+
 TEST_F(ParticleMoverTest, SymmetricNeighboursPushAlongX)
 {
     Particle a, left, right;
@@ -325,11 +436,11 @@ TEST_F(ParticleMoverTest, ClusterGrowsInOnePass)
     m.position = Vector2D(0.0f, 0.0f);
     far.position = Vector2D(70.0f, 0.0f);
     joiner.position = Vector2D(35.0f, 0.0f);
-    std::list<Particle*> cluster = {&m};
-    std::list<Particle*> candidates = {&far, &joiner};
+    std::vector<Particle*> cluster = {&m};
+    std::vector<Particle*> candidates = {&far, &joiner};
     ParticleMover::groupParticles(cluster, candidates, 40.0f);
-    EXPECT_EQ(cluster, (std::list<Particle*>{&m, &joiner}));
-    EXPECT_EQ(candidates, (std::list<Particle*>{&far}));
+    EXPECT_EQ(cluster, (std::vector<Particle*>{&m, &joiner}));
+    EXPECT_EQ(candidates, (std::vector<Particle*>{&far}));
 
     // Exactly the radius joins.
     candidates = {&far};
@@ -338,7 +449,7 @@ TEST_F(ParticleMoverTest, ClusterGrowsInOnePass)
     EXPECT_TRUE(candidates.empty());
 
     Vector2D centre(7.0f, 7.0f);
-    ParticleMover::getGroupCenter(std::list<Particle*>(), centre);
+    ParticleMover::getGroupCenter(std::vector<Particle*>(), centre);
     EXPECT_EQ(centre, Vector2D(7.0f, 7.0f));
     ParticleMover::getGroupCenter(cluster, centre);
     EXPECT_EQ(centre, Vector2D(52.5f, 0.0f));

@@ -287,8 +287,9 @@ TEST_F(CameraTest, FollowsTheWaterWeightedByNearness)
     EXPECT_NEAR(Camera::position.y, -2.0f, 1e-5f);
 }
 
-// The weighted mean as a plain loop over the drops; the camera's own sums must
-// give the very same bits, for an even and an odd number of drops.
+// The weighted mean as the formula states it, in double, drop by drop in list
+// order; the camera's own sums must give the very same bits, for none to
+// seven drops.
 TEST_F(CameraTest, FollowingGivesThePlainWeightedMeanBitForBit)
 {
     Camera::movementInterpolateSpeed = 0.3f;

@@ -195,15 +195,13 @@ protected:
     void SetUp() override
     {
         LevelBspTree::clear();
-        MoverManager::collideableNodes.clear();
-        MoverManager::collideableNodesChanged();
+        MoverManager::clearCollideableNodes();
     }
     void TearDown() override
     {
         LevelBspTree::clear();
         Level::polygons.clear();
-        MoverManager::collideableNodes.clear();
-        MoverManager::collideableNodesChanged();
+        MoverManager::clearCollideableNodes();
         GLConsole::clear();
     }
 
@@ -365,34 +363,27 @@ TEST_F(CircleCollisionSameResultsTest, MovingEdgesBeforeTheTree)
         return e;
     };
     // One long loose edge, its far end reached only through its length.
-    MoverManager::collideableNodes.push_back(edge(-115.0f, -52.0f, 110.0f, -47.0f));
-    MoverManager::collideableNodesChanged();
+    MoverManager::addCollideableNode(edge(-115.0f, -52.0f, 110.0f, -47.0f));
     EXPECT_GT(expectSameEverywhere({2.0f}, "a loose edge"), 1000);
 
     // A moving platform's edges overlapping the static walls.
-    MoverManager::collideableNodes.clear();
+    MoverManager::clearCollideableNodes();
     const float xs[4] = {-60, 40, 40, -60}, ys[4] = {15, 15, 25, 25};
     for (int k = 0; k < 4; ++k)
-        MoverManager::collideableNodes.push_back(edge(xs[k], ys[k], xs[(k + 1) % 4], ys[(k + 1) % 4]));
-    MoverManager::collideableNodesChanged();
+        MoverManager::addCollideableNode(edge(xs[k], ys[k], xs[(k + 1) % 4], ys[(k + 1) % 4]));
     EXPECT_GT(expectSameEverywhere({2.0f, 4.0f}, "with a platform"), 1000);
 
     // A small block that moves on, as every update moves it: the drops near
     // its new place must meet it, those near its old place must not.
-    MoverManager::collideableNodes.clear();
+    MoverManager::clearCollideableNodes();
     const float bx[4] = {-100, -94, -94, -100}, by[4] = {-100, -100, -94, -94};
     for (int k = 0; k < 4; ++k)
-        MoverManager::collideableNodes.push_back(edge(bx[k], by[k], bx[(k + 1) % 4], by[(k + 1) % 4]));
-    MoverManager::collideableNodesChanged();
+        MoverManager::addCollideableNode(edge(bx[k], by[k], bx[(k + 1) % 4], by[(k + 1) % 4]));
     EXPECT_GT(expectSameEverywhere({2.0f}, "small block"), 1000);
-    for (BspNode& e : MoverManager::collideableNodes)
-    {
-        e.x1 += 150.0f;
-        e.y1 += 140.0f;
-        e.x2 += 150.0f;
-        e.y2 += 140.0f;
-    }
-    MoverManager::collideableNodesChanged();
+    MoverManager::clearCollideableNodes();
+    for (int k = 0; k < 4; ++k)
+        MoverManager::addCollideableNode(
+            edge(bx[k] + 150.0f, by[k] + 140.0f, bx[(k + 1) % 4] + 150.0f, by[(k + 1) % 4] + 140.0f));
     EXPECT_GT(expectSameEverywhere({2.0f}, "small block moved"), 1000);
 
     // An edge whose normal is not a unit vector: every edge is then tested.
@@ -402,8 +393,7 @@ TEST_F(CircleCollisionSameResultsTest, MovingEdgesBeforeTheTree)
     odd.normalX *= 3.0f;
     odd.normalY *= 3.0f;
     odd.length = 7.5f;
-    MoverManager::collideableNodes.push_back(odd);
-    MoverManager::collideableNodesChanged();
+    MoverManager::addCollideableNode(odd);
     EXPECT_GT(expectSameEverywhere({2.0f}, "an odd edge"), 1000);
 }
 

@@ -32,16 +32,14 @@ protected:
     void SetUp() override
     {
         LevelBspTree::clear();
-        MoverManager::collideableNodes.clear();
-        MoverManager::collideableNodesChanged();
+        MoverManager::clearCollideableNodes();
         // The floor from (0, 0) to (100, 0): normal (0, 1), solid below.
         LevelBspTree::root = makeEdge(0, 0, 100, 0, 0.25f);
     }
     void TearDown() override
     {
         LevelBspTree::clear();
-        MoverManager::collideableNodes.clear();
-        MoverManager::collideableNodesChanged();
+        MoverManager::clearCollideableNodes();
     }
 };
 
@@ -115,8 +113,7 @@ TEST_F(CircleCollisionTest, UncollideableEdgesAreSkippedButWalked)
 TEST_F(CircleCollisionTest, MovingEdgesOnlyInTheFullTest)
 {
     BspNode* wall = makeEdge(200, 0, 300, 0, 0.0f);
-    MoverManager::collideableNodes.push_back(*wall);
-    MoverManager::collideableNodesChanged();
+    MoverManager::addCollideableNode(*wall);
     delete wall;
     float a[2] = {250, -1};
     EXPECT_TRUE(CircleCollision::collisionTest(a, 2.0f));
