@@ -1,8 +1,8 @@
 #!/bin/sh
 # Side-by-side speed comparison of this checkout against another one (by
 # default a worktree of an older commit). Both are built with the same flags;
-# this checkout's bench sources are copied over the other checkout's bench
-# folder first, so that both builds run the very same benchmarks. The two
+# this checkout's bench sources and headers are copied over the other
+# checkout's bench folder first, so that both builds run the very same benchmarks. The two
 # builds' benchmark programs then run interleaved, round after round, and the
 # fastest time of each side is compared.
 #
@@ -47,7 +47,7 @@ build() {
 }
 
 if [ "$base" != "$here" ]; then
-    cp "$here"/bench/*_bench.cpp "$base/bench/"
+    cp "$here"/bench/*_bench.cpp "$here"/bench/*.h "$base/bench/"
 fi
 echo "building $here" >&2
 build "$here"

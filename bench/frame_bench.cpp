@@ -19,6 +19,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "BenchDataFolder.h"
 #include "engine/GLConsole.h"
 #include "engine/GLTextureManager.h"
 #include "engine/GLWindow.h"
@@ -53,21 +54,6 @@ namespace
 {
 
 const int framesPerRun = 300;
-
-std::string dataFolder()
-{
-    if (const char* folder = std::getenv("QUENMERE_DATA_DIR"))
-        return folder;
-    // The benchmark programs live in <build>/bench, the data in <build>/data.
-    char exe[4096];
-    ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
-    if (n <= 0)
-        return "data";
-    std::string path(exe, static_cast<std::size_t>(n));
-    path = path.substr(0, path.rfind('/'));
-    path = path.substr(0, path.rfind('/'));
-    return path + "/data";
-}
 
 uint32_t clockNow = 1000;
 uint32_t readClock()
@@ -111,7 +97,7 @@ void BM_GameFrame(benchmark::State& state)
         return;
     }
     char previous[4096];
-    if (!getcwd(previous, sizeof(previous)) || chdir(dataFolder().c_str()) != 0)
+    if (!getcwd(previous, sizeof(previous)) || chdir(benchDataFolder().c_str()) != 0)
     {
         state.SkipWithError("no data folder");
         return;

@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "BenchDataFolder.h"
 #include "engine/GLTextureManager.h"
 #include "engine/MathHelpers.h"
 #include "fluid/ParticleManager.h"
@@ -29,21 +30,6 @@ namespace
 
 const int updates = 600;
 const float dt = 1.0f / 75.0f;
-
-std::string dataFolder()
-{
-    if (const char* folder = std::getenv("QUENMERE_DATA_DIR"))
-        return folder;
-    // The benchmark programs live in <build>/bench, the data in <build>/data.
-    char exe[4096];
-    ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
-    if (n <= 0)
-        return "data";
-    std::string path(exe, static_cast<std::size_t>(n));
-    path = path.substr(0, path.rfind('/'));
-    path = path.substr(0, path.rfind('/'));
-    return path + "/data";
-}
 
 std::vector<std::string> shippedLevels(const std::string& folder)
 {
@@ -200,7 +186,7 @@ void BM_CircleCollisionInShippedLevel(benchmark::State& state, const std::string
 }
 
 const int registered = [] {
-    const std::string folder = dataFolder();
+    const std::string folder = benchDataFolder();
     for (const std::string& level : shippedLevels(folder))
         benchmark::RegisterBenchmark(("BM_ShippedLevelSimulation/" + level).c_str(), BM_ShippedLevelSimulation,
                                      folder, level)
