@@ -10,8 +10,8 @@
 #include <GL/gl.h>
 
 #include <algorithm>
-#include <string>
 #include <new>
+#include <string>
 
 std::list<FxParticleEmitter> FxParticleManager::emitters;
 std::list<FxParticle> FxParticleManager::particles;
