@@ -187,8 +187,8 @@ TEST_P(ChooserArrowClicksTest, TheMapChoosersArrowsStepTheMapWithTheLongestNameS
     for (size_t i = 1; i < maps->options.size(); ++i)
         if (maps->options[i].size() > maps->options[longest].size())
             longest = i;
-    ASSERT_GT(longest, 0u);
-    ASSERT_LT(longest + 1, maps->options.size());
+    ASSERT_GT(longest, 0u) << "the longest name comes first: its left arrow cannot step";
+    ASSERT_LT(longest + 1, maps->options.size()) << "the longest name comes last: its right arrow cannot step";
     clickBothArrows(maps, "the map chooser");
 }
 

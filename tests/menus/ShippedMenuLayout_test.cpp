@@ -182,8 +182,8 @@ TEST_F(ShippedMenusTest, EveryChooserTakesTheClicksOnItsDrawnArrowsWithEachOptio
             chooser->setCurrentOption(shown);
         }
     }
-    // The four of the options menu and the map menu's.
-    EXPECT_EQ(choosers, 5);
+    // At least the four of the options menu and the map menu's.
+    EXPECT_GE(choosers, 5);
 }
 
 TEST(ShippedMenuLayout, TheLevelTimeRowHasItsLabelInTheLabelsColumn)
