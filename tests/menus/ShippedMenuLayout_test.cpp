@@ -1,17 +1,28 @@
 // The shipped menu layout against the shipped data: the map menu's card
 // holds the longest level name of the maps folder with the chooser's arrows
-// and a margin, and the level-finished screen names the level time's row.
+// and a margin, every chooser's rectangle takes the clicks on its drawn
+// arrows, and the level-finished screen names the level time's row.
 
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <string>
 
+#include "audio/SoundManager.h"
+#include "audio/SoundSystem.h"
 #include "engine/ConfigFile.h"
+#include "engine/GLTextureManager.h"
+#include "gui/GuiOptionChooser.h"
+#include "gui/GuiScreen.h"
+#include "menus/GameMenus.h"
+#include "platform/AudioDevice.h"
+#include "platform/PlatformFile.h"
 
 namespace
 {
@@ -70,6 +81,109 @@ TEST(ShippedMenuLayout, TheMapCardHoldsTheLongestLevelNameWithItsArrows)
     const float titleRight = titleLeft + float(std::strlen("Choose Map to load")) * titleGlyph;
     EXPECT_GE(titleLeft, panelLeft + margin);
     EXPECT_LE(titleRight, panelRight - margin);
+}
+
+// The ten menus built from the built data folder, as the game builds them
+// (textures without OpenGL, sound on the manual mixer).
+class ShippedMenusTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (access((builtData + "/maps").c_str(), F_OK) != 0 || access((builtData + "/cfg").c_str(), F_OK) != 0)
+            GTEST_SKIP() << "the data folder is not built (target game_data)";
+        char buf[4096];
+        ASSERT_NE(getcwd(buf, sizeof buf), nullptr);
+        previous = buf;
+        ASSERT_EQ(chdir(builtData.c_str()), 0);
+        platform::clearPathCache();
+        GLTextureManager::setHeadless(true);
+        GLTextureManager::initialise();
+        ASSERT_TRUE(platform::AudioDevice::selectBackend(platform::AudioBackend::Manual));
+        SoundSystem::initialise();
+        SoundManager::initialise();
+        GameMenus::initialise();
+    }
+    void TearDown() override
+    {
+        if (previous.empty())
+            return;
+        GameMenus::shutdown();
+        SoundManager::shutdown();
+        SoundSystem::shutdown();
+        GLTextureManager::shutdown();
+        GLTextureManager::setHeadless(false);
+        EXPECT_EQ(chdir(previous.c_str()), 0);
+        platform::clearPathCache();
+    }
+
+    std::string previous;
+};
+
+struct Box
+{
+    int left, top, right, bottom; // right and bottom are outside
+};
+
+std::ostream& operator<<(std::ostream& out, const Box& box)
+{
+    return out << box.left << ".." << box.right << " x " << box.top << ".." << box.bottom;
+}
+
+// What the player sees of an arrow: its picture and the shadow under it.
+Box drawnArrow(const GuiAnimatedButton& arrow)
+{
+    const int shadowX = int(arrow.dropShadow ? arrow.dropShadowOffsetX : 0.0f);
+    const int shadowY = int(arrow.dropShadow ? arrow.dropShadowOffsetY : 0.0f);
+    return {arrow.x + std::min(shadowX, 0), arrow.y + std::min(shadowY, 0),
+            arrow.x + arrow.width + std::max(shadowX, 0), arrow.y + arrow.height + std::max(shadowY, 0)};
+}
+
+// A press goes to the chooser only where its rectangle is under the pointer,
+// and the window's pixels are mapped to the nearest unit: in a window wider
+// than 800 the last pixel column of an arrow can land on the unit just past
+// its edge. So every drawn arrow needs its rectangle one unit beyond it.
+TEST_F(ShippedMenusTest, EveryChooserTakesTheClicksOnItsDrawnArrowsWithEachOption)
+{
+    const int pixelSlack = 1;
+    int choosers = 0;
+    for (int id = 1; id <= GameMenus::menuCount; ++id)
+    {
+        GuiScreen* screen = GameMenus::menus[id - 1];
+        ASSERT_NE(screen, nullptr);
+        for (GuiWidget* widget : screen->widgets)
+        {
+            GuiOptionChooser* chooser = dynamic_cast<GuiOptionChooser*>(widget);
+            if (!chooser)
+                continue;
+            ++choosers;
+            const Box area = {chooser->x, chooser->y, chooser->x + chooser->width, chooser->y + chooser->height};
+            EXPECT_FALSE(chooser->options.empty()) << "menu " << id;
+            const uint32_t shown = chooser->currentOption;
+            for (uint32_t option = 0; option < chooser->options.size(); ++option)
+            {
+                chooser->setCurrentOption(option);
+                chooser->windowRedrawing();
+                ASSERT_NE(chooser->leftButton.getCurrentFrame(), nullptr) << "menu " << id;
+                ASSERT_NE(chooser->rightButton.getCurrentFrame(), nullptr) << "menu " << id;
+                for (const GuiAnimatedButton* arrow : {&chooser->leftButton, &chooser->rightButton})
+                {
+                    const Box drawn = drawnArrow(*arrow);
+                    SCOPED_TRACE(::testing::Message()
+                                 << "menu " << id << ", \"" << chooser->options[option] << "\", "
+                                 << (arrow == &chooser->leftButton ? "left" : "right") << " arrow " << drawn
+                                 << ", chooser " << area);
+                    EXPECT_GE(drawn.left - pixelSlack, area.left);
+                    EXPECT_LE(drawn.right + pixelSlack, area.right);
+                    EXPECT_GE(drawn.top - pixelSlack, area.top);
+                    EXPECT_LE(drawn.bottom + pixelSlack, area.bottom);
+                }
+            }
+            chooser->setCurrentOption(shown);
+        }
+    }
+    // At least the four of the options menu and the map menu's.
+    EXPECT_GE(choosers, 5);
 }
 
 TEST(ShippedMenuLayout, TheLevelTimeRowHasItsLabelInTheLabelsColumn)
