@@ -164,7 +164,8 @@ protected:
 
 // An update longer than 1/60 s moves the water as the fewest equal steps of
 // at most 1/60 s; one of 1/60 s or less is a single step of its own length,
-// and the 1/30 s cap comes before the split.
+// and so is a 60 Hz screen as the millisecond clock reads it. The 1/30 s cap
+// comes before the split.
 TEST_F(SimulationStepTest, LongUpdatesRunAsEqualStepsOfAtMostOneSixtieth)
 {
     struct Case
@@ -177,7 +178,9 @@ TEST_F(SimulationStepTest, LongUpdatesRunAsEqualStepsOfAtMostOneSixtieth)
         {0.01f, 1, 0.01f},
         {1.0f / 75.0f, 1, 1.0f / 75.0f},
         {1.0f / 60.0f, 1, 1.0f / 60.0f},
-        {0.0166875f, 2, 0.0166875f / 2.0f},   // 60 Hz read by the millisecond clock: 267 ms in 16 frames
+        {0.016625f, 1, 0.016625f},            // 60 Hz read by the millisecond clock: 266 ms in 16 frames,
+        {0.0166875f, 1, 0.0166875f},          // 267 ms
+        {0.01675f, 1, 0.01675f},              // and 268 ms
         {0.02f, 2, 0.01f},                    // two frames at 100 Hz
         {0.0266667f, 2, 0.0266667f / 2.0f},   // two frames at 75 Hz
         {1.0f / 30.0f, 2, 1.0f / 60.0f},
