@@ -210,6 +210,9 @@ const float waterStep = 1.0f / 60.0f;
 const float longestWholeStep = waterStep + 0.0005f;
 const int frameSampleBlock = 16;
 const int tickSampleBlock = 32;
+// The means multiply by these; a power-of-two block keeps them exact.
+const float frameSampleScale = 1.0f / float(frameSampleBlock);
+const double tickSampleScale = 1.0 / double(tickSampleBlock);
 const int fullWater = 128;
 
 const unsigned keyPause = 0x13;
@@ -447,7 +450,7 @@ void Game::updateFrameSpeed()
     ++frameSampleCount;
     if (frameSampleCount >= frameSampleBlock)
     {
-        frameTime = frameTimeSum * 0.0625f;
+        frameTime = frameTimeSum * frameSampleScale;
         frameSampleCount = 0;
         frameTimeSum = 0.0f;
         if (showGameSpeeds && frameTime > 0.0f)
@@ -530,7 +533,7 @@ void Game::runSimulation(float dt)
     simTimeSum += double(ticks);
     if (++simTimeSampleCount >= tickSampleBlock)
     {
-        simTimeMean = simTimeSum * 0.03125;
+        simTimeMean = simTimeSum * tickSampleScale;
         simTimeSampleCount = 0;
         simTimeSum = 0.0;
         if (showSimSpeeds)
@@ -708,7 +711,7 @@ void Game::draw()
     drawTimeSum += double(ticks);
     if (++drawTimeSampleCount >= tickSampleBlock)
     {
-        drawTimeMean = drawTimeSum * 0.03125;
+        drawTimeMean = drawTimeSum * tickSampleScale;
         drawTimeSampleCount = 0;
         drawTimeSum = 0.0;
         if (showDrawSpeeds)
