@@ -19,7 +19,6 @@
 #include "engine/GLTexture.h"
 #include "engine/GLWindow.h"
 #include "engine/MathHelpers.h"
-#include "engine/MemoryFile.h"
 #include "gui/GuiAnimatedButton.h"
 #include "gui/GuiScreen.h"
 #include "menus/MenuBuilder.h"
@@ -82,23 +81,44 @@ bool sameFile(const struct stat& info, const FileIdentity& identity)
     return info.st_dev == identity.device && info.st_ino == identity.inode;
 }
 
+// The bytes of a table file that the game reads: the magic number and ten
+// rows. Bytes after them are never looked at, so they are never read either:
+// a file of any size costs no more than these.
+struct TableBytes
+{
+    unsigned char bytes[sizeof(uint32_t) + sizeof(HighScores::scores)];
+    size_t length = 0;
+};
+
 // Whether the bytes are a table the game takes: the magic number and ten
 // whole rows.
-bool tableUsable(const MemoryFile& file)
+bool tableUsable(const TableBytes& table)
 {
     TRACE("tableUsable");
     uint32_t magic = 0;
-    if (!file.is_open() || file.size() < sizeof(magic) + sizeof(HighScores::scores))
+    if (table.length < sizeof(table.bytes))
         return false;
-    std::memcpy(&magic, file.getDataAhead(), sizeof(magic));
+    std::memcpy(&magic, table.bytes, sizeof(magic));
     return magic == HighScores::magicNumber;
 }
 
-// Reads the file whole, with the identity of the file that was read: another
-// copy of the game may rename a new table into place meanwhile, so the name
-// is looked at again after the read and the read repeated when it changed.
-// False when there is no file.
-bool readTableFile(const std::string& path, MemoryFile& file, FileIdentity& identity)
+// Reads the start of the file, as much as a table holds.
+void readTableBytes(const std::string& path, TableBytes& table)
+{
+    TRACE("readTableBytes");
+    table.length = 0;
+    std::FILE* file = platform::openFile(path, "rb");
+    if (file == nullptr)
+        return;
+    table.length = std::fread(table.bytes, 1, sizeof(table.bytes), file);
+    std::fclose(file);
+}
+
+// Reads the table's bytes, with the identity of the file that was read:
+// another copy of the game may rename a new table into place meanwhile, so
+// the name is looked at again after the read and the read repeated when it
+// changed. False when there is no file.
+bool readTableFile(const std::string& path, TableBytes& table, FileIdentity& identity)
 {
     TRACE("readTableFile");
     for (int attempt = 0; attempt < 3; ++attempt)
@@ -106,7 +126,7 @@ bool readTableFile(const std::string& path, MemoryFile& file, FileIdentity& iden
         struct stat before{};
         if (stat(path.c_str(), &before) != 0)
             return false;
-        file.open(path);
+        readTableBytes(path, table);
         struct stat after{};
         identity = FileIdentity{before.st_dev, before.st_ino};
         const bool unchanged = stat(path.c_str(), &after) == 0 && sameFile(after, identity) &&
@@ -129,10 +149,10 @@ void HighScores::loadScores()
     setDefaultScores();
     refusedFileInPlace = false;
     const std::string path = platform::resolvePath(scorePath);
-    MemoryFile file;
-    if (path.empty() || !readTableFile(path, file, refusedFile))
+    TableBytes table;
+    if (path.empty() || !readTableFile(path, table, refusedFile))
         return;
-    if (!tableUsable(file))
+    if (!tableUsable(table))
     {
         // The next save would replace it: whatever the file still holds is
         // kept under another name for the player to look at.
@@ -141,7 +161,7 @@ void HighScores::loadScores()
         return;
     }
     HighScoreEntry rows[count];
-    std::memcpy(rows, file.getDataAhead() + sizeof(uint32_t), sizeof(rows));
+    std::memcpy(rows, table.bytes + sizeof(uint32_t), sizeof(rows));
     for (unsigned int i = 0; i < count; ++i)
     {
         scores[i] = rows[i];
@@ -351,7 +371,7 @@ std::string writeTableFile()
     {
         // A table that another copy of the game refused and could not keep
         // aside, or one damaged since: kept aside here before it is replaced.
-        MemoryFile current;
+        TableBytes current;
         if (readTableFile(target, current, refusedFile) && !tableUsable(current) &&
             !HighScores::keepRefusedFileAside())
             reason = std::string("the damaged file ") + scoreFileName + " could not be kept aside";
