@@ -18,6 +18,19 @@ using platform::MusicStream;
 namespace
 {
 
+// Samples from a fixed linear congruential sequence: every output frame of a
+// resampled play differs from its neighbours.
+std::vector<int16_t> noiseSamples(size_t frames, uint32_t state)
+{
+    std::vector<int16_t> noise(frames);
+    for (int16_t& sample : noise)
+    {
+        state = state * 1664525u + 1013904223u;
+        sample = static_cast<int16_t>(state >> 16);
+    }
+    return noise;
+}
+
 class MusicStreamTest : public ::testing::Test
 {
 protected:
@@ -128,14 +141,8 @@ TEST_F(MusicStreamTest, StopAndPlayAtTheRememberedPositionContinueAtTheSameFrame
 // starts the interpolation afresh at a whole frame), sounds different.
 TEST_F(MusicStreamTest, PauseAndResumeContinueAsAnUninterruptedPlay)
 {
-    std::vector<int16_t> noise(12000);
-    uint32_t state = 12345;
-    for (int16_t& sample : noise)
-    {
-        state = state * 1664525u + 1013904223u;
-        sample = static_cast<int16_t>(state >> 16);
-    }
-    ASSERT_TRUE(audiotest::writeFile(folder.file("noise.wav"), audiotest::simpleWav(noise, 1, 32000)));
+    ASSERT_TRUE(
+        audiotest::writeFile(folder.file("noise.wav"), audiotest::simpleWav(noiseSamples(12000, 12345), 1, 32000)));
 
     struct Case
     {
@@ -204,14 +211,8 @@ TEST_F(MusicStreamTest, PauseAndResumeContinueAsAnUninterruptedPlay)
 // file fits in the ring, so nothing mixed is written over while a case runs.
 TEST_F(MusicStreamTest, AResumeBehindOrAheadOfTheMixUsesTheRingOnlyForWhatItHolds)
 {
-    std::vector<int16_t> noise(40000);
-    uint32_t state = 777;
-    for (int16_t& sample : noise)
-    {
-        state = state * 1664525u + 1013904223u;
-        sample = static_cast<int16_t>(state >> 16);
-    }
-    ASSERT_TRUE(audiotest::writeFile(folder.file("long.wav"), audiotest::simpleWav(noise, 1, 32000)));
+    ASSERT_TRUE(
+        audiotest::writeFile(folder.file("long.wav"), audiotest::simpleWav(noiseSamples(40000, 777), 1, 32000)));
     const uint32_t start = 33000;
 
     // What a stream played from `frame` on gives, without a pause.
