@@ -477,7 +477,7 @@ void GLTextureManager::GLTextureInternal::load()
     MemoryFile file;
     file.open(name);
     const uint32_t maxSize = GLTga32Loader::maxDimension();
-    if (!file.good() || imageTooLarge(file.getDataAhead(), file.size(), maxSize))
+    if (!file.good() || imageSizeRefused(file.getDataAhead(), file.size(), maxSize))
     {
         defaultImage();
         return;
@@ -527,14 +527,16 @@ void GLTextureManager::GLTextureInternal::load()
     defaultImage();
 }
 
-bool GLTextureManager::GLTextureInternal::imageTooLarge(const uint8_t* data, size_t size, uint32_t maxSize)
+bool GLTextureManager::GLTextureInternal::imageSizeRefused(const uint8_t* data, size_t size, uint32_t maxSize)
 {
-    TRACE("GLTextureManager::GLTextureInternal::imageTooLarge");
+    TRACE("GLTextureManager::GLTextureInternal::imageSizeRefused");
     // The decoder sizes its picture from the header before it reads the
     // pixels, and a file of a few kilobytes can declare gigabytes: such a
     // size is refused here. A file that carries one of the signatures but no
     // size the walk can find is refused too, so that the decoder never finds
-    // a size this check missed (it could not have decoded such a file).
+    // a size this check missed (it could not have decoded such a file). An
+    // empty picture is refused as well: SDL_image's GIF reader writes through
+    // the null pixels of a surface 0 wide or high.
     uint32_t width = 0;
     uint32_t height = 0;
     switch (imageSizeFromHeaders(data, size, width, height))
@@ -546,7 +548,7 @@ bool GLTextureManager::GLTextureInternal::imageTooLarge(const uint8_t* data, siz
     case ImageSizeFound::Found:
         break;
     }
-    return width > maxSize || height > maxSize;
+    return width == 0 || height == 0 || width > maxSize || height > maxSize;
 }
 
 void GLTextureManager::GLTextureInternal::defaultImage()

@@ -48,9 +48,9 @@ public:
         void load();
         void defaultImage();
         // Whether the image file's bytes declare a width or height above
-        // maxSize (see declaredImageSize), or carry a PNG, GIF, BMP or JPEG
-        // signature without a size that can be found.
-        static bool imageTooLarge(const uint8_t* data, size_t size, uint32_t maxSize);
+        // maxSize or of 0 (see declaredImageSize), or carry a PNG, GIF, BMP
+        // or JPEG signature without a size that can be found.
+        static bool imageSizeRefused(const uint8_t* data, size_t size, uint32_t maxSize);
         void reload();
     };
 

@@ -587,6 +587,19 @@ TEST_F(TextureManagerHeadless, ImagesAboveTheLargestSizeAreRefusedBeforeAnyBuffe
     EXPECT_LT(peakMemoryKilobytes() - before, 64 * 1024);
 }
 
+// A GIF whose first image is 0 pixels high (found by fuzzing) made
+// SDL_image write through a null pixel pointer; it ends as the checkerboard.
+TEST_F(TextureManagerHeadless, AnImageOfNoPixelsIsRefusedBeforeDecoding)
+{
+    ASSERT_TRUE(tgatest::writeBytes("gfx/empty.gif",
+                                    joined({gifScreen(255, 256), gifImageDescriptor(255, 0),
+                                            bytes({2, 2, 0x4C, 0x01, 0, ';'})})));
+    GLTexture empty(std::string("gfx\\empty.gif"));
+    EXPECT_EQ(16, empty.width);
+    EXPECT_EQ(16, empty.height);
+    EXPECT_FALSE(info("gfx\\empty.gif").loadedOk);
+}
+
 // The size each decoder would allocate, found wherever the format lets it
 // stand; when it cannot be found, none is answered (and the file is refused
 // before decoding, see below).
@@ -662,9 +675,10 @@ TEST(TextureHeaderSize, TheSizesThatImageHeadersDeclare)
     }
 }
 
-// What is refused before decoding: a size above the largest, or one of the
-// four signatures without a size the walk finds (the decoder must never find
-// one that the check missed). Other formats go on to the decoder.
+// What is refused before decoding: a size above the largest or of nothing,
+// or one of the four signatures without a size the walk finds (the decoder
+// must never find one that the check missed). Other formats go on to the
+// decoder.
 TEST(TextureHeaderSize, RefusedBeforeDecodingAreSizesAboveTheLargestAndSignaturesWithoutOne)
 {
     struct Case
@@ -679,12 +693,15 @@ TEST(TextureHeaderSize, RefusedBeforeDecodingAreSizesAboveTheLargestAndSignature
         {"JPEG far above it, late in the file", lateFrameJpeg(), true},
         {"JPEG without a frame", bytes({0xFF, 0xD8, 0xFF, 0xD9}), true},
         {"GIF without an image", joined({gifScreen(2, 2), bytes({';'})}), true},
+        {"GIF whose first image is 0 high", joined({gifScreen(255, 256), gifImageDescriptor(255, 0)}), true},
+        {"BMP 0 wide",
+         bytes({'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 0, 0, 0, 0, 9, 0, 0, 0}), true},
         {"a PNM, which has no signature here", bytes({'P', '6', '\n', '9', '9', '9', '9', '9', ' ', '1'}), false},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(GLTextureManager::GLTextureInternal::imageTooLarge(c.head.data(), c.head.size(), 8192), c.refused);
+        EXPECT_EQ(GLTextureManager::GLTextureInternal::imageSizeRefused(c.head.data(), c.head.size(), 8192), c.refused);
     }
 }
 
