@@ -17,8 +17,8 @@
 #include "engine/CallTrace.h"
 #include "engine/GLTga32Loader.h"
 #include "engine/GLWindow.h"
+#include "engine/MemoryFile.h"
 #include "engine/StringHelpers.h"
-#include "platform/PlatformFile.h"
 
 #ifndef GL_BGRA_EXT
 #define GL_BGRA_EXT 0x80E1
@@ -186,61 +186,212 @@ uint32_t littleEndian32(const uint8_t* p)
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 
+uint32_t littleEndian16(const uint8_t* p)
+{
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8);
+}
+
+// What the header walk found of an image: another format than the four
+// below, one of them whose size could not be found, or its size.
+enum class ImageSizeFound
+{
+    OtherFormat,
+    NotFound,
+    Found
+};
+
+// PNG: the size is in the IHDR chunk, which should come first; chunks are
+// walked by their lengths, since one placed before it would move it. An
+// image chunk or the end before it means there is no image.
+ImageSizeFound pngSize(const uint8_t* data, size_t size, uint32_t& width, uint32_t& height)
+{
+    TRACE("pngSize");
+    if (size < 8 || std::memcmp(data, "\x89PNG\r\n\x1a\n", 8) != 0)
+        return ImageSizeFound::OtherFormat;
+    size_t pos = 8;
+    while (size - pos >= 8)
+    {
+        const uint32_t length = bigEndian32(data + pos);
+        const uint8_t* type = data + pos + 4;
+        if (length > 0x7FFFFFFFu)
+            break;
+        if (std::memcmp(type, "IHDR", 4) == 0)
+        {
+            if (length < 8 || size - pos < 16)
+                break;
+            width = bigEndian32(data + pos + 8);
+            height = bigEndian32(data + pos + 12);
+            return ImageSizeFound::Found;
+        }
+        if (std::memcmp(type, "IDAT", 4) == 0 || std::memcmp(type, "IEND", 4) == 0)
+            break;
+        // Length, type, data and checksum.
+        const uint64_t next = uint64_t(pos) + 12 + length;
+        if (next > size)
+            break;
+        pos = size_t(next);
+    }
+    return ImageSizeFound::NotFound;
+}
+
+// GIF: the decoder sizes its picture by the first image descriptor, not by
+// the logical screen, and comes to it past the global colour table, any
+// number of extensions (each a run of sub-blocks) and stray bytes, which it
+// skips one by one.
+ImageSizeFound gifSize(const uint8_t* data, size_t size, uint32_t& width, uint32_t& height)
+{
+    TRACE("gifSize");
+    if (size < 6 || (std::memcmp(data, "GIF87a", 6) != 0 && std::memcmp(data, "GIF89a", 6) != 0))
+        return ImageSizeFound::OtherFormat;
+    if (size < 13)
+        return ImageSizeFound::NotFound;
+    const uint8_t screenFlags = data[10];
+    size_t pos = 13;
+    if (screenFlags & 0x80)
+        pos += size_t(3) << ((screenFlags & 0x07) + 1);
+    while (pos < size)
+    {
+        const uint8_t introducer = data[pos++];
+        if (introducer == ';')
+            break;
+        if (introducer == '!')
+        {
+            // The label, then sub-blocks up to an empty one. One cut short
+            // would have the decoder wait for its end for ever.
+            ++pos;
+            for (;;)
+            {
+                if (pos >= size)
+                    return ImageSizeFound::NotFound;
+                const size_t blockLength = data[pos++];
+                if (blockLength == 0)
+                    break;
+                pos += blockLength;
+            }
+            continue;
+        }
+        if (introducer != ',')
+            continue;
+        if (size - pos < 9)
+            break;
+        width = littleEndian16(data + pos + 4);
+        height = littleEndian16(data + pos + 6);
+        return ImageSizeFound::Found;
+    }
+    return ImageSizeFound::NotFound;
+}
+
+// BMP: an OS/2 header (12 bytes) has unsigned 16-bit sizes, every other
+// header signed 32-bit ones, a negative height meaning top row first. A
+// negative width is no image, though the decoder would size a picture by
+// it.
+ImageSizeFound bmpSize(const uint8_t* data, size_t size, uint32_t& width, uint32_t& height)
+{
+    TRACE("bmpSize");
+    if (size < 2 || data[0] != 'B' || data[1] != 'M')
+        return ImageSizeFound::OtherFormat;
+    if (size < 18)
+        return ImageSizeFound::NotFound;
+    if (littleEndian32(data + 14) == 12)
+    {
+        if (size < 22)
+            return ImageSizeFound::NotFound;
+        width = littleEndian16(data + 18);
+        height = littleEndian16(data + 20);
+        return ImageSizeFound::Found;
+    }
+    if (size < 26)
+        return ImageSizeFound::NotFound;
+    const int32_t w = int32_t(littleEndian32(data + 18));
+    const int32_t h = int32_t(littleEndian32(data + 22));
+    if (w < 0)
+        return ImageSizeFound::NotFound;
+    width = uint32_t(w);
+    height = h < 0 ? uint32_t(0) - uint32_t(h) : uint32_t(h);
+    return ImageSizeFound::Found;
+}
+
+// JPEG: the first frame header (SOFn), found as the decoder finds it: from
+// marker to marker through the whole file, each segment skipped by its
+// length (an embedded thumbnail's frame lies inside one), bytes between
+// segments skipped up to the next 0xFF, fill bytes 0xFF skipped. A scan,
+// the end or a marker the decoder refuses before any frame means there is
+// no image.
+ImageSizeFound jpegSize(const uint8_t* data, size_t size, uint32_t& width, uint32_t& height)
+{
+    TRACE("jpegSize");
+    if (size < 2 || data[0] != 0xFF || data[1] != 0xD8)
+        return ImageSizeFound::OtherFormat;
+    size_t pos = 2;
+    for (;;)
+    {
+        while (pos < size && data[pos] != 0xFF)
+            ++pos;
+        while (pos < size && data[pos] == 0xFF)
+            ++pos;
+        if (pos >= size)
+            return ImageSizeFound::NotFound;
+        const uint8_t marker = data[pos++];
+        // 0xFF 0x00 is a stuffed data byte, no marker.
+        if (marker == 0x00)
+            continue;
+        // RSTn and TEM stand alone.
+        if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01)
+            continue;
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame)
+        {
+            // Length, precision, height, width.
+            if (size - pos < 7)
+                return ImageSizeFound::NotFound;
+            height = (uint32_t(data[pos + 3]) << 8) | data[pos + 4];
+            width = (uint32_t(data[pos + 5]) << 8) | data[pos + 6];
+            return ImageSizeFound::Found;
+        }
+        // DHT, DAC, DQT, DNL, DRI, APPn and COM carry a length; anything
+        // else (a second SOI, SOS, EOI, reserved markers) ends the search.
+        const bool segment = marker == 0xC4 || marker == 0xCC || marker == 0xDB || marker == 0xDC ||
+                             marker == 0xDD || (marker >= 0xE0 && marker <= 0xEF) || marker == 0xFE;
+        if (!segment || size - pos < 2)
+            return ImageSizeFound::NotFound;
+        const size_t length = (size_t(data[pos]) << 8) | data[pos + 1];
+        // A length below 2 counts as its own two bytes.
+        pos += length < 2 ? 2 : length;
+    }
+}
+
+ImageSizeFound imageSizeFromHeaders(const uint8_t* data, size_t size, uint32_t& width, uint32_t& height)
+{
+    TRACE("imageSizeFromHeaders");
+    width = 0;
+    height = 0;
+    if (!data)
+        return ImageSizeFound::OtherFormat;
+    // The signatures exclude each other, so the order does not matter.
+    ImageSizeFound (*const walks[])(const uint8_t*, size_t, uint32_t&, uint32_t&) = {pngSize, gifSize, bmpSize,
+                                                                                    jpegSize};
+    for (auto walk : walks)
+    {
+        const ImageSizeFound found = walk(data, size, width, height);
+        if (found != ImageSizeFound::OtherFormat)
+        {
+            if (found == ImageSizeFound::NotFound)
+            {
+                width = 0;
+                height = 0;
+            }
+            return found;
+        }
+    }
+    return ImageSizeFound::OtherFormat;
+}
+
 } // namespace
 
 bool GLTextureManager::declaredImageSize(const uint8_t* data, size_t size, uint32_t& width, uint32_t& height)
 {
     TRACE("GLTextureManager::declaredImageSize");
-    width = 0;
-    height = 0;
-    if (!data)
-        return false;
-    // PNG: the first chunk is IHDR, width and height big-endian.
-    if (size >= 24 && std::memcmp(data, "\x89PNG\r\n\x1a\n", 8) == 0 && std::memcmp(data + 12, "IHDR", 4) == 0)
-    {
-        width = bigEndian32(data + 16);
-        height = bigEndian32(data + 20);
-        return true;
-    }
-    // GIF: the logical screen, then each image descriptor may be larger;
-    // the screen is what the reader sizes its surface by.
-    if (size >= 10 && std::memcmp(data, "GIF8", 4) == 0)
-    {
-        width = uint32_t(data[6]) | (uint32_t(data[7]) << 8);
-        height = uint32_t(data[8]) | (uint32_t(data[9]) << 8);
-        return true;
-    }
-    // BMP with a Windows header: signed 32-bit sizes, a negative height
-    // meaning top row first.
-    if (size >= 26 && data[0] == 'B' && data[1] == 'M' && littleEndian32(data + 14) >= 40)
-    {
-        const int32_t w = int32_t(littleEndian32(data + 18));
-        const int32_t h = int32_t(littleEndian32(data + 22));
-        width = w < 0 ? uint32_t(0) - uint32_t(w) : uint32_t(w);
-        height = h < 0 ? uint32_t(0) - uint32_t(h) : uint32_t(h);
-        return true;
-    }
-    // JPEG: the first start-of-frame marker after the segments before it.
-    if (size >= 4 && data[0] == 0xFF && data[1] == 0xD8)
-    {
-        size_t pos = 2;
-        while (pos + 9 <= size && data[pos] == 0xFF)
-        {
-            const uint8_t marker = data[pos + 1];
-            const size_t length = (size_t(data[pos + 2]) << 8) | data[pos + 3];
-            const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-            if (frame)
-            {
-                height = (uint32_t(data[pos + 5]) << 8) | data[pos + 6];
-                width = (uint32_t(data[pos + 7]) << 8) | data[pos + 8];
-                return true;
-            }
-            if (length < 2)
-                return false;
-            pos += 2 + length;
-        }
-    }
-    return false;
+    return imageSizeFromHeaders(data, size, width, height) == ImageSizeFound::Found;
 }
 
 std::map<std::string, GLTextureManager::GLTextureInternal*>& GLTextureManager::textures = textureRegistry();
@@ -321,14 +472,25 @@ void GLTextureManager::GLTextureInternal::load()
         }
     }
 
-    std::string path = platform::resolvePath(name);
+    // The file is read once: its size is judged on the very bytes the
+    // decoder then reads.
+    MemoryFile file;
+    file.open(name);
     const uint32_t maxSize = GLTga32Loader::maxDimension();
-    if (path.empty() || imageTooLarge(path, maxSize))
+    if (!file.good() || imageSizeRefused(file.getDataAhead(), file.size(), maxSize))
     {
         defaultImage();
         return;
     }
-    SDL_Surface* surface = IMG_Load(path.c_str());
+    // As IMG_Load does: content decides the format, the extension names the
+    // formats that have no signature.
+    std::string extension;
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos)
+        extension = name.substr(dot + 1);
+    SDL_RWops* source = SDL_RWFromConstMem(file.getDataAhead(), static_cast<int>(file.size()));
+    SDL_Surface* surface =
+        source ? IMG_LoadTyped_RW(source, 1, extension.empty() ? nullptr : &extension[0]) : nullptr;
     if (surface)
     {
         bool sizeOk = surface->w > 0 && surface->h > 0 && static_cast<uint32_t>(surface->w) <= maxSize &&
@@ -365,22 +527,28 @@ void GLTextureManager::GLTextureInternal::load()
     defaultImage();
 }
 
-bool GLTextureManager::GLTextureInternal::imageTooLarge(const std::string& path, uint32_t maxSize)
+bool GLTextureManager::GLTextureInternal::imageSizeRefused(const uint8_t* data, size_t size, uint32_t maxSize)
 {
-    TRACE("GLTextureManager::GLTextureInternal::imageTooLarge");
-    // SDL_image sizes its surface from the header before it reads the
-    // pixels: a huge declared size is refused here first. The first 64 KB
-    // hold the size of every format that declares one early (a JPEG's
-    // frame may follow large metadata, which is rare in a texture).
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return false;
-    std::vector<uint8_t> head(65536);
-    head.resize(std::fread(head.data(), 1, head.size(), file));
-    std::fclose(file);
+    TRACE("GLTextureManager::GLTextureInternal::imageSizeRefused");
+    // The decoder sizes its picture from the header before it reads the
+    // pixels, and a file of a few kilobytes can declare gigabytes: such a
+    // size is refused here. A file that carries one of the signatures but no
+    // size the walk can find is refused too, so that the decoder never finds
+    // a size this check missed (it could not have decoded such a file). An
+    // empty picture is refused as well: SDL_image's GIF reader writes through
+    // the null pixels of a surface 0 wide or high.
     uint32_t width = 0;
     uint32_t height = 0;
-    return declaredImageSize(head.data(), head.size(), width, height) && (width > maxSize || height > maxSize);
+    switch (imageSizeFromHeaders(data, size, width, height))
+    {
+    case ImageSizeFound::OtherFormat:
+        return false;
+    case ImageSizeFound::NotFound:
+        return true;
+    case ImageSizeFound::Found:
+        break;
+    }
+    return width == 0 || height == 0 || width > maxSize || height > maxSize;
 }
 
 void GLTextureManager::GLTextureInternal::defaultImage()

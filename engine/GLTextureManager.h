@@ -47,9 +47,10 @@ public:
         // when it cannot be read). Caller holds the registry lock.
         void load();
         void defaultImage();
-        // Whether the image file at the path declares a width or height
-        // above maxSize, by its header (see declaredImageSize).
-        static bool imageTooLarge(const std::string& path, uint32_t maxSize);
+        // Whether the image file's bytes declare a width or height above
+        // maxSize or of 0 (see declaredImageSize), or carry a PNG, GIF, BMP
+        // or JPEG signature without a size that can be found.
+        static bool imageSizeRefused(const uint8_t* data, size_t size, uint32_t maxSize);
         void reload();
     };
 
@@ -101,9 +102,12 @@ public:
     static bool convertSurface(void* surface, std::vector<uint8_t>& pixels, int32_t& bytesPerPixel,
                                bool& hasAlpha);
 
-    // The width and height that the header of a PNG, GIF, BMP or JPEG image
-    // declares, read from its first bytes; false for other formats, whose
-    // size is checked once they are decoded.
+    // The width and height that a PNG, GIF, BMP or JPEG image declares for
+    // the picture its decoder allocates, wherever in the file that lies: the
+    // PNG header chunk after any chunks placed before it, a GIF's first image
+    // descriptor (not its logical screen), a JPEG's first frame header after
+    // any amount of segments. False for other formats, whose size is checked
+    // once they are decoded, and when no size can be found.
     static bool declaredImageSize(const uint8_t* data, size_t size, uint32_t& width, uint32_t& height);
 
     // Headless switch (see above) and queries for tests and tools.

@@ -1,15 +1,8 @@
 #include "menus/HighScores.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <csignal>
-#include <dirent.h>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "audio/Sound.h"
 #include "engine/CallTrace.h"
@@ -19,15 +12,14 @@
 #include "engine/GLTexture.h"
 #include "engine/GLWindow.h"
 #include "engine/MathHelpers.h"
-#include "engine/MemoryFile.h"
 #include "gui/GuiAnimatedButton.h"
 #include "gui/GuiScreen.h"
 #include "menus/MenuBuilder.h"
-#include "platform/PlatformFile.h"
 
 #include <GL/gl.h>
 
 HighScoreEntry HighScores::scores[HighScores::count];
+HighScoreFile::Identity HighScores::refusedFile;
 std::string HighScores::saveFailure;
 bool HighScores::saveFailureShown = false;
 bool HighScores::refusedFileInPlace = false;
@@ -36,18 +28,6 @@ std::string HighScores::refusedFileNotice;
 namespace
 {
 
-const char* const scoreFolder = "sav";
-const char* const scorePath = "sav\\scores.sav";
-// How the file is named in messages.
-const char* const scoreFileName = "sav/scores.sav";
-// The table is written to "scores.sav.<process id>.tmp" first and then
-// renamed over the file, so the file always holds either the old table or
-// the new one, never a part.
-const char* const temporaryStem = "scores.sav.";
-const char* const temporarySuffix = ".tmp";
-// A refused file becomes "scores.sav.damaged.N", N the first free number.
-const char* const keptAsideStem = "scores.sav.damaged.";
-const unsigned maxKeptAside = 1000;
 const char* const saveFailureCaption = "High scores";
 
 const unsigned keyBackspace = 8;
@@ -67,329 +47,75 @@ void HighScores::setDefaultScores()
     }
 }
 
-namespace
-{
-
-struct FileIdentity
-{
-    dev_t device = 0;
-    ino_t inode = 0;
-};
-
-bool sameFile(const struct stat& info, const FileIdentity& identity)
-{
-    TRACE("sameFile");
-    return info.st_dev == identity.device && info.st_ino == identity.inode;
-}
-
-// Whether the bytes are a table the game takes: the magic number and ten
-// whole rows.
-bool tableUsable(const MemoryFile& file)
-{
-    TRACE("tableUsable");
-    uint32_t magic = 0;
-    if (!file.is_open() || file.size() < sizeof(magic) + sizeof(HighScores::scores))
-        return false;
-    std::memcpy(&magic, file.getDataAhead(), sizeof(magic));
-    return magic == HighScores::magicNumber;
-}
-
-// Reads the file whole, with the identity of the file that was read: another
-// copy of the game may rename a new table into place meanwhile, so the name
-// is looked at again after the read and the read repeated when it changed.
-// False when there is no file.
-bool readTableFile(const std::string& path, MemoryFile& file, FileIdentity& identity)
-{
-    TRACE("readTableFile");
-    for (int attempt = 0; attempt < 3; ++attempt)
-    {
-        struct stat before{};
-        if (stat(path.c_str(), &before) != 0)
-            return false;
-        file.open(path);
-        struct stat after{};
-        identity = FileIdentity{before.st_dev, before.st_ino};
-        const bool unchanged = stat(path.c_str(), &after) == 0 && sameFile(after, identity) &&
-                               after.st_mtim.tv_sec == before.st_mtim.tv_sec &&
-                               after.st_mtim.tv_nsec == before.st_mtim.tv_nsec && after.st_size == before.st_size;
-        if (unchanged)
-            return true;
-    }
-    return true;
-}
-
-// The refused file that is still to be kept aside.
-FileIdentity refusedFile;
-
-} // namespace
-
 void HighScores::loadScores()
 {
     TRACE("HighScores::loadScores");
     setDefaultScores();
     refusedFileInPlace = false;
-    const std::string path = platform::resolvePath(scorePath);
-    MemoryFile file;
-    if (path.empty() || !readTableFile(path, file, refusedFile))
-        return;
-    if (!tableUsable(file))
+    HighScoreEntry rows[count];
+    switch (HighScoreFile::read(rows, refusedFile))
     {
+    case HighScoreFile::Missing:
+        return;
+    case HighScoreFile::Refused:
         // The next save would replace it: whatever the file still holds is
         // kept under another name for the player to look at.
         refusedFileInPlace = true;
-        keepRefusedFileAside();
+        keepRefusedFileAside(refusedFile);
         return;
+    case HighScoreFile::Read:
+        break;
     }
-    HighScoreEntry rows[count];
-    std::memcpy(rows, file.getDataAhead() + sizeof(uint32_t), sizeof(rows));
     for (unsigned int i = 0; i < count; ++i)
-    {
         scores[i] = rows[i];
-        // A damaged file must not leave a name without its terminator.
-        scores[i].name[sizeof(scores[i].name) - 1] = '\0';
-    }
 }
 
-bool HighScores::keepRefusedFileAside()
+bool HighScores::keepRefusedFileAside(const HighScoreFile::Identity& refused)
 {
     TRACE("HighScores::keepRefusedFileAside");
-    const std::string source = platform::resolvePath(scorePath);
-    const std::string folder = platform::resolvePath(scoreFolder);
-    int error = EEXIST;
-    for (unsigned number = 1; number <= maxKeptAside && error == EEXIST; ++number)
+    refusedFile = refused;
+    const HighScoreFile::Aside aside = HighScoreFile::keepAside(refused);
+    const std::string fileName = HighScoreFile::shownName;
+    switch (aside.outcome)
     {
-        const std::string aside = folder + "/" + keptAsideStem + std::to_string(number);
-        // Neither call replaces an existing file, so no earlier copy is lost.
-        if (link(source.c_str(), aside.c_str()) == 0)
-        {
-            // Another copy of the game may have saved its table over the
-            // refused file meanwhile: that one stays where it is.
-            struct stat info{};
-            if (stat(aside.c_str(), &info) != 0 || !sameFile(info, refusedFile))
-            {
-                unlink(aside.c_str());
-                refusedFileInPlace = false;
-                return true;
-            }
-            if (stat(source.c_str(), &info) == 0 && sameFile(info, refusedFile))
-                unlink(source.c_str());
-            error = 0;
-        }
-        else if (errno == ENOENT)
-        {
-            // Gone meanwhile: nothing left to keep.
-            refusedFileInPlace = false;
-            return true;
-        }
-        else if (errno != EEXIST)
-        {
-            // A file system without hard links: a rename that refuses to
-            // replace, or where that is not supported either, a rename to a
-            // name that was free a moment ago.
-            struct stat info{};
-            if (stat(source.c_str(), &info) != 0 || !sameFile(info, refusedFile))
-            {
-                refusedFileInPlace = false;
-                return true;
-            }
-            error = renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
-            if (error == EINVAL && access(aside.c_str(), F_OK) != 0 && errno == ENOENT)
-                error = std::rename(source.c_str(), aside.c_str()) == 0 ? 0 : errno;
-        }
-        else
-        {
-            error = EEXIST;
-        }
-        if (error == 0)
-        {
-            platform::clearPathCache();
-            refusedFileInPlace = false;
-            const std::string keptAs = std::string(scoreFolder) + "/" + keptAsideStem + std::to_string(number);
-            GLConsole::print(("\nThe high-score file " + std::string(scoreFileName) + " is damaged; it is kept as " +
-                              keptAs + " and the table starts afresh.")
-                                 .c_str());
-            refusedFileNotice = "The high-score file " + std::string(scoreFileName) +
-                                " could not be read, so the table starts empty.\nThe file is kept as " + keptAs + ".";
-            return true;
-        }
+    case HighScoreFile::NothingToKeep:
+        refusedFileInPlace = false;
+        return true;
+    case HighScoreFile::KeptAside:
+        refusedFileInPlace = false;
+        GLConsole::print(("\nThe high-score file " + fileName + " is damaged; it is kept as " + aside.keptAs +
+                          " and the table starts afresh.")
+                             .c_str());
+        refusedFileNotice = "The high-score file " + fileName +
+                            " could not be read, so the table starts empty.\nThe file is kept as " + aside.keptAs +
+                            ".";
+        return true;
+    case HighScoreFile::NotKept:
+        break;
     }
     refusedFileInPlace = true;
-    GLConsole::print(("\nThe high-score file " + std::string(scoreFileName) +
-                      " is damaged and could not be kept aside (" + std::strerror(error) +
-                      "); no new table will be saved over it.")
+    GLConsole::print(("\nThe high-score file " + fileName + " is damaged and could not be kept aside (" +
+                      std::strerror(aside.error) + "); no new table will be saved over it.")
                          .c_str());
-    refusedFileNotice = "The high-score file " + std::string(scoreFileName) +
+    refusedFileNotice = "The high-score file " + fileName +
                         " could not be read, so the table starts empty.\nIt could not be kept aside (" +
-                        std::strerror(error) + "), so no new scores will be saved over it.";
+                        std::strerror(aside.error) + "), so no new scores will be saved over it.";
     return false;
 }
-
-namespace
-{
-
-bool writeAll(int fd, const void* data, size_t length)
-{
-    TRACE("writeAll");
-    const char* bytes = static_cast<const char*>(data);
-    while (length > 0)
-    {
-        const ssize_t written = write(fd, bytes, length);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-        {
-            if (written == 0)
-                errno = EIO;
-            return false;
-        }
-        bytes += written;
-        length -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
-std::string failure(const std::string& doing)
-{
-    TRACE("failure");
-    return doing + ": " + std::strerror(errno);
-}
-
-// The process id of a temporary file's name ("scores.sav.1234.tmp"), 0 when
-// the name is not one.
-pid_t temporaryFileOwner(const char* name)
-{
-    TRACE("temporaryFileOwner");
-    const size_t stemLength = std::strlen(temporaryStem);
-    const size_t length = std::strlen(name);
-    const size_t suffixLength = std::strlen(temporarySuffix);
-    if (length <= stemLength + suffixLength || std::strncmp(name, temporaryStem, stemLength) != 0 ||
-        std::strcmp(name + length - suffixLength, temporarySuffix) != 0)
-        return 0;
-    pid_t owner = 0;
-    for (size_t i = stemLength; i < length - suffixLength; ++i)
-    {
-        if (name[i] < '0' || name[i] > '9' || owner > 99999999)
-            return 0;
-        owner = owner * 10 + (name[i] - '0');
-    }
-    return owner;
-}
-
-// Temporary files whose process is gone: a save killed halfway leaves one.
-void removeStaleTemporaryFiles(const std::string& folder)
-{
-    TRACE("removeStaleTemporaryFiles");
-    DIR* listing = opendir(folder.c_str());
-    if (!listing)
-        return;
-    while (const dirent* entry = readdir(listing))
-    {
-        const pid_t owner = temporaryFileOwner(entry->d_name);
-        if (owner > 0 && owner != getpid() && kill(owner, 0) != 0 && errno == ESRCH)
-            unlink((folder + "/" + entry->d_name).c_str());
-    }
-    closedir(listing);
-}
-
-// Writes the table to a temporary file of this process and renames it over
-// the file. On failure the file is untouched, the temporary file is gone,
-// and the reason is returned.
-std::string writeTableFile()
-{
-    TRACE("writeTableFile");
-    if (!platform::createDirectory(scoreFolder))
-    {
-        if (errno == EEXIST)
-            errno = ENOTDIR;
-        return failure(std::string("creating the folder ") + scoreFolder);
-    }
-    std::string folder = platform::resolvePath(scoreFolder);
-    std::string target = platform::resolvePath(scorePath);
-    // The process id makes the name this process's own: two copies of the
-    // game saving at once never write into each other's file.
-    const std::string temporaryName = temporaryStem + std::to_string(getpid()) + temporarySuffix;
-    std::string temporaryShown = std::string(scoreFolder) + "/" + temporaryName;
-    // A file that is a link to another place is saved where the link points,
-    // as writing in place did; the link stays.
-    struct stat info{};
-    if (lstat(target.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
-    {
-        if (char* real = realpath(target.c_str(), nullptr))
-        {
-            target = real;
-            std::free(real);
-            folder = target.substr(0, target.rfind('/'));
-            temporaryShown = folder + "/" + temporaryName;
-        }
-    }
-    const std::string temporary = folder + "/" + temporaryName;
-    removeStaleTemporaryFiles(folder);
-
-    unsigned char bytes[sizeof(uint32_t) + sizeof(HighScores::scores)];
-    const uint32_t magic = HighScores::magicNumber;
-    std::memcpy(bytes, &magic, sizeof(magic));
-    std::memcpy(bytes + sizeof(magic), HighScores::scores, sizeof(HighScores::scores));
-
-    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0 && errno == EEXIST)
-    {
-        // Left by this process or by a dead one whose id it now has.
-        unlink(temporary.c_str());
-        fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    }
-    if (fd < 0)
-        return failure("creating " + temporaryShown);
-    std::string reason;
-    if (!writeAll(fd, bytes, sizeof(bytes)))
-        reason = failure("writing " + temporaryShown);
-    else if (fsync(fd) != 0)
-        reason = failure("writing " + temporaryShown + " to disk");
-    // The descriptor is gone after close whatever it answers.
-    if (close(fd) != 0 && reason.empty())
-        reason = failure("closing " + temporaryShown);
-    if (reason.empty())
-    {
-        // A table that another copy of the game refused and could not keep
-        // aside, or one damaged since: kept aside here before it is replaced.
-        MemoryFile current;
-        if (readTableFile(target, current, refusedFile) && !tableUsable(current) &&
-            !HighScores::keepRefusedFileAside())
-            reason = std::string("the damaged file ") + scoreFileName + " could not be kept aside";
-    }
-    if (reason.empty() && std::rename(temporary.c_str(), target.c_str()) != 0)
-        reason = failure("renaming " + temporaryShown + " to " + scoreFileName);
-    if (!reason.empty())
-    {
-        unlink(temporary.c_str());
-        return reason;
-    }
-    // The rename itself reaches the disk with the folder. The table is in the
-    // file by now, so a folder that cannot be synced is not a failed save.
-    const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0)
-    {
-        fsync(folderFd);
-        close(folderFd);
-    }
-    platform::clearPathCache();
-    return std::string();
-}
-
-} // namespace
 
 bool HighScores::saveScores()
 {
     TRACE("HighScores::saveScores");
     saveFailure.clear();
-    if (refusedFileInPlace && !keepRefusedFileAside())
-        saveFailure = std::string("the damaged file ") + scoreFileName + " could not be kept aside";
+    if (refusedFileInPlace && !keepRefusedFileAside(refusedFile))
+        saveFailure = std::string("the damaged file ") + HighScoreFile::shownName + " could not be kept aside";
     else
-        saveFailure = writeTableFile();
+        saveFailure = HighScoreFile::save(scores, keepRefusedFileAside);
     if (saveFailure.empty())
         return true;
 
     const std::string message =
-        "The high scores could not be saved to " + std::string(scoreFileName) + " (" + saveFailure + ").";
+        "The high scores could not be saved to " + std::string(HighScoreFile::shownName) + " (" + saveFailure + ").";
     GLConsole::print(("\n" + message).c_str());
     // Told once a session: a full disk would otherwise ask for a click at
     // every entered score and again at the exit.

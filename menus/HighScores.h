@@ -1,6 +1,7 @@
 #pragma once
-// The table of the ten best scores, its file "sav\scores.sav", and the modal
-// name-entry dialog that a qualifying score opens.
+// The table of the ten best scores, kept in the file "sav\scores.sav"
+// (HighScoreFile), and the modal name-entry dialog that a qualifying score
+// opens.
 //
 // The table and its operations are static. An instance of HighScores is the
 // dialog: it becomes the window's event listener, draws itself over a
@@ -12,6 +13,7 @@
 #include "engine/GLWindowEventListener.h"
 #include "engine/Timer.h"
 #include "menus/HighScoreEntry.h"
+#include "menus/HighScoreFile.h"
 
 class GLFont;
 class GLTexture;
@@ -28,23 +30,19 @@ public:
     // starts with the magic number. A file that is there but refused is kept
     // aside (keepRefusedFileAside) so that no later save replaces it.
     static void loadScores();
-    // Writes the magic number and the ten rows to a temporary file of this
-    // process in the folder ("scores.sav.<process id>.tmp"), checks every
-    // step, syncs it and renames it over the file, so the file holds either
-    // the old table or the new one. Temporary files of processes that are
-    // gone are removed first; a refused file in place (another copy of the
+    // Saves the table (HighScoreFile::save): the file holds either the old
+    // table or the new one. A refused file in place (another copy of the
     // game may have left one) is kept aside before it would be replaced.
-    // On failure the old file stays as it was, the temporary file is
-    // removed, saveFailure says why, the console gets a line, and the first
-    // failure of the session shows a message box. True when the file holds
-    // the table.
+    // On failure the old file stays as it was, saveFailure says why, the
+    // console gets a line, and the first failure of the session shows a
+    // message box. True when the file holds the table.
     static bool saveScores();
-    // Renames the refused file to "scores.sav.damaged.N" (the first free N),
-    // tells the console and leaves refusedFileNotice for the player. A file
-    // that is no longer the refused one (another copy saved a table over
-    // it) stays where it is. On failure refusedFileInPlace stays set and
-    // saveScores will not write over the file.
-    static bool keepRefusedFileAside();
+    // Keeps the refused file aside (HighScoreFile::keepAside), tells the
+    // console and leaves refusedFileNotice for the player. A file that is no
+    // longer the refused one (another copy saved a table over it) stays
+    // where it is. On failure refusedFileInPlace stays set, refusedFile
+    // names the file, and saveScores will not write over it.
+    static bool keepRefusedFileAside(const HighScoreFile::Identity& refused);
     // Puts the entry above the first row with a smaller score (equal scores
     // stay above it); the last row drops out. No smaller score: no change.
     static void addHighScore(HighScoreEntry entry);
@@ -55,8 +53,8 @@ public:
     // has ended.
     static void checkScore(unsigned score, GuiScreen* background);
 
-    static const unsigned int count = 10;
-    static const uint32_t magicNumber = 0x1231230F;
+    static const unsigned int count = HighScoreFile::rowCount;
+    static const uint32_t magicNumber = HighScoreFile::magicNumber;
     static const unsigned int maxNameLength = 20;
     static HighScoreEntry scores[count];
     // Why the last save failed ("writing sav/scores.sav.tmp: File too
@@ -64,8 +62,10 @@ public:
     static std::string saveFailure;
     // Whether the player has been shown a failed save in this session.
     static bool saveFailureShown;
-    // A refused file is still where the table is saved.
+    // A refused file is still where the table is saved, and which file that
+    // is.
     static bool refusedFileInPlace;
+    static HighScoreFile::Identity refusedFile;
     // What the player is told of a refused file (which file it was, where it
     // is kept); empty when there is nothing to tell. The game shows it once
     // and clears it.

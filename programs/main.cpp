@@ -17,6 +17,7 @@
 #include "menus/HighScores.h"
 #include "platform/MessageBox.h"
 
+#include <cstdio>
 #include <unistd.h>
 
 namespace
@@ -65,12 +66,19 @@ int main(int argc, char** argv)
 {
     // A crashed game starts itself again with its report; that copy only
     // shows the box. It installs no crash handler: a fault there must not
-    // start yet another box. Missing arguments show what there is and end
-    // with 1, never the game.
+    // start yet another box. Without a text there is nothing to report: no
+    // box then, and the run ends with 1 at once, never the game.
     if (ErrorHandler::isReportBoxRun(argc, argv))
     {
-        showCrashMessage(ErrorHandler::reportBoxCaption(argc, argv), ErrorHandler::reportBoxText(argc, argv));
-        return argc >= 4 ? 0 : 1;
+        const char* text = ErrorHandler::reportBoxText(argc, argv);
+        if (text[0] == '\0')
+        {
+            std::fprintf(stderr, "%s needs a caption and a report text; there is nothing to show.\n",
+                         ErrorHandler::reportBoxArgument);
+            return 1;
+        }
+        showCrashMessage(ErrorHandler::reportBoxCaption(argc, argv), text);
+        return 0;
     }
 
     ErrorHandler::initialise();

@@ -401,24 +401,26 @@ TEST_F(CrashSignalsTest, AFileSizeLimitFailsTheSaveWithoutEndingTheGame)
     EXPECT_EQ(std::system(("ls '" + folder + "/sav' | grep -q tmp").c_str()) == 0, false) << "a temporary file is left";
 }
 
-// The report box's copy of the game with its caption or text missing shows
-// what it has and ends with 1; it never starts the game.
-TEST_F(CrashSignalsTest, TheReportBoxRunWithMissingArgumentsNeverStartsTheGame)
+// The report box's copy of the game without a text to report ends with 1 at
+// once: no box waits for a click (dialogs are on here), and the game never
+// starts. With its text it shows the box.
+TEST_F(CrashSignalsTest, TheReportBoxRunWithoutATextEndsAtOnceWithoutABox)
 {
     const std::vector<std::vector<std::string>> cases = {
         {"--show-crash-report"},
         {"--show-crash-report", "Only a caption"},
+        {"--show-crash-report", "A caption", ""},
     };
     for (const std::vector<std::string>& arguments : cases)
     {
         SCOPED_TRACE(std::to_string(arguments.size()) + " arguments");
-        start(false, arguments);
-        ASSERT_TRUE(endsWithin(5000)) << "still running: the game started";
+        start(true, arguments);
+        ASSERT_TRUE(endsWithin(2000)) << "still running: a box waits, or the game started";
         EXPECT_EQ(exitCode, 1);
         EXPECT_EQ(findWindow(display, DefaultRootWindow(display), gameTitle), 0u);
-        const std::string errors = readFile(errorsPath);
-        const char* shown = arguments.size() > 1 ? arguments[1].c_str() : reportCaption;
-        EXPECT_NE(errors.find(shown), std::string::npos) << errors;
+        const char* caption = arguments.size() > 1 ? arguments[1].c_str() : reportCaption;
+        EXPECT_EQ(findWindow(display, DefaultRootWindow(display), caption), 0u);
+        EXPECT_NE(readFile(errorsPath).find("nothing to show"), std::string::npos) << readFile(errorsPath);
         stop();
     }
     start(false, {"--show-crash-report", "Caption", "The whole text"});

@@ -366,41 +366,84 @@ TEST_F(HighScoresTest, TemporaryFilesOfOtherProcessesNeverBlockASave)
 }
 
 // Two copies of the game saving over and over while a third reads: every
-// read finds a whole table, never an empty or half-written file.
+// read finds a whole table, never an empty or half-written file, and every
+// save of both copies works, with nothing said on their output.
 TEST_F(HighScoresTest, TwoCopiesSavingAtOnceNeverLeaveAnEmptyFile)
 {
     writeScoreFile(fileWithNames("ALICE", 123456));
     pid_t writers[2];
-    for (pid_t& writer : writers)
+    for (int w = 0; w < 2; ++w)
     {
-        writer = fork();
-        ASSERT_GE(writer, 0);
-        if (writer == 0)
+        writers[w] = fork();
+        ASSERT_GE(writers[w], 0);
+        if (writers[w] == 0)
         {
+            // What the copy says goes to a file of its own, looked at below.
+            const std::string output = folder + "/writer" + std::to_string(w) + ".out";
+            const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0 || dup2(fd, 1) < 0 || dup2(fd, 2) < 0)
+                _exit(3);
+            close(fd);
             platform::setDialogsEnabled(false);
             HighScores::loadScores();
-            bool saved = true;
-            for (int i = 0; i < 300 && saved; ++i)
-                saved = HighScores::saveScores();
-            _exit(saved ? 0 : 1);
+            int failed = 0;
+            for (int i = 0; i < 300; ++i)
+                failed += HighScores::saveScores() ? 0 : 1;
+            _exit(failed == 0 ? 0 : 1);
         }
     }
     int reads = 0;
     int refused = 0;
-    int running = 2;
-    while (running > 0)
+    int status[2] = {-1, -1};
+    bool ended[2] = {false, false};
+    while (!ended[0] || !ended[1])
     {
         const std::string bytes = readScoreFile();
         ++reads;
         refused += bytes.size() == 284u && bytes.compare(0, 4, "\x0F\x23\x31\x12", 4) == 0 ? 0 : 1;
-        running = 0;
-        for (pid_t writer : writers)
-            running += waitpid(writer, nullptr, WNOHANG) == 0 ? 1 : 0;
+        for (int w = 0; w < 2; ++w)
+            if (!ended[w])
+                ended[w] = waitpid(writers[w], &status[w], WNOHANG) == writers[w];
     }
-    for (pid_t writer : writers)
-        waitpid(writer, nullptr, 0);
     EXPECT_GT(reads, 10);
     EXPECT_EQ(refused, 0) << "of " << reads << " reads";
+    for (int w = 0; w < 2; ++w)
+    {
+        SCOPED_TRACE("writer " + std::to_string(w));
+        EXPECT_TRUE(WIFEXITED(status[w]) && WEXITSTATUS(status[w]) == 0) << "status " << status[w];
+        std::ifstream in(folder + "/writer" + std::to_string(w) + ".out", std::ios::binary);
+        const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_TRUE(said.empty()) << said.substr(0, 400);
+    }
+    EXPECT_EQ(savFolder(), "scores.sav ");
+}
+
+// A score file far larger than a table (a sparse 1.5 GB file whose start is
+// a whole table) costs no more than a table to read: the table at its start
+// is taken, as the rows are of any longer file, and the next save leaves a
+// table of its own size in its place.
+TEST_F(HighScoresTest, AHugeFileIsNeverReadWholeAndASaveLeavesATable)
+{
+    writeScoreFile(fileWithNames("ALICE", 123456));
+    const off_t huge = off_t(1536) * 1024 * 1024;
+    ASSERT_EQ(truncate((folder + "/sav/scores.sav").c_str(), huge), 0);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const long before = usage.ru_maxrss;
+
+    HighScores::loadScores();
+    EXPECT_STREQ(HighScores::scores[0].name, "ALICE");
+    EXPECT_EQ(HighScores::scores[0].score, 123456u);
+    EXPECT_FALSE(HighScores::refusedFileInPlace);
+    HighScores::scores[1].score = 4321;
+    EXPECT_TRUE(HighScores::saveScores());
+
+    getrusage(RUSAGE_SELF, &usage);
+    EXPECT_LT(usage.ru_maxrss - before, 100 * 1024) << "kilobytes more at the peak";
+    std::string expected = fileWithNames("ALICE", 123456);
+    const uint32_t changed = 4321;
+    std::memcpy(&expected[4 + 28 + 24], &changed, 4);
+    EXPECT_EQ(readScoreFile(), expected);
     EXPECT_EQ(savFolder(), "scores.sav ");
 }
 

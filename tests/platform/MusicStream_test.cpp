@@ -18,6 +18,19 @@ using platform::MusicStream;
 namespace
 {
 
+// Samples from a fixed linear congruential sequence: every output frame of a
+// resampled play differs from its neighbours.
+std::vector<int16_t> noiseSamples(size_t frames, uint32_t state)
+{
+    std::vector<int16_t> noise(frames);
+    for (int16_t& sample : noise)
+    {
+        state = state * 1664525u + 1013904223u;
+        sample = static_cast<int16_t>(state >> 16);
+    }
+    return noise;
+}
+
 class MusicStreamTest : public ::testing::Test
 {
 protected:
@@ -128,14 +141,8 @@ TEST_F(MusicStreamTest, StopAndPlayAtTheRememberedPositionContinueAtTheSameFrame
 // starts the interpolation afresh at a whole frame), sounds different.
 TEST_F(MusicStreamTest, PauseAndResumeContinueAsAnUninterruptedPlay)
 {
-    std::vector<int16_t> noise(12000);
-    uint32_t state = 12345;
-    for (int16_t& sample : noise)
-    {
-        state = state * 1664525u + 1013904223u;
-        sample = static_cast<int16_t>(state >> 16);
-    }
-    ASSERT_TRUE(audiotest::writeFile(folder.file("noise.wav"), audiotest::simpleWav(noise, 1, 32000)));
+    ASSERT_TRUE(
+        audiotest::writeFile(folder.file("noise.wav"), audiotest::simpleWav(noiseSamples(12000, 12345), 1, 32000)));
 
     struct Case
     {
@@ -188,6 +195,98 @@ TEST_F(MusicStreamTest, PauseAndResumeContinueAsAnUninterruptedPlay)
         EXPECT_EQ(firstDifference, heard.size()) << "output frame " << firstDifference / 2 << " differs";
         ASSERT_TRUE(stream->close());
         stream = nullptr;
+    }
+}
+
+// A resume whose position is not where the mix stands: the mixer ran on
+// for a moment after the position was read and again after the stream was
+// played (so the position lies behind the mix, and the ring takes it back),
+// a position that lies ahead of the mix in what the ring holds (skipped to in
+// the ring), and the frame just before the ring's first one (not in the ring:
+// decoded afresh from there). The file is at 32 kHz, where 441 output frames
+// are exactly 320 of the file's, so each move lands on a whole output frame;
+// one that went to the decoder instead of the ring, or landed a frame off,
+// gives other samples. The stream first goes to frame 33000 of 40000: further
+// than the ring holds, so it is decoded from there, and what is left of the
+// file fits in the ring, so nothing mixed is written over while a case runs.
+TEST_F(MusicStreamTest, AResumeBehindOrAheadOfTheMixUsesTheRingOnlyForWhatItHolds)
+{
+    ASSERT_TRUE(
+        audiotest::writeFile(folder.file("long.wav"), audiotest::simpleWav(noiseSamples(40000, 777), 1, 32000)));
+    const uint32_t start = 33000;
+
+    // What a stream played from `frame` on gives, without a pause.
+    auto playedFrom = [&](uint32_t frame, uint32_t frames) {
+        MusicStream* reference = MusicStream::open(folder.file("long.wav"));
+        EXPECT_NE(reference, nullptr);
+        if (!reference)
+            return std::vector<int16_t>();
+        reference->play();
+        EXPECT_TRUE(reference->setPosition(frame));
+        std::vector<int16_t> out = render(frames);
+        EXPECT_TRUE(reference->close());
+        return out;
+    };
+    auto firstDifference = [](const std::vector<int16_t>& heard, const std::vector<int16_t>& expected,
+                              size_t from) {
+        size_t i = 0;
+        while (i < heard.size() && from + i < expected.size() && heard[i] == expected[from + i])
+            ++i;
+        return i;
+    };
+    const uint32_t tail = 3000;
+    // Made before the stream under test is open: render() mixes every stream.
+    const std::vector<int16_t> uninterrupted = playedFrom(start, 9000);
+    const std::vector<int16_t> fromJustBefore = playedFrom(start - 1, tail);
+
+    auto startStream = [&] {
+        stream = MusicStream::open(folder.file("long.wav"));
+        ASSERT_NE(stream, nullptr);
+        stream->play();
+        ASSERT_TRUE(stream->setPosition(start));
+    };
+    auto endStream = [&] {
+        ASSERT_TRUE(stream->close());
+        stream = nullptr;
+    };
+
+    {
+        SCOPED_TRACE("behind the mix: the ring takes it back");
+        startStream();
+        render(1000);
+        const uint32_t paused = stream->getPosition();
+        render(441);   // the mixer ran on before the stop
+        stream->stop();
+        for (int16_t sample : render(700))
+            ASSERT_EQ(sample, 0) << "sound while paused";
+        stream->play();
+        render(441);   // and again before the position was set back
+        ASSERT_TRUE(stream->setPosition(paused));
+        const std::vector<int16_t> heard = render(tail);
+        EXPECT_EQ(firstDifference(heard, uninterrupted, 1000 * 2), heard.size());
+        endStream();
+    }
+    {
+        SCOPED_TRACE("ahead of the mix, in the ring: skipped to");
+        startStream();
+        render(1000);
+        const uint32_t earlier = stream->getPosition();
+        render(2205);
+        const uint32_t later = stream->getPosition();
+        ASSERT_TRUE(stream->setPosition(earlier));
+        ASSERT_TRUE(stream->setPosition(later));
+        const std::vector<int16_t> heard = render(tail);
+        EXPECT_EQ(firstDifference(heard, uninterrupted, (1000 + 2205) * 2), heard.size());
+        endStream();
+    }
+    {
+        SCOPED_TRACE("the frame just before the ring's first: decoded afresh");
+        startStream();
+        render(882);
+        ASSERT_TRUE(stream->setPosition(start - 1));
+        const std::vector<int16_t> heard = render(tail);
+        EXPECT_EQ(firstDifference(heard, fromJustBefore, 0), heard.size());
+        endStream();
     }
 }
 
