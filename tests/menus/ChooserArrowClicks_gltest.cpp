@@ -81,41 +81,22 @@ protected:
         platform::clearPathCache();
     }
 
-    // The loop of Game::run until the condition holds or the time runs out.
-    static bool playUntil(const std::function<bool()>& condition, int timeoutMs)
-    {
-        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (std::chrono::steady_clock::now() < end && GLWindow::exists())
-        {
-            GLWindow::run();
-            Game::gameLoop();
-            if (condition())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
-    }
-    static void typeNow(KeySym keysym)
-    {
-        gltest::sendKeysym(keysym, true);
-        gltest::sendKeysym(keysym, false);
-    }
     // From the main menu: the first Down only focuses the start button, each
     // further one moves down the column, Return opens the menu.
     static void openFromMainMenu(int downs, int menuId)
     {
         ASSERT_EQ(GameMenus::getCurrentMenu(), 1);
         for (int i = 0; i < downs; ++i)
-            typeNow(XK_Down);
-        typeNow(XK_Return);
-        ASSERT_TRUE(playUntil([menuId] { return GameMenus::getCurrentMenu() == menuId; }, 3000));
+            gltest::typeKeysym(XK_Down);
+        gltest::typeKeysym(XK_Return);
+        ASSERT_TRUE(gltest::playUntil([menuId] { return GameMenus::getCurrentMenu() == menuId; }, 3000));
     }
     static int clientScreenX() { return GLWindow::getClientCenterX() + 1 - GLWindow::getClientWidth() / 2; }
     static int clientScreenY() { return GLWindow::getClientCenterY() + 1 - GLWindow::getClientHeight() / 2; }
     static void movePointer(int x, int y)
     {
         gltest::movePointerTo(clientScreenX() + x, clientScreenY() + y);
-        playUntil([x, y] { return GLWindow::mouseX == x && GLWindow::mouseY == y; }, 1000);
+        gltest::playUntil([x, y] { return GLWindow::mouseX == x && GLWindow::mouseY == y; }, 1000);
     }
 
     // Shows `shown`, clicks the arrow of one side on its outermost pixel
@@ -123,7 +104,7 @@ protected:
     static void clickArrow(GuiOptionChooser* chooser, uint32_t shown, bool right, bool outerEdge, uint32_t expected)
     {
         chooser->setCurrentOption(shown);
-        playUntil([] { return false; }, 40); // the arrows move to the text's ends
+        gltest::playUntil([] { return false; }, 40); // the arrows move to the text's ends
         const GuiAnimatedButton& arrow = right ? chooser->rightButton : chooser->leftButton;
         // The window draws the 800 by 600 screen stretched over its client
         // area; a quad covers the pixels whose centres lie inside it.
@@ -144,7 +125,7 @@ protected:
         movePointer(column, row);
         gltest::sendButton(1, true);
         gltest::sendButton(1, false);
-        playUntil([chooser, shown] { return chooser->currentOption != shown; }, 500);
+        gltest::playUntil([chooser, shown] { return chooser->currentOption != shown; }, 500);
         EXPECT_EQ(chooser->currentOption, expected);
     }
 

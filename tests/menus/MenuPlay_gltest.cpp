@@ -105,25 +105,6 @@ protected:
         gltest::closeWindow();
         HighScores::setDefaultScores();
     }
-    // The loop of Game::run until the condition holds or the time runs out.
-    bool playUntil(const std::function<bool()>& condition, int timeoutMs)
-    {
-        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (std::chrono::steady_clock::now() < end && GLWindow::exists())
-        {
-            GLWindow::run();
-            Game::gameLoop();
-            if (condition())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
-    }
-    static void typeNow(KeySym keysym)
-    {
-        gltest::sendKeysym(keysym, true);
-        gltest::sendKeysym(keysym, false);
-    }
 
     gametest::TemporaryWorkingFolder folder;
     Game game;
@@ -134,21 +115,21 @@ TEST_F(MenuPlayTest, FromTheMainMenuThroughAWonLevelToTheHighScores)
 {
     ASSERT_EQ(GameMenus::getCurrentMenu(), 1);
     // Nothing moves behind the main menu.
-    EXPECT_FALSE(playUntil([] { return GameRules::levelTimer.elapsedMilliseconds > 0; }, 500));
+    EXPECT_FALSE(gltest::playUntil([] { return GameRules::levelTimer.elapsedMilliseconds > 0; }, 500));
 
     // The first key focuses the start button, Return presses it, and the
     // level starts 0.8 s later.
-    typeNow(XK_Down);
-    typeNow(XK_Return);
+    gltest::typeKeysym(XK_Down);
+    gltest::typeKeysym(XK_Return);
     auto pressed = std::chrono::steady_clock::now();
-    ASSERT_TRUE(playUntil([] { return GameMenus::getCurrentMenu() == 0; }, 3000));
+    ASSERT_TRUE(gltest::playUntil([] { return GameMenus::getCurrentMenu() == 0; }, 3000));
     // The delay counts from the menu's last redraw before the press, so
     // the action may come up to one frame before 0.8 s have passed.
     EXPECT_GE(std::chrono::steady_clock::now() - pressed, std::chrono::milliseconds(750));
 
     // The water falls into the level end; after the finish animation the
     // level-finished screen shows.
-    ASSERT_TRUE(playUntil([] { return GameMenus::getCurrentMenu() == 9; }, 20000));
+    ASSERT_TRUE(gltest::playUntil([] { return GameMenus::getCurrentMenu() == 9; }, 20000));
     EXPECT_TRUE(GameRules::gameIsFinished());
     uint32_t total = GameRules::getTotalScore();
     ASSERT_GT(total, 0u);
@@ -156,9 +137,9 @@ TEST_F(MenuPlayTest, FromTheMainMenuThroughAWonLevelToTheHighScores)
     // Escape does nothing here. Return focuses continue, Return presses it;
     // the name entry opens 0.8 s later and takes "aB1" (the "!" is no name
     // character), then Return.
-    typeNow(XK_Escape);
-    typeNow(XK_Return);
-    typeNow(XK_Return);
+    gltest::typeKeysym(XK_Escape);
+    gltest::typeKeysym(XK_Return);
+    gltest::typeKeysym(XK_Return);
     DelayedTyping typist;
     ASSERT_NE(typist.display, nullptr);
     typist.key(XK_a, 2500);
@@ -167,7 +148,7 @@ TEST_F(MenuPlayTest, FromTheMainMenuThroughAWonLevelToTheHighScores)
     typist.key(XK_1, 50, true);
     typist.key(XK_Return, 50);
 
-    ASSERT_TRUE(playUntil([] { return GameMenus::getCurrentMenu() == 4; }, 10000));
+    ASSERT_TRUE(gltest::playUntil([] { return GameMenus::getCurrentMenu() == 4; }, 10000));
     EXPECT_EQ(GameMenus::getLastMenu(), 1);
     EXPECT_STREQ(HighScores::scores[0].name, "aB1");
     EXPECT_EQ(HighScores::scores[0].score, total);
@@ -175,13 +156,13 @@ TEST_F(MenuPlayTest, FromTheMainMenuThroughAWonLevelToTheHighScores)
     EXPECT_EQ(GLWindow::getEventListener(), &game);
 
     // The level was restarted behind the menus at the end of that frame.
-    playUntil([] { return false; }, 100);
+    gltest::playUntil([] { return false; }, 100);
     EXPECT_FALSE(GameRules::finished);
     EXPECT_FALSE(Game::restartRequested);
 
     // Escape on the high scores leads back to the main menu.
-    typeNow(XK_Escape);
-    ASSERT_TRUE(playUntil([] { return GameMenus::getCurrentMenu() == 1; }, 1000));
+    gltest::typeKeysym(XK_Escape);
+    ASSERT_TRUE(gltest::playUntil([] { return GameMenus::getCurrentMenu() == 1; }, 1000));
 }
 
 // With "sav" a file, so that the table cannot be saved: a won level, a name
@@ -223,18 +204,18 @@ TEST_F(MenuPlayTest, AfterTheBoxOfAFailedSaveTheGameTakesKeysAgain)
     });
 
     auto winAndEnterName = [&](KeySym first, KeySym second) {
-        typeNow(XK_Down);
-        typeNow(XK_Return);
-        ASSERT_TRUE(playUntil([] { return GameMenus::getCurrentMenu() == 0; }, 3000));
-        ASSERT_TRUE(playUntil([] { return GameMenus::getCurrentMenu() == 9; }, 20000));
-        typeNow(XK_Return);
-        typeNow(XK_Return);
+        gltest::typeKeysym(XK_Down);
+        gltest::typeKeysym(XK_Return);
+        ASSERT_TRUE(gltest::playUntil([] { return GameMenus::getCurrentMenu() == 0; }, 3000));
+        ASSERT_TRUE(gltest::playUntil([] { return GameMenus::getCurrentMenu() == 9; }, 20000));
+        gltest::typeKeysym(XK_Return);
+        gltest::typeKeysym(XK_Return);
         DelayedTyping typist;
         ASSERT_NE(typist.display, nullptr);
         typist.key(first, 2500);
         typist.key(second, 50, true);
         typist.key(XK_Return, 50);
-        ASSERT_TRUE(playUntil([] { return GameMenus::getCurrentMenu() == 4; }, 15000));
+        ASSERT_TRUE(gltest::playUntil([] { return GameMenus::getCurrentMenu() == 4; }, 15000));
     };
 
     winAndEnterName(XK_a, XK_b);
@@ -251,8 +232,8 @@ TEST_F(MenuPlayTest, AfterTheBoxOfAFailedSaveTheGameTakesKeysAgain)
 
     // Escape on the high scores leads back to the main menu, and from there
     // the level is won once more and the second name typed.
-    typeNow(XK_Escape);
-    ASSERT_TRUE(playUntil([] { return GameMenus::getCurrentMenu() == 1; }, 2000)) << "keys do not reach the game";
+    gltest::typeKeysym(XK_Escape);
+    ASSERT_TRUE(gltest::playUntil([] { return GameMenus::getCurrentMenu() == 1; }, 2000)) << "keys do not reach the game";
     winAndEnterName(XK_c, XK_d);
     EXPECT_FALSE(GLWindow::isMinimised());
     const std::string first = HighScores::scores[0].name;

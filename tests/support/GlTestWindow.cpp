@@ -12,6 +12,7 @@
 
 #include "engine/GLTextureManager.h"
 #include "engine/GLWindow.h"
+#include "game/Game.h"
 #include "platform/MessageBox.h"
 
 #ifndef GL_BGRA_EXT
@@ -68,6 +69,26 @@ void pumpFor(int milliseconds)
         GLWindow::run();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+}
+
+bool playUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < end && GLWindow::exists())
+    {
+        GLWindow::run();
+        Game::gameLoop();
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+void typeKeysym(unsigned long keysym)
+{
+    sendKeysym(keysym, true);
+    sendKeysym(keysym, false);
 }
 
 void sendKeysym(unsigned long keysym, bool press)

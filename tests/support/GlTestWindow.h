@@ -22,9 +22,14 @@ void closeWindow();
 bool pumpUntil(const std::function<bool()>& condition, int timeoutMs = 2000);
 // Pumps for a while, for events that should not come.
 void pumpFor(int milliseconds);
+// The loop of Game::run (a pump pass, then a frame) until the condition holds
+// or the time runs out; true when it held.
+bool playUntil(const std::function<bool()>& condition, int timeoutMs);
 
 // Input through the X server, as a user would give it.
 void sendKeysym(unsigned long keysym, bool press);
+// A key pressed and released at once, as a typed key.
+void typeKeysym(unsigned long keysym);
 // A key by its XKB position name ("TLDE", "AC01", ...).
 void sendKeyByPosition(const char* xkbName, bool press);
 void sendButton(unsigned xButton, bool press);
