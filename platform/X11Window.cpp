@@ -11,10 +11,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <mutex>
 
 struct X11GLContext
@@ -148,15 +150,27 @@ struct X11Window::Impl
     Atom netActiveWindow = 0;
     Atom netSupportingWmCheck = 0;
     Atom motifWmHints = 0;
+    Atom wmState = 0;
 
     bool resizeable = true;
     bool fullscreen = false;
     bool hadFocus = false;
     bool focused = false;
+    // Minimised as the server tells it: unmapped, or iconic by the window
+    // manager's WM_STATE. A request to minimise changes nothing here, since a
+    // server without a window manager never carries it out.
     bool iconified = false;
     bool mapped = false;
+    bool wmStateIconic = false;
     int lastWidth = 0;
     int lastHeight = 0;
+    // The client size the size hints pin while the window may not be
+    // resized: the last size asked for, or the size a real configure gave
+    // the window since. A size read from the server while the window manager
+    // is still carrying out an earlier request would pin the wrong one.
+    int hintWidth = 0;
+    int hintHeight = 0;
+    unsigned long resizeSerial = 0;
 
     // Geometry as the events left it, asked of the server only while a part
     // is not known: after creation, after the window changed its own size,
@@ -216,8 +230,13 @@ struct X11Window::Impl
     bool chooseConfig(int wantedSamples, GLXFBConfig& chosen, int& chosenSamples);
     void waitForMap();
     void sendNetWmState(bool add, Atom first, Atom second);
+    bool hasNetWmState(Atom state);
     void setDecorations(bool on);
-    void applySizeHints(int width, int height);
+    void applySizeHints();
+    bool requestsRedirected();
+    bool awaitEvent(const std::function<bool(const XEvent&)>& answers, int timeoutMs);
+    void awaitFullscreenState(bool on, unsigned long request);
+    bool noteWmState();
     void forgetGeometry();
     void knownClientSize(int& width, int& height);
     void knownClientPosition(int& x, int& y);
@@ -257,6 +276,7 @@ bool X11Window::Impl::openDisplay()
     netActiveWindow = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
     netSupportingWmCheck = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
     motifWmHints = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    wmState = XInternAtom(display, "WM_STATE", False);
 
     Bool supported = False;
     detectableRepeat = XkbSetDetectableAutoRepeat(display, True, &supported) && supported;
@@ -439,7 +459,28 @@ void X11Window::Impl::setDecorations(bool on)
                     reinterpret_cast<unsigned char*>(hints), 5);
 }
 
-void X11Window::Impl::applySizeHints(int width, int height)
+bool X11Window::Impl::hasNetWmState(Atom state)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(display, window, netWmState, 0, 64, False, XA_ATOM, &type, &format, &items, &after,
+                           &data) == Success &&
+        data && format == 32)
+    {
+        const long* atoms = reinterpret_cast<const long*>(data);
+        for (unsigned long i = 0; i < items; ++i)
+            found = found || static_cast<Atom>(atoms[i]) == state;
+    }
+    if (data)
+        XFree(data);
+    return found;
+}
+
+void X11Window::Impl::applySizeHints()
 {
     XSizeHints* hints = XAllocSizeHints();
     if (!hints)
@@ -449,11 +490,69 @@ void X11Window::Impl::applySizeHints(int width, int height)
     if (!resizeable || fullscreen)
     {
         hints->flags |= PMinSize | PMaxSize;
-        hints->min_width = hints->max_width = width;
-        hints->min_height = hints->max_height = height;
+        hints->min_width = hints->max_width = hintWidth;
+        hints->min_height = hints->max_height = hintHeight;
     }
     XSetWMNormalHints(display, window, hints);
     XFree(hints);
+}
+
+// Whether a window manager holds the root's redirection: then a size or
+// position this window asks for is only a request, carried out (or changed)
+// later by the manager.
+bool X11Window::Impl::requestsRedirected()
+{
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display, root, &attributes) &&
+           (attributes.all_event_masks & SubstructureRedirectMask) != 0;
+}
+
+// Reads this window's events until one answers a request of ours, for at
+// most timeoutMs; everything read meanwhile is translated as pollEvent
+// would, so the pump still gets it. True when the answer came.
+bool X11Window::Impl::awaitEvent(const std::function<bool(const XEvent&)>& answers, int timeoutMs)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    Window target = window;
+    auto ours = [](Display*, XEvent* e, XPointer arg) -> Bool {
+        return e->xany.window == *reinterpret_cast<Window*>(arg) ? True : False;
+    };
+    XEvent event;
+    while (true)
+    {
+        while (XCheckIfEvent(display, &event, ours, reinterpret_cast<XPointer>(&target)))
+        {
+            bool answered = answers(event);
+            translate(event);
+            if (answered)
+                return true;
+        }
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        usleep(500);
+    }
+}
+
+// A full-screen change is done when the manager has set the state and moved
+// the window into or out of its frame's place: sizing before that would be
+// undone by the manager restoring the size the window had before full screen.
+void X11Window::Impl::awaitFullscreenState(bool on, unsigned long request)
+{
+    bool stateSet = false;
+    bool configured = false;
+    auto note = [&](const XEvent& event) {
+        if (event.xany.serial < request)
+            return false;
+        if (event.type == PropertyNotify && event.xproperty.atom == netWmState)
+            stateSet = hasNetWmState(netWmStateFullscreen) == on;
+        else if (event.type == ConfigureNotify && !event.xconfigure.send_event)
+            configured = true;
+        return stateSet && configured;
+    };
+    if (awaitEvent(note, 1000) || !stateSet)
+        return;
+    // A manager that had nothing to move sends no configure.
+    awaitEvent(note, 200);
 }
 
 // The pointer's client coordinates move with the window.
@@ -523,10 +622,21 @@ void X11Window::Impl::askFrameExtents()
         XFree(data);
 }
 
+// A synthetic configure is the window manager's word on where the window
+// lies, in root coordinates (ICCCM); anyone may send one, so its size is not
+// believed: the size comes from real configures and the server.
 void X11Window::Impl::noteConfigure(const XConfigureEvent& event)
 {
-    if (event.serial >= sizeAskedSerial.load(std::memory_order_relaxed))
-        clientSize = (uint64_t(unsigned(event.width)) << 32) | unsigned(event.height);
+    if (!event.send_event)
+    {
+        if (event.serial >= sizeAskedSerial.load(std::memory_order_relaxed))
+            clientSize = (uint64_t(unsigned(event.width)) << 32) | unsigned(event.height);
+        if (event.serial >= resizeSerial)
+        {
+            hintWidth = event.width;
+            hintHeight = event.height;
+        }
+    }
     if (event.serial < positionAskedSerial)
         return;
     // A frame's window manager tells a move of the frame by a synthetic
@@ -534,6 +644,28 @@ void X11Window::Impl::noteConfigure(const XConfigureEvent& event)
     positionKnown = event.send_event || parentIsRoot;
     clientLeft = event.x + event.border_width;
     clientTop = event.y + event.border_width;
+}
+
+// The window manager's WM_STATE: iconic (minimised, mapped or not) or
+// normal. True when that changed whether the window counts as minimised.
+bool X11Window::Impl::noteWmState()
+{
+    const long iconicState = 3;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    wmStateIconic = false;
+    if (XGetWindowProperty(display, window, wmState, 0, 2, False, wmState, &type, &format, &items, &after,
+                           &data) == Success &&
+        data && format == 32 && items >= 1)
+        wmStateIconic = reinterpret_cast<const long*>(data)[0] == iconicState;
+    if (data)
+        XFree(data);
+    bool was = iconified;
+    iconified = wmStateIconic || !mapped;
+    return iconified != was;
 }
 
 void X11Window::Impl::notePointerGrab(const XCrossingEvent& event)
@@ -698,7 +830,8 @@ bool X11Window::Impl::translate(XEvent& event)
         // still pointer, and no motion says so.
         pointerKnown = false;
         noteConfigure(event.xconfigure);
-        if (event.xconfigure.width == lastWidth && event.xconfigure.height == lastHeight)
+        if (event.xconfigure.send_event ||
+            (event.xconfigure.width == lastWidth && event.xconfigure.height == lastHeight))
             return false;
         lastWidth = event.xconfigure.width;
         lastHeight = event.xconfigure.height;
@@ -715,7 +848,10 @@ bool X11Window::Impl::translate(XEvent& event)
     case PropertyNotify:
         if (event.xproperty.atom == netFrameExtents)
             extentsKnown = false;
-        return false;
+        if (event.xproperty.atom != wmState || !noteWmState())
+            return false;
+        out.type = iconified ? X11Event::Iconified : X11Event::Restored;
+        break;
     case ClientMessage:
         if (event.xclient.message_type != wmProtocols ||
             static_cast<Atom>(event.xclient.data.l[0]) != wmDeleteWindow)
@@ -735,7 +871,6 @@ bool X11Window::Impl::translate(XEvent& event)
             return false;
         hadFocus = true;
         focused = true;
-        iconified = false;
         out.type = X11Event::FocusGained;
         break;
     case FocusOut:
@@ -754,9 +889,12 @@ bool X11Window::Impl::translate(XEvent& event)
         out.type = X11Event::FocusLost;
         break;
     case UnmapNotify:
-        if (event.xunmap.window != window)
+        // Another client's word that the window is unmapped is no proof.
+        if (event.xunmap.window != window || event.xunmap.send_event)
             return false;
         mapped = false;
+        if (iconified)
+            return false;
         iconified = true;
         out.type = X11Event::Iconified;
         break;
@@ -764,7 +902,7 @@ bool X11Window::Impl::translate(XEvent& event)
         if (event.xmap.window != window)
             return false;
         mapped = true;
-        if (!iconified)
+        if (!iconified || wmStateIconic)
             return false;
         iconified = false;
         out.type = X11Event::Restored;
@@ -842,6 +980,7 @@ X11Window::CreateResult X11Window::create(const std::string& title, int clientWi
     impl->hadFocus = false;
     impl->focused = false;
     impl->iconified = false;
+    impl->wmStateIconic = false;
     impl->lastWidth = clientWidth;
     impl->lastHeight = clientHeight;
     impl->pending.clear();
@@ -875,7 +1014,10 @@ X11Window::CreateResult X11Window::create(const std::string& title, int clientWi
         XSetWMHints(impl->display, impl->window, wmHints);
         XFree(wmHints);
     }
-    impl->applySizeHints(clientWidth, clientHeight);
+    impl->hintWidth = clientWidth;
+    impl->hintHeight = clientHeight;
+    impl->resizeSerial = 0;
+    impl->applySizeHints();
     setTitle(title);
     XDefineCursor(impl->display, impl->window, impl->cursors[1]);
     impl->cursorShape = 1;
@@ -939,6 +1081,7 @@ void X11Window::destroy()
     impl->fullscreen = false;
     impl->mapped = false;
     impl->iconified = false;
+    impl->wmStateIconic = false;
     impl->focused = false;
     impl->hadFocus = false;
 }
@@ -1187,12 +1330,21 @@ int X11Window::screenHeight() const
     return impl->display ? DisplayHeight(impl->display, impl->screen) : 0;
 }
 
+// Under a window manager the move and the resize below return once the
+// manager has answered (ICCCM: a real configure, or a synthetic one when it
+// moved only the frame or changed nothing), so that what is read next is the
+// new geometry and not the one the manager has not replaced yet.
 void X11Window::moveOuter(int x, int y)
 {
     if (!impl->window)
         return;
+    unsigned long request = NextRequest(impl->display);
     XMoveWindow(impl->display, impl->window, x, y);
     XSync(impl->display, False);
+    if (impl->requestsRedirected())
+        impl->awaitEvent([&](const XEvent& event) {
+            return event.type == ConfigureNotify && event.xany.serial >= request;
+        }, 500);
     impl->forgetGeometry();
 }
 
@@ -1200,9 +1352,21 @@ void X11Window::resizeClient(int width, int height)
 {
     if (!impl->window || width < 1 || height < 1)
         return;
-    impl->applySizeHints(width, height);
+    impl->hintWidth = width;
+    impl->hintHeight = height;
+    impl->applySizeHints();
+    unsigned long request = NextRequest(impl->display);
+    impl->resizeSerial = request;
     XResizeWindow(impl->display, impl->window, static_cast<unsigned>(width), static_cast<unsigned>(height));
     XSync(impl->display, False);
+    // A synthetic configure of an earlier change may still come; only one
+    // with the asked size says "nothing to change".
+    if (impl->requestsRedirected())
+        impl->awaitEvent([&](const XEvent& event) {
+            return event.type == ConfigureNotify && event.xany.serial >= request &&
+                   (!event.xconfigure.send_event ||
+                    (event.xconfigure.width == width && event.xconfigure.height == height));
+        }, 500);
     impl->forgetGeometry();
 }
 
@@ -1211,7 +1375,7 @@ void X11Window::setResizeable(bool on)
     impl->resizeable = on;
     if (!impl->window)
         return;
-    impl->applySizeHints(clientWidth(), clientHeight());
+    impl->applySizeHints();
     XFlush(impl->display);
 }
 
@@ -1241,7 +1405,6 @@ void X11Window::iconify()
 {
     if (!impl->window)
         return;
-    impl->iconified = true;
     XIconifyWindow(impl->display, impl->window, impl->screen);
     XFlush(impl->display);
 }
@@ -1250,7 +1413,6 @@ void X11Window::deiconify()
 {
     if (!impl->window)
         return;
-    impl->iconified = false;
     XMapRaised(impl->display, impl->window);
     XFlush(impl->display);
 }
@@ -1273,29 +1435,7 @@ void X11Window::maximize(bool on)
 
 bool X11Window::isMaximized()
 {
-    if (!impl->window)
-        return false;
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    bool horizontal = false;
-    bool vertical = false;
-    if (XGetWindowProperty(impl->display, impl->window, impl->netWmState, 0, 64, False, XA_ATOM, &type, &format,
-                           &items, &after, &data) == Success &&
-        data && format == 32)
-    {
-        const long* atoms = reinterpret_cast<const long*>(data);
-        for (unsigned long i = 0; i < items; ++i)
-        {
-            horizontal = horizontal || static_cast<Atom>(atoms[i]) == impl->netWmStateMaxH;
-            vertical = vertical || static_cast<Atom>(atoms[i]) == impl->netWmStateMaxV;
-        }
-    }
-    if (data)
-        XFree(data);
-    return horizontal && vertical;
+    return impl->window && impl->hasNetWmState(impl->netWmStateMaxH) && impl->hasNetWmState(impl->netWmStateMaxV);
 }
 
 void X11Window::raiseAndFocus()
@@ -1348,10 +1488,13 @@ void X11Window::setFullscreen(bool on)
         return;
     impl->fullscreen = on;
     impl->setDecorations(!on);
-    if (windowManagerRunning())
+    if (windowManagerRunning() && impl->hasNetWmState(impl->netWmStateFullscreen) != on)
     {
+        unsigned long request = NextRequest(impl->display);
         impl->sendNetWmState(on, impl->netWmStateFullscreen, 0);
         impl->sendNetWmState(on, impl->netWmStateAbove, 0);
+        XSync(impl->display, False);
+        impl->awaitFullscreenState(on, request);
     }
     if (on)
         XRaiseWindow(impl->display, impl->window);
@@ -1497,7 +1640,9 @@ bool X11Window::pointerInClientByEvents(int& x, int& y, int& width, int& height)
     impl->knownClientSize(width, height);
     x = impl->pointerX;
     y = impl->pointerY;
-    return x >= 0 && y >= 0 && x < width && y < height;
+    // An unmapped window keeps the coordinates the pointer had when it went,
+    // but the pointer is over whatever lies beneath.
+    return impl->mapped && x >= 0 && y >= 0 && x < width && y < height;
 }
 
 void X11Window::warpPointerInClient(int x, int y)
