@@ -7,6 +7,7 @@
 
 #include <GL/gl.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 
 // Last: Xlib's macros would clash with the names above.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <unistd.h>
 
 namespace
@@ -185,6 +187,18 @@ TEST_F(GLWindowGeometryTest, WithoutAManagerOnlyAnUnmapMinimisesTheWindow)
     drawFrame(1.0f);
     EXPECT_EQ((std::vector<int>{255, 128, 0}), shown());
 
+    // Anyone may send an unmap notification; only the server's counts.
+    byAnotherClient([&] {
+        XEvent forged;
+        std::memset(&forged, 0, sizeof forged);
+        forged.xunmap.type = UnmapNotify;
+        forged.xunmap.event = window;
+        forged.xunmap.window = window;
+        XSendEvent(other, window, False, StructureNotifyMask, &forged);
+    });
+    GLWindow::run();
+    EXPECT_FALSE(GLWindow::isMinimised());
+
     byAnotherClient([&] { XUnmapWindow(other, window); });
     GLWindow::run();
     EXPECT_TRUE(GLWindow::isMinimised());
@@ -201,6 +215,27 @@ TEST_F(GLWindowGeometryTest, WithoutAManagerOnlyAnUnmapMinimisesTheWindow)
     EXPECT_EQ(1, listener.focusLosses);
     EXPECT_EQ(0, client.minimiseRequestsSeen(window));
     gltest::destroySecondWindow(second);
+}
+
+// A window manager may minimise a window by its WM_STATE alone, leaving it
+// mapped; the property says iconic, then normal again.
+TEST_F(GLWindowGeometryTest, AnIconicWmStateMinimisesAMappedWindow)
+{
+    const Atom wmState = XInternAtom(other, "WM_STATE", False);
+    auto setState = [&](long state) {
+        long value[2] = {state, 0};
+        XChangeProperty(other, window, wmState, wmState, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(value), 2);
+    };
+    byAnotherClient([&] { setState(IconicState); });
+    GLWindow::run();
+    EXPECT_TRUE(GLWindow::isMinimised());
+    gltest::expectGameSees(server());
+
+    byAnotherClient([&] { setState(NormalState); });
+    GLWindow::run();
+    EXPECT_FALSE(GLWindow::isMinimised());
+    gltest::expectGameSees(server());
 }
 
 } // namespace

@@ -103,7 +103,8 @@ ServerView OtherClient::view(unsigned long window)
     std::memset(&attributes, 0, sizeof attributes);
     XGetWindowAttributes(d, window, &attributes);
     view.minimised = attributes.map_state == IsUnmapped || (!state.empty() && state[0] == IconicState);
-    view.pointerInside = !view.minimised && view.pointerX >= view.x && view.pointerX < view.x + view.width &&
+    // The pointer lies over whatever is beneath a window that is not shown.
+    view.pointerInside = attributes.map_state == IsViewable && view.pointerX >= view.x && view.pointerX < view.x + view.width &&
                          view.pointerY >= view.y && view.pointerY < view.y + view.height;
     return view;
 }
