@@ -36,6 +36,11 @@ bool repaintRequested = false;
 // Set when the window lost the keyboard focus after having had it; cleared
 // when the focus comes back.
 bool foregroundLost = false;
+// The pump has minimised the window and told the listener for this loss of
+// the focus. Minimising is only a request: without a window manager (or
+// with one that ignores it) the window stays visible, and asking again and
+// telling the listener again at every pass would be wrong.
+bool focusLossAnswered = false;
 
 // Double clicks: the second press of a quick pair is a message of its own
 // that the listener never sees (press, release, release), as the game was
@@ -140,6 +145,7 @@ int windowRecreate(int samples)
         got = samples;
     GLWindow::antiAliasingMode = got;
     foregroundLost = false;
+    focusLossAnswered = false;
     GLWindow::glBeginDraw2d();
     GLWindow::giveFocous();
 
@@ -185,6 +191,7 @@ void GLWindow::createWindow(const std::string& title, int width, int height)
     fullscreen = false;
     repaintRequested = false;
     foregroundLost = false;
+    focusLossAnswered = false;
     setCursor(1);
     mouseX = 0;
     mouseY = 0;
@@ -229,6 +236,7 @@ void GLWindow::windowDestroyed()
     cursorMode = 1;
     repaintRequested = false;
     foregroundLost = false;
+    focusLossAnswered = false;
 }
 
 void GLWindow::setEventListener(GLWindowEventListener* listener)
@@ -267,8 +275,9 @@ void GLWindow::run()
         paint.type = X11Event::Paint;
         windowProcedure(paint);
     }
-    if (exists() && foregroundLost && !isMinimised())
+    if (exists() && foregroundLost && !focusLossAnswered && !isMinimised())
     {
+        focusLossAnswered = true;
         minimize();
         if (eventListener)
             eventListener->windowFocusLost();
@@ -358,6 +367,7 @@ void GLWindow::windowProcedure(const X11Event& event)
         break;
     case X11Event::FocusGained:
         foregroundLost = false;
+        focusLossAnswered = false;
         break;
     case X11Event::FocusLost:
         foregroundLost = true;

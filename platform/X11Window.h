@@ -119,7 +119,11 @@ public:
     // pollEvent. The server is asked only while a part may be stale: after
     // creation, after this window changed its own size, position or full
     // screen, and once after a focus change. The client size may be read
-    // from any thread.
+    // from any thread. A synthetic configure (sent by the window manager, or
+    // by anyone) moves the window but never sizes it.
+    // Under a window manager, moveOuter, resizeClient and setFullscreen
+    // return once the manager has answered (briefly bounded), so the
+    // geometry read next is the one it gave.
     int clientX();
     int clientY();
     int clientWidth();
@@ -130,13 +134,16 @@ public:
     void moveOuter(int x, int y);
     void resizeClient(int width, int height);
     // Sizing border and maximise box, i.e. whether the user may resize.
+    // A window that may not be resized is pinned to the size last asked by
+    // resizeClient (or given it by a real configure since).
     void setResizeable(bool on);
     bool isResizeable() const;
     bool windowManagerRunning();
 
-    // State. Minimising is tracked here as well as by the window manager:
-    // under a bare X server nothing unmaps the window, so the flag is what
-    // says "minimised" until the window is restored or gets the focus back.
+    // State. Minimised is what the server says: the window unmapped, or
+    // iconic by the window manager's WM_STATE; it shows after the next
+    // pollEvent. iconify() only asks, and a server without a window manager
+    // never carries it out: the window stays visible.
     void iconify();
     void deiconify();
     bool isIconified() const;

@@ -7,31 +7,29 @@
 
 #include <GL/gl.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "support/GlTestWindow.h"
+#include "support/ServerView.h"
+#include "support/ShownPixels.h"
 #include "engine/GLWindow.h"
 #include "game/Game.h"
 
 // Last: Xlib's macros would clash with the names above.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <unistd.h>
 
 namespace
 {
 
-// What the server says, asked on a connection of its own.
-struct ServerView
+struct FocusLossCounter : GLWindowEventListener
 {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    int pointerX = 0;   // on the screen
-    int pointerY = 0;
-    bool pointerInside = false;
+    int focusLosses = 0;
+    void windowFocusLost() override { ++focusLosses; }
 };
 
 class GLWindowGeometryTest : public ::testing::Test
@@ -41,40 +39,13 @@ protected:
     {
         gltest::openWindow(800, 600);
         ASSERT_TRUE(gltest::pumpUntil([] { return GLWindow::hasFocus(); }));
-        other = XOpenDisplay(nullptr);
-        ASSERT_NE(nullptr, other);
+        ASSERT_TRUE(client.connected());
+        other = static_cast<Display*>(client.display());
         window = GLWindow::windowHandle;
     }
-    void TearDown() override
-    {
-        if (other)
-            XCloseDisplay(other);
-        gltest::closeWindow();
-    }
+    void TearDown() override { gltest::closeWindow(); }
 
-    ServerView server()
-    {
-        ServerView view;
-        Window root = 0;
-        Window child = 0;
-        unsigned width = 0;
-        unsigned height = 0;
-        unsigned border = 0;
-        unsigned depth = 0;
-        int x = 0;
-        int y = 0;
-        XGetGeometry(other, window, &root, &x, &y, &width, &height, &border, &depth);
-        XTranslateCoordinates(other, window, root, 0, 0, &view.x, &view.y, &child);
-        view.width = int(width);
-        view.height = int(height);
-        int wx = 0;
-        int wy = 0;
-        unsigned mask = 0;
-        XQueryPointer(other, root, &root, &child, &view.pointerX, &view.pointerY, &wx, &wy, &mask);
-        view.pointerInside = view.pointerX >= view.x && view.pointerX < view.x + view.width &&
-                             view.pointerY >= view.y && view.pointerY < view.y + view.height;
-        return view;
-    }
+    gltest::ServerView server() { return client.view(window); }
 
     // Another client's change is done when its own round trip returns; the
     // game's connection then has every event of it waiting, unread.
@@ -85,32 +56,8 @@ protected:
         gltest::flushX();
     }
 
-    void expectGameSees(const ServerView& view)
-    {
-        // No window manager: no frame, so the outer rectangle is the client's.
-        EXPECT_EQ(view.width, GLWindow::getClientWidth());
-        EXPECT_EQ(view.height, GLWindow::getClientHeight());
-        EXPECT_EQ(view.x, GLWindow::getX());
-        EXPECT_EQ(view.y, GLWindow::getY());
-        EXPECT_EQ(view.width, GLWindow::getWidth());
-        EXPECT_EQ(view.height, GLWindow::getHeight());
-        EXPECT_EQ(view.x + view.width / 2 - 1, GLWindow::getClientCenterX());
-        EXPECT_EQ(view.y + view.height / 2 - 1, GLWindow::getClientCenterY());
-        EXPECT_EQ(view.pointerInside, GLWindow::mouseInClientArea());
-        int dx = 0;
-        int dy = 0;
-        EXPECT_EQ(view.pointerInside, GLWindow::mouseOffsetFromCenter(dx, dy));
-        if (view.pointerInside)
-        {
-            EXPECT_EQ(view.pointerX - GLWindow::getClientCenterX(), dx);
-            EXPECT_EQ(view.pointerY - GLWindow::getClientCenterY(), dy);
-        }
-        const float w = float(view.width);
-        const float h = float(view.height);
-        EXPECT_EQ(h < w ? (600.0f / h) * w : 800.0f, Game::getViewAreaX());
-        EXPECT_EQ(h < w ? 600.0f : (800.0f / w) * h, Game::getViewAreaY());
-    }
-
+    gltest::OtherClient client;
+    FocusLossCounter listener;
     Display* other = nullptr;
     Window window = 0;
 };
@@ -140,6 +87,16 @@ TEST_F(GLWindowGeometryTest, EveryAnswerIsTheServersAfterEachChange)
         {"another client moves it under the pointer", false,
          [&] { XMoveResizeWindow(other, window, 37, 81, 1024, 768); }},
         {"another client nudges it under the still pointer", false, [&] { XMoveWindow(other, window, 45, 90); }},
+        // Its size is a lie; the window manager's word on the position (in
+        // root coordinates) is all such an event may carry.
+        {"another client sends a configure with a false size", false,
+         [&] {
+             gltest::ServerView now = server();
+             client.sendConfigure(window, now.x, now.y, 400, 300);
+         }},
+        // The client area starts inside the border.
+        {"another client gives it a border", false, [&] { XSetWindowBorderWidth(other, window, 3); }},
+        {"another client moves it with its border", false, [&] { XMoveWindow(other, window, 70, 50); }},
     };
     for (const Step& step : steps)
     {
@@ -153,9 +110,9 @@ TEST_F(GLWindowGeometryTest, EveryAnswerIsTheServersAfterEachChange)
             byAnotherClient(step.change);
             GLWindow::run();
         }
-        expectGameSees(server());
+        gltest::expectGameSees(server());
         gltest::pumpFor(20);
-        expectGameSees(server());
+        gltest::expectGameSees(server());
     }
 }
 
@@ -200,7 +157,85 @@ TEST_F(GLWindowGeometryTest, MinimisedAndRestoredBySomeoneElseShowsAtTheNextPump
     GLWindow::run();
     EXPECT_FALSE(GLWindow::isMinimised());
     EXPECT_TRUE(GLWindow::hasFocusByEvents());
-    expectGameSees(server());
+    gltest::expectGameSees(server());
+}
+
+// Without a window manager nothing carries out a request to minimise: a loss
+// of the focus is told once and asks once, and the window goes on showing
+// what the game draws. Unmapped and mapped again by another client, without
+// the focus coming back, it is minimised and then drawing again.
+TEST_F(GLWindowGeometryTest, WithoutAManagerOnlyAnUnmapMinimisesTheWindow)
+{
+    GLWindow::setEventListener(&listener);
+    // The game's frame: drawn unless the window is minimised.
+    auto drawFrame = [](float red) {
+        if (GLWindow::isMinimised())
+            return;
+        GLWindow::clearScreen(red, 0.5f, 0.0f);
+        GLWindow::swapBuffers();
+    };
+    auto shown = [] { return showntest::shownPixel(400, 300); };
+    client.minimiseRequestsSeen(window);
+
+    unsigned long second = gltest::focusSecondWindow();
+    ASSERT_TRUE(gltest::pumpUntil([&] { return listener.focusLosses > 0; }));
+    gltest::pumpFor(100);
+    EXPECT_EQ(1, listener.focusLosses);
+    EXPECT_EQ(1, client.minimiseRequestsSeen(window));
+    EXPECT_FALSE(GLWindow::isMinimised());
+    gltest::expectGameSees(server());
+    drawFrame(1.0f);
+    EXPECT_EQ((std::vector<int>{255, 128, 0}), shown());
+
+    // Anyone may send an unmap notification; only the server's counts.
+    byAnotherClient([&] {
+        XEvent forged;
+        std::memset(&forged, 0, sizeof forged);
+        forged.xunmap.type = UnmapNotify;
+        forged.xunmap.event = window;
+        forged.xunmap.window = window;
+        XSendEvent(other, window, False, StructureNotifyMask, &forged);
+    });
+    GLWindow::run();
+    EXPECT_FALSE(GLWindow::isMinimised());
+
+    byAnotherClient([&] { XUnmapWindow(other, window); });
+    GLWindow::run();
+    EXPECT_TRUE(GLWindow::isMinimised());
+    gltest::expectGameSees(server());
+
+    byAnotherClient([&] { XMapWindow(other, window); });
+    GLWindow::run();
+    EXPECT_FALSE(GLWindow::isMinimised());
+    gltest::expectGameSees(server());
+    gltest::pumpFor(100);
+    drawFrame(0.0f);
+    EXPECT_EQ((std::vector<int>{0, 128, 0}), shown());
+    EXPECT_FALSE(GLWindow::isMinimised());
+    EXPECT_EQ(1, listener.focusLosses);
+    EXPECT_EQ(0, client.minimiseRequestsSeen(window));
+    gltest::destroySecondWindow(second);
+}
+
+// A window manager may minimise a window by its WM_STATE alone, leaving it
+// mapped; the property says iconic, then normal again.
+TEST_F(GLWindowGeometryTest, AnIconicWmStateMinimisesAMappedWindow)
+{
+    const Atom wmState = XInternAtom(other, "WM_STATE", False);
+    auto setState = [&](long state) {
+        long value[2] = {state, 0};
+        XChangeProperty(other, window, wmState, wmState, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(value), 2);
+    };
+    byAnotherClient([&] { setState(IconicState); });
+    GLWindow::run();
+    EXPECT_TRUE(GLWindow::isMinimised());
+    gltest::expectGameSees(server());
+
+    byAnotherClient([&] { setState(NormalState); });
+    GLWindow::run();
+    EXPECT_FALSE(GLWindow::isMinimised());
+    gltest::expectGameSees(server());
 }
 
 } // namespace

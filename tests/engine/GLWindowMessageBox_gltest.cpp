@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "support/GlTestWindow.h"
+#include "support/ServerView.h"
 #include "engine/GLWindow.h"
 #include "platform/MessageBox.h"
 
@@ -164,21 +165,23 @@ TEST_F(GLWindowMessageBoxTest, ClosedBoxLeavesTheWindowFocusedUnminimisedAndTaki
 }
 
 // Only the box's own focus loss is forgiven: switching away afterwards still
-// minimises the game and is reported once.
+// asks to minimise the game and is reported once.
 TEST_F(GLWindowMessageBoxTest, FocusLossAfterTheBoxStillMinimises)
 {
+    gltest::OtherClient watcher;
     {
         BoxDismisser dismisser("Level not loaded");
         GLWindow::showMessageBox("The level could not be loaded.", "Level not loaded");
     }
     gltest::pumpFor(50);
     ASSERT_EQ(0, listener.focusLosses);
+    EXPECT_EQ(0, watcher.minimiseRequestsSeen(GLWindow::windowHandle));
 
     unsigned long other = gltest::focusSecondWindow();
     EXPECT_TRUE(gltest::pumpUntil([&] { return listener.focusLosses > 0; }));
     gltest::pumpFor(50);
     EXPECT_EQ(1, listener.focusLosses);
-    EXPECT_TRUE(GLWindow::isMinimised());
+    EXPECT_EQ(1, watcher.minimiseRequestsSeen(GLWindow::windowHandle));
     gltest::destroySecondWindow(other);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/GlTestWindow.h"
+#include "support/ServerView.h"
 #include "engine/GLWindow.h"
 
 #ifndef GL_SAMPLES_ARB
@@ -305,21 +306,27 @@ TEST_F(GLWindowTest, RepaintRequestsGiveOneRedrawPerPass)
     EXPECT_EQ(1, GLWindow::getCursor());
 }
 
-TEST_F(GLWindowTest, FocusLossMinimisesOnceAndReportsOnce)
+// Without a window manager the request to minimise is never carried out (a
+// window manager's test shows it done): each loss of the focus asks once and
+// is told once, however often the pump runs while the focus is away.
+TEST_F(GLWindowTest, FocusLossAsksToMinimiseOnceAndReportsOnce)
 {
+    gltest::OtherClient watcher;
     ASSERT_TRUE(gltest::pumpUntil([] { return GLWindow::hasFocus(); }));
     gltest::pumpFor(30);
     ASSERT_EQ(0, listener.focusLosses);
+    watcher.minimiseRequestsSeen(GLWindow::windowHandle);
 
     unsigned long other = gltest::focusSecondWindow();
     ASSERT_TRUE(gltest::pumpUntil([&] { return listener.focusLosses > 0; }));
     gltest::pumpFor(100);
     EXPECT_EQ(1, listener.focusLosses);
-    EXPECT_TRUE(GLWindow::isMinimised());
+    EXPECT_EQ(1, watcher.minimiseRequestsSeen(GLWindow::windowHandle));
+    EXPECT_FALSE(GLWindow::isMinimised());
     EXPECT_FALSE(GLWindow::hasFocus());
 
-    // Getting the focus back ends the minimised state; a second loss is
-    // reported again, once.
+    // Getting the focus back ends this loss; a second loss is reported
+    // again, once.
     GLWindow::restore();
     GLWindow::giveFocous();
     ASSERT_TRUE(gltest::pumpUntil([] { return !GLWindow::isMinimised() && GLWindow::hasFocus(); }));
@@ -330,6 +337,7 @@ TEST_F(GLWindowTest, FocusLossMinimisesOnceAndReportsOnce)
     ASSERT_TRUE(gltest::pumpUntil([&] { return listener.focusLosses > 1; }));
     gltest::pumpFor(100);
     EXPECT_EQ(2, listener.focusLosses);
+    EXPECT_EQ(1, watcher.minimiseRequestsSeen(GLWindow::windowHandle));
     gltest::destroySecondWindow(other);
 }
 

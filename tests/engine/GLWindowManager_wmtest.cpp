@@ -1,0 +1,263 @@
+// The window on a desktop: taken into a window manager's frame (openbox),
+// moved and sized by the manager, told its place by synthetic configure
+// events, minimised and restored by it. After each change every answer the
+// game reads equals what the X server says; leaving full screen gives the
+// asked client size, centred, as often as the player switches.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/GlTestWindow.h"
+#include "support/ServerView.h"
+#include "support/ShownPixels.h"
+#include "engine/GLWindow.h"
+
+// Last: Xlib's macros would clash with the names above.
+#include <X11/Xlib.h>
+
+namespace
+{
+
+struct FocusLossCounter : GLWindowEventListener
+{
+    int focusLosses = 0;
+    void windowFocusLost() override { ++focusLosses; }
+};
+
+class GLWindowManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(client.connected());
+        other = static_cast<Display*>(client.display());
+        gltest::openWindow(800, 600);
+        window = GLWindow::windowHandle;
+        ASSERT_TRUE(gltest::pumpUntil([&] { return GLWindow::hasFocus() && server().frameTop > 0; }))
+            << "the manager did not frame and focus the window; is a window manager running?";
+        GLWindow::setEventListener(&listener);
+    }
+    void TearDown() override { gltest::closeWindow(); }
+
+    gltest::ServerView server() { return client.view(window); }
+
+    // A request made through the manager is carried out when the manager
+    // gets to it: waits until the server shows it, then pumps a little more
+    // for the events the manager sends after it.
+    void throughTheManager(const std::function<void()>& request,
+                           const std::function<bool(const gltest::ServerView&)>& done)
+    {
+        request();
+        XSync(other, False);
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (!done(server()) && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_TRUE(done(server())) << "the manager did not carry the request out";
+        gltest::pumpFor(150);
+    }
+
+    void expectGameSeesTheServer()
+    {
+        gltest::ServerView view = server();
+        gltest::expectGameSees(view);
+        EXPECT_EQ(view.fullscreen, GLWindow::isFullscreen());
+    }
+
+    void setDecorations(bool on)
+    {
+        long hints[5] = {1L << 1, 0, on ? 1 : 0, 0, 0};
+        Atom motif = XInternAtom(other, "_MOTIF_WM_HINTS", False);
+        XChangeProperty(other, window, motif, motif, 32, PropModeReplace, reinterpret_cast<unsigned char*>(hints), 5);
+    }
+
+    // The game's frame: drawn unless the window is minimised.
+    static void drawFrame(float red)
+    {
+        if (GLWindow::isMinimised())
+            return;
+        GLWindow::clearScreen(red, 0.5f, 0.0f);
+        GLWindow::swapBuffers();
+    }
+
+    // Switches full screen on and off three times, each time leaving it as the
+    // console's Fullscreen command does (pinned: then not resizeable) or as
+    // the options menu does.
+    void switchFullScreenThreeTimes(bool pinned);
+
+    gltest::OtherClient client;
+    FocusLossCounter listener;
+    Display* other = nullptr;
+    Window window = 0;
+};
+
+TEST_F(GLWindowManagerTest, EveryAnswerIsTheServersInAFrame)
+{
+    const int screenW = GLWindow::getScreenWidth();
+    const int screenH = GLWindow::getScreenHeight();
+    gltest::movePointerTo(screenW / 2 + 20, screenH / 2 + 10);
+    gltest::pumpFor(50);
+    {
+        SCOPED_TRACE("as the manager placed it");
+        expectGameSeesTheServer();
+    }
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> request;
+        std::function<bool(const gltest::ServerView&)> done;
+    };
+    const std::vector<Step> byOthers = {
+        {"the manager moves the frame", [&] { XMoveWindow(other, window, 100, 80); },
+         [](const gltest::ServerView& v) { return v.x == 100 + v.frameLeft && v.y == 80 + v.frameTop; }},
+        // The manager sizes the window inside its frame: a real configure in
+        // the frame's coordinates, which say nothing about the screen.
+        {"the manager resizes it", [&] { XResizeWindow(other, window, 1000, 500); },
+         [](const gltest::ServerView& v) { return v.width == 1000 && v.height == 500; }},
+        {"the manager moves and resizes it under the pointer", [&] { XMoveResizeWindow(other, window, 37, 81, 900, 640); },
+         [](const gltest::ServerView& v) { return v.width == 900 && v.x == 37 + v.frameLeft; }},
+        // The manager keeps the window borderless and tells the asked border
+        // in its synthetic configure: the client area lies inside it.
+        {"another client asks for a border", [&] { XSetWindowBorderWidth(other, window, 3); },
+         [](const gltest::ServerView&) { return true; }},
+        {"the manager takes the frame's decorations away", [&] { setDecorations(false); },
+         [](const gltest::ServerView& v) { return v.frameTop == 0; }},
+        {"the manager gives them back", [&] { setDecorations(true); },
+         [](const gltest::ServerView& v) { return v.frameTop > 0; }},
+        {"another client sends a configure with a false size",
+         [&] {
+             gltest::ServerView now = server();
+             client.sendConfigure(window, now.x, now.y, 400, 300);
+         },
+         [](const gltest::ServerView&) { return true; }},
+    };
+    for (const Step& step : byOthers)
+    {
+        SCOPED_TRACE(step.what);
+        throughTheManager(step.request, step.done);
+        expectGameSeesTheServer();
+    }
+    EXPECT_EQ(900, GLWindow::getClientWidth()) << "the false size was believed";
+
+    const std::vector<std::pair<const char*, std::function<void()>>> byTheGame = {
+        {"the game sets the client size", [] { GLWindow::setClientSize(640, 480); }},
+        {"the game moves the window", [] { GLWindow::setPosition(100, 60); }},
+        {"the game centres the window", [] { GLWindow::center(); }},
+        {"the game goes full screen", [&] { GLWindow::setFullscreen(true, screenW, screenH); }},
+        {"the game leaves full screen", [] { GLWindow::setFullscreen(false, 800, 600); }},
+    };
+    for (const auto& step : byTheGame)
+    {
+        SCOPED_TRACE(step.first);
+        step.second();
+        expectGameSeesTheServer();
+        gltest::pumpFor(150);
+        expectGameSeesTheServer();
+    }
+}
+
+void GLWindowManagerTest::switchFullScreenThreeTimes(bool pinned)
+{
+    const int screenW = GLWindow::getScreenWidth();
+    const int screenH = GLWindow::getScreenHeight();
+    for (int round = 1; round <= 3; ++round)
+    {
+        SCOPED_TRACE("round " + std::to_string(round));
+        GLWindow::setFullscreen(true, screenW, screenH);
+        gltest::ServerView full = server();
+        EXPECT_TRUE(full.fullscreen);
+        EXPECT_EQ(0, full.x);
+        EXPECT_EQ(0, full.y);
+        EXPECT_EQ(screenW, full.width);
+        EXPECT_EQ(screenH, full.height);
+        expectGameSeesTheServer();
+
+        GLWindow::setFullscreen(false, 800, 600);
+        gltest::ServerView framed = server();
+        EXPECT_FALSE(framed.fullscreen);
+        EXPECT_EQ(800, framed.width);
+        EXPECT_EQ(600, framed.height);
+        // Centred as GLWindow::center places it: by the outer size.
+        const int outerW = framed.width + framed.frameLeft + framed.frameRight;
+        const int outerH = framed.height + framed.frameTop + framed.frameBottom;
+        EXPECT_EQ(screenW / 2 - outerW / 2, framed.x - framed.frameLeft);
+        EXPECT_EQ(screenH / 2 - outerH / 2, framed.y - framed.frameTop);
+        expectGameSeesTheServer();
+
+        if (pinned)
+            GLWindow::setResizeable(false);
+        gltest::pumpFor(200);
+        gltest::ServerView settled = server();
+        EXPECT_EQ(800, settled.width);
+        EXPECT_EQ(600, settled.height);
+        EXPECT_EQ(framed.x, settled.x);
+        EXPECT_EQ(framed.y, settled.y);
+        EXPECT_GE(settled.x - settled.frameLeft, 0);
+        EXPECT_GE(settled.y - settled.frameTop, 0);
+        EXPECT_LE(settled.x + settled.width + settled.frameRight, screenW);
+        EXPECT_LE(settled.y + settled.height + settled.frameBottom, screenH);
+        int minW = 0;
+        int minH = 0;
+        int maxW = 0;
+        int maxH = 0;
+        client.sizeHints(window, minW, minH, maxW, maxH);
+        const std::vector<int> hints = {minW, minH, maxW, maxH};
+        const std::vector<int> expectedHints = pinned ? std::vector<int>{800, 600, 800, 600} : std::vector<int>(4, 0);
+        EXPECT_EQ(expectedHints, hints);
+        EXPECT_EQ(!pinned, GLWindow::isResizeable());
+        expectGameSeesTheServer();
+    }
+}
+
+// The console's "Fullscreen false": leave full screen at 800x600, then not
+// resizeable.
+TEST_F(GLWindowManagerTest, LeavingFullScreenFromTheConsoleGivesTheAskedSizeCentredAndPinned)
+{
+    switchFullScreenThreeTimes(true);
+}
+
+// The options menu's switch: the same without the pinning.
+TEST_F(GLWindowManagerTest, LeavingFullScreenFromTheOptionsGivesTheAskedSizeCentred)
+{
+    switchFullScreenThreeTimes(false);
+}
+
+// Switching to another window minimises the game, once per loss of the
+// focus; the task bar's activation restores it, and it draws again.
+TEST_F(GLWindowManagerTest, FocusLossMinimisesAndActivationRestoresTheDrawing)
+{
+    drawFrame(1.0f);
+    EXPECT_EQ((std::vector<int>{255, 128, 0}), showntest::shownPixel(400, 300));
+    client.minimiseRequestsSeen(window);
+    for (int loss = 1; loss <= 2; ++loss)
+    {
+        SCOPED_TRACE("loss " + std::to_string(loss));
+        unsigned long second = gltest::focusSecondWindow();
+        ASSERT_TRUE(gltest::pumpUntil([] { return GLWindow::isMinimised(); }));
+        gltest::pumpFor(100);
+        EXPECT_EQ(loss, listener.focusLosses);
+        EXPECT_EQ(1, client.minimiseRequestsSeen(window));
+        EXPECT_TRUE(server().minimised);
+        expectGameSeesTheServer();
+
+        client.activate(window);
+        ASSERT_TRUE(gltest::pumpUntil([] { return !GLWindow::isMinimised() && GLWindow::hasFocusByEvents(); }));
+        gltest::pumpFor(100);
+        EXPECT_FALSE(server().minimised);
+        expectGameSeesTheServer();
+        const float red = loss == 1 ? 0.0f : 1.0f;
+        drawFrame(red);
+        EXPECT_EQ((std::vector<int>{loss == 1 ? 0 : 255, 128, 0}), showntest::shownPixel(400, 300));
+        EXPECT_EQ(loss, listener.focusLosses);
+        EXPECT_EQ(0, client.minimiseRequestsSeen(window));
+        gltest::destroySecondWindow(second);
+        gltest::pumpFor(50);
+    }
+}
+
+} // namespace
