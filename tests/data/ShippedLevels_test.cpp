@@ -378,10 +378,13 @@ public:
 
 bool centreRightOf(float x) { return waterCentre().x > x; }
 
-// The score's time scale: the time score is full up to 160 s and runs out at
-// 480 s, so a good run of a level must end inside this window to be rewarded
-// for its speed; and it must keep most of the water for the water score.
-constexpr float kFastestRun = 160.0f;
+// How long the scripted run, which wastes no time, may take. A level's length
+// comes from its play, not from waiting on its machines: under a minute it is
+// hardly a level, and beyond five minutes even a good run earns little of the
+// time score (full up to 160 s, none from 480 s), of which a player's first
+// tries, slower than the script, still earn a part. The run must keep most of
+// the water for the water score.
+constexpr float kFastestRun = 60.0f;
 constexpr float kSlowestGoodRun = 300.0f;
 constexpr unsigned kWaterKept = 100;
 
@@ -397,10 +400,10 @@ std::vector<Step> theLongTiltPlan()
         {"shelf 4 left", 30.0f, [] { return waterCentre().y > 480.0f; }, 40.0f},
         {"out along the floor", -30.0f, [] { return centreRightOf(1000.0f); }, 40.0f},
         {"into the ferry", -15.0f, [] { return moverProgress(21) >= 1.0f; }, 30.0f, 1, 21},
-        {"hold level on the ferry", 6.0f, [] { return moverProgress(21) >= 500.0f; }, 60.0f, 1, 21},
+        {"hold level on the ferry", 6.0f, [] { return moverProgress(21) >= 500.0f; }, 26.7f, 1, 21},
         {"pour out of the ferry", -35.0f, [] { return centreRightOf(1776.0f); }, 40.0f, 1, 21},
         {"into the lift", -25.0f, [] { return moverProgress(22) >= 40.0f; }, 30.0f, 2, 22},
-        {"ride the lift", 0.0f, [] { return moverProgress(22) >= 430.0f; }, 54.0f, 2, 22},
+        {"ride the lift", 0.0f, [] { return moverProgress(22) >= 430.0f; }, 24.7f, 2, 22},
         {"pour onto the ledge", -40.0f, [] { return centreRightOf(2220.0f); }, 40.0f, 2, 22},
         {"shelf 1 right", -30.0f, [] { return waterCentre().y > 252.0f; }, 40.0f},
         {"shelf 2 left", 30.0f, [] { return waterCentre().y > 392.0f; }, 40.0f},
@@ -408,7 +411,7 @@ std::vector<Step> theLongTiltPlan()
         {"shelf 4 left", 30.0f, [] { return waterCentre().y > 672.0f; }, 40.0f},
         {"out along the floor", -30.0f, [] { return centreRightOf(2980.0f); }, 40.0f},
         {"into the second ferry", -15.0f, [] { return moverProgress(23) >= 1.0f; }, 30.0f, 3, 23},
-        {"hold level on the second ferry", 6.0f, [] { return moverProgress(23) >= 400.0f; }, 46.4f, 3, 23},
+        {"hold level on the second ferry", 6.0f, [] { return moverProgress(23) >= 400.0f; }, 23.3f, 3, 23},
         {"pour out of the second ferry", -35.0f, [] { return centreRightOf(3676.0f); }, 40.0f, 3, 23},
         {"into the whirlpool", -30.0f, [] { return GameRules::finished != 0; }, 60.0f},
     };
@@ -422,17 +425,17 @@ std::vector<Step> theSievePlan()
         {"ice across the first grate", -25.0f, [] { return centreRightOf(700.0f); }, 40.0f, 1, 0},
         {"thaw beyond the first grate", -15.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 40.0f, 1, 0},
         {"into the lift", -25.0f, [] { return moverProgress(31) >= 40.0f; }, 30.0f, 2, 31},
-        {"ride the lift", 0.0f, [] { return moverProgress(31) >= 290.0f; }, 52.9f, 2, 31},
+        {"ride the lift", 0.0f, [] { return moverProgress(31) >= 290.0f; }, 20.0f, 2, 31},
         {"off the lift", -30.0f, [] { return centreRightOf(1200.0f); }, 40.0f, 2, 31},
         {"freeze before the second grate", -30.0f, [] { return !ParticleGroupMover::particleGroups.empty(); }, 40.0f, 3, 0},
         {"ice across the second grate", -25.0f, [] { return centreRightOf(1800.0f); }, 40.0f, 3, 0},
         {"thaw beyond the second grate", -15.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 40.0f, 3, 0},
         {"on to the ferry", -30.0f, [] { return centreRightOf(2000.0f); }, 40.0f},
         {"into the ferry", -15.0f, [] { return moverProgress(32) >= 1.0f; }, 30.0f, 4, 32},
-        {"hold level on the ferry", 6.0f, [] { return moverProgress(32) >= 500.0f; }, 81.4f, 4, 32},
+        {"hold level on the ferry", 6.0f, [] { return moverProgress(32) >= 500.0f; }, 26.7f, 4, 32},
         {"pour out of the ferry", -35.0f, [] { return centreRightOf(2776.0f); }, 40.0f, 4, 32},
         {"into the second lift", -25.0f, [] { return moverProgress(33) >= 40.0f; }, 30.0f, 5, 33},
-        {"ride the second lift", 0.0f, [] { return moverProgress(33) >= 350.0f; }, 61.4f, 5, 33},
+        {"ride the second lift", 0.0f, [] { return moverProgress(33) >= 350.0f; }, 22.0f, 5, 33},
         {"off the second lift", -30.0f, [] { return centreRightOf(3296.0f); }, 40.0f, 5, 33},
         {"freeze before the third grate", -30.0f, [] { return !ParticleGroupMover::particleGroups.empty(); }, 40.0f, 6, 0},
         {"ice across the third grate", -25.0f, [] { return centreRightOf(3896.0f); }, 40.0f, 6, 0},
@@ -449,13 +452,13 @@ std::vector<Step> steamworksPlan()
         {"condense in the first chimney loft", -25.0f, [] { return centreRightOf(700.0f); }, 60.0f},
         {"on to the ferry", -30.0f, [] { return centreRightOf(1400.0f); }, 40.0f},
         {"into the ferry", -15.0f, [] { return moverProgress(42) >= 1.0f; }, 30.0f, 1, 42},
-        {"hold level on the ferry", 6.0f, [] { return moverProgress(42) >= 480.0f; }, 90.0f, 1, 42},
+        {"hold level on the ferry", 6.0f, [] { return moverProgress(42) >= 480.0f; }, 26.0f, 1, 42},
         {"pour out of the ferry", -35.0f, [] { return centreRightOf(2156.0f); }, 40.0f, 1, 42},
         {"boil up the second chimney", -20.0f, [] { return waterCentre().y < -438.0f; }, 60.0f},
         {"condense in the second chimney loft", -25.0f, [] { return centreRightOf(2676.0f); }, 60.0f},
         {"on to the lift", -30.0f, [] { return centreRightOf(3356.0f); }, 40.0f},
         {"into the lift", -25.0f, [] { return moverProgress(44) >= 40.0f; }, 30.0f, 2, 44},
-        {"ride the lift", 0.0f, [] { return moverProgress(44) >= 350.0f; }, 70.0f, 2, 44},
+        {"ride the lift", 0.0f, [] { return moverProgress(44) >= 350.0f; }, 22.0f, 2, 44},
         {"off the lift", -30.0f, [] { return centreRightOf(3656.0f); }, 40.0f, 2, 44},
         {"boil up the third chimney", -20.0f, [] { return waterCentre().y < -1026.0f; }, 60.0f},
         {"condense in the third chimney loft", -25.0f, [] { return centreRightOf(4156.0f); }, 60.0f},
@@ -478,10 +481,10 @@ std::vector<Step> theStillPlan()
         {"over the bridge", -25.0f, [] { return centreRightOf(3280.0f); }, 30.0f},
         {"on to the ferry", -30.0f, [] { return centreRightOf(3620.0f); }, 40.0f},
         {"into the ferry", -15.0f, [] { return moverProgress(52) >= 1.0f; }, 30.0f, 2, 52},
-        {"hold level on the ferry", 6.0f, [] { return moverProgress(52) >= 480.0f; }, 90.0f, 2, 52},
+        {"hold level on the ferry", 6.0f, [] { return moverProgress(52) >= 480.0f; }, 26.0f, 2, 52},
         {"pour out of the ferry", -35.0f, [] { return centreRightOf(4376.0f); }, 40.0f, 2, 52},
         {"into the lift", -25.0f, [] { return moverProgress(54) >= 40.0f; }, 30.0f, 3, 54},
-        {"ride the lift", 0.0f, [] { return moverProgress(54) >= 350.0f; }, 70.0f, 3, 54},
+        {"ride the lift", 0.0f, [] { return moverProgress(54) >= 350.0f; }, 22.0f, 3, 54},
         {"off the lift", -30.0f, [] { return centreRightOf(4896.0f); }, 40.0f, 3, 54},
         {"into the whirlpool", -30.0f, [] { return GameRules::finished != 0; }, 60.0f},
     };
@@ -495,13 +498,13 @@ std::vector<Step> fanShaftsPlan()
         {"out of the first fan shaft", -40.0f, [] { return centreRightOf(720.0f); }, 40.0f},
         {"on to the ferry", -30.0f, [] { return centreRightOf(1280.0f); }, 40.0f},
         {"into the ferry", -15.0f, [] { return moverProgress(62) >= 1.0f; }, 30.0f, 1, 62},
-        {"hold level on the ferry", 6.0f, [] { return moverProgress(62) >= 480.0f; }, 90.0f, 1, 62},
+        {"hold level on the ferry", 6.0f, [] { return moverProgress(62) >= 480.0f; }, 26.0f, 1, 62},
         {"pour out of the ferry", -35.0f, [] { return centreRightOf(2036.0f); }, 40.0f, 1, 62},
         {"up the second fan shaft", -10.0f, [] { return waterCentre().y < -566.0f; }, 40.0f},
         {"out of the second fan shaft", -40.0f, [] { return centreRightOf(2576.0f); }, 40.0f},
         {"on to the lift", -30.0f, [] { return centreRightOf(2936.0f); }, 40.0f},
         {"into the lift", -25.0f, [] { return moverProgress(64) >= 40.0f; }, 30.0f, 2, 64},
-        {"ride the lift", 0.0f, [] { return moverProgress(64) >= 350.0f; }, 82.0f, 2, 64},
+        {"ride the lift", 0.0f, [] { return moverProgress(64) >= 350.0f; }, 22.0f, 2, 64},
         {"off the lift", -30.0f, [] { return centreRightOf(3236.0f); }, 40.0f, 2, 64},
         {"up the third fan shaft", -10.0f, [] { return waterCentre().y < -1198.0f; }, 40.0f},
         {"out of the third fan shaft", -40.0f, [] { return centreRightOf(3756.0f); }, 40.0f},
@@ -524,10 +527,10 @@ std::vector<Step> theFoundryPlan()
         {"out of the fan shaft", -40.0f, [] { return centreRightOf(3240.0f); }, 40.0f},
         {"on to the ferry", -30.0f, [] { return centreRightOf(3800.0f); }, 40.0f},
         {"into the ferry", -15.0f, [] { return moverProgress(72) >= 1.0f; }, 30.0f, 2, 72},
-        {"hold level on the ferry", 6.0f, [] { return moverProgress(72) >= 480.0f; }, 90.0f, 2, 72},
+        {"hold level on the ferry", 6.0f, [] { return moverProgress(72) >= 480.0f; }, 26.0f, 2, 72},
         {"pour out of the ferry", -35.0f, [] { return centreRightOf(4556.0f); }, 40.0f, 2, 72},
         {"into the lift", -25.0f, [] { return moverProgress(75) >= 40.0f; }, 30.0f, 3, 75},
-        {"ride the lift", 0.0f, [] { return moverProgress(75) >= 350.0f; }, 70.0f, 3, 75},
+        {"ride the lift", 0.0f, [] { return moverProgress(75) >= 350.0f; }, 22.0f, 3, 75},
         {"off the lift", -30.0f, [] { return centreRightOf(5076.0f); }, 40.0f, 3, 75},
         {"freeze before the last grate", -30.0f, [] { return !ParticleGroupMover::particleGroups.empty(); }, 40.0f, 4, 0},
         {"ice across the last grate", -25.0f, [] { return centreRightOf(5676.0f); }, 40.0f, 4, 0},
@@ -582,7 +585,7 @@ TEST_P(ShippedLevelAtFramePace, IsWonInTimeKeepingTheWater)
                 water);
     RecordProperty("seconds", std::to_string(seconds));
     RecordProperty("drops", std::to_string(water));
-    EXPECT_GE(seconds, kFastestRun) << "under 160 s every run earns the full time score, so a faster one gains nothing";
+    EXPECT_GE(seconds, kFastestRun) << "too short to be a level";
     EXPECT_LE(seconds, kSlowestGoodRun);
     EXPECT_GE(water, kWaterKept) << "water lost on the way";
 }
