@@ -37,6 +37,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <ostream>
 #include <sstream>
 #include <list>
 #include <set>
@@ -122,12 +124,15 @@ struct ManualClock
 };
 
 // How often the player's screen shows a frame: a steady length, or one that
-// wanders by up to `jitter` either way from frame to frame.
+// wanders by up to `jitter` either way from frame to frame, or the whole
+// milliseconds of `cadence` in turn (up to its first 0), as the millisecond
+// clock reads a screen whose frames are no whole number of milliseconds.
 struct FramePace
 {
     const char* label;
     double milliseconds;
     double jitter;
+    double cadence[4] = {};
 };
 
 // The middle of all the water, ice included.
@@ -248,6 +253,7 @@ public:
     {
         float total = 0.0f;
         jitterState = 12345u;
+        cadenceFrame = 0;
         // A level load shows the main menu; the player closes it and plays.
         GameMenus::setCurrentMenu(0);
         // The camera's glide to the water first.
@@ -321,6 +327,13 @@ public:
     float frame(const FramePace& pace = kSixtyHertz)
     {
         double ms = pace.milliseconds;
+        if (pace.cadence[0] > 0.0)
+        {
+            std::size_t length = 1;
+            while (length < std::size(pace.cadence) && pace.cadence[length] > 0.0)
+                ++length;
+            ms = pace.cadence[cadenceFrame++ % length];
+        }
         if (pace.jitter > 0.0)
         {
             jitterState = jitterState * 1664525u + 1013904223u;
@@ -374,6 +387,7 @@ public:
     std::string previous;
     bool trace = false;
     uint32_t jitterState = 12345u;
+    std::size_t cadenceFrame = 0;
 };
 
 bool centreRightOf(float x) { return waterCentre().x > x; }
@@ -554,16 +568,35 @@ const ShippedLevel kShippedLevels[] = {
 std::string levelPath(const ShippedLevel& level) { return std::string("maps\\") + level.name + ".brel"; }
 
 // The frame lengths a player's machine may give: from a fast screen's to a
-// slow machine's beyond the 1/30 s cap, and a 75 Hz screen whose frames
-// wander a little.
+// slow machine's beyond the 1/30 s cap; 75 Hz and 60 Hz screens as the
+// millisecond clock reads them (13 or 14 ms a frame; 16, 17 and 17 ms in
+// turn), and each with frames that wander a little. Read in blocks of 16
+// frames, a 60 Hz screen gives the game frame times of 0.016625, 0.0166875
+// and, with the wander, 0.01675 s: the last two a hair over 1/60 s.
 const FramePace kFramePaces[] = {
-    {"4", 4.0, 0.0},   {"7", 7.0, 0.0},   {"10", 10.0, 0.0}, {"13", 13.0, 0.0},
-    {"13.33", 40.0 / 3.0, 0.0}, {"13.33±0.2", 40.0 / 3.0, 0.2}, {"16", 16.0, 0.0},
-    {"20", 20.0, 0.0}, {"25", 25.0, 0.0}, {"33", 33.0, 0.0}, {"40", 40.0, 0.0},
+    {"4", 4.0, 0.0},
+    {"7", 7.0, 0.0},
+    {"10", 10.0, 0.0},
+    {"13", 13.0, 0.0},
+    {"13.33", 40.0 / 3.0, 0.0},
+    {"13.33±0.2", 40.0 / 3.0, 0.2},
+    {"16", 16.0, 0.0},
+    {"16.67", 50.0 / 3.0, 0.0, {16.0, 17.0, 17.0}},
+    {"16.67±0.2", 50.0 / 3.0, 0.2},
+    {"20", 20.0, 0.0},
+    {"25", 25.0, 0.0},
+    {"33", 33.0, 0.0},
+    {"40", 40.0, 0.0},
 };
 
-// Each level played by its script at each frame pace must be won in the
-// score's good window, keeping the water: the same play works on any screen.
+// A failing case names its level, its frame length and its hand, not the
+// bytes of its parameters.
+void PrintTo(const ShippedLevel& level, std::ostream* os) { *os << level.name; }
+void PrintTo(const FramePace& pace, std::ostream* os) { *os << pace.label << " ms"; }
+void PrintTo(const Hand& hand, std::ostream* os) { *os << hand.label; }
+
+// Each level played by its script at each frame pace must be won in one to
+// five minutes, keeping the water: the same play works on any screen.
 class ShippedLevelAtFramePace : public ShippedLevelTest,
                                 public ::testing::WithParamInterface<std::tuple<ShippedLevel, FramePace>>
 {
@@ -661,6 +694,14 @@ INSTANTIATE_TEST_SUITE_P(ShippedLevels, ShippedLevelByHand,
                                             ::testing::ValuesIn(kPlayersHands)),
                          handTestName);
 #endif
+
+TEST(ShippedLevelParameters, PrintAsTheLevelTheFrameLengthAndTheHand)
+{
+    EXPECT_EQ(::testing::PrintToString(std::make_tuple(kShippedLevels[1], kFramePaces[8])),
+              "(trial2_sieve, 16.67±0.2 ms)");
+    EXPECT_EQ(::testing::PrintToString(std::make_tuple(kShippedLevels[0], kFramePaces[0], kPlayersHands[2])),
+              "(testLevel, 4 ms, every angle 4 degrees further right)");
+}
 
 // Water lost on a ferry comes back at the checkpoint before it, and the
 // ferry, stranded half-way, is called back for it: the level can still be won.
