@@ -41,6 +41,9 @@ namespace
 
 const float maxZoom = 2.5f;
 
+const unsigned keyLeft = 0x25;
+const unsigned keyRight = 0x27;
+
 void drawNewShakeTarget()
 {
     TRACE("drawNewShakeTarget");
@@ -268,9 +271,9 @@ void Camera::doTurning(float dt)
     float turn = 0.0f;
     // Read every update: from the state the message pump keeps, not by
     // asking the window system each time.
-    if (GLWindow::keyHeldByEvents(0x25))
+    if (GLWindow::keyHeldByEvents(keyLeft))
         turn += keyboardTurnSpeed;
-    if (GLWindow::keyHeldByEvents(0x27))
+    if (GLWindow::keyHeldByEvents(keyRight))
         turn -= keyboardTurnSpeed;
     int mouseDx = 0;
     int mouseDy = 0;

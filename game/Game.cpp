@@ -180,14 +180,39 @@ namespace
 const float updateInterval = 1.0f / 75.0f;
 // The longest simulation step; longer updates slow the simulated time.
 const float maxSimulationStep = 1.0f / 30.0f;
-// The longest step the water takes at once. The levels are made for steps
-// of 1/60 s or less; a longer step makes the neighbour push stiffer (it grows
-// with the step up to 0.02 s) and the water splashier, whatever the screen's
-// rate. So a longer update runs as the fewest equal sub-steps no longer than
-// this, and a shorter one runs whole.
-const float maxWaterStep = 1.0f / 60.0f;
+// The step the levels are made for. A longer step makes the neighbour push
+// stiffer (it grows with the step up to 0.02 s) and the water splashier,
+// whatever the screen's rate, so a long update runs as the fewest equal
+// sub-steps no longer than this.
+const float waterStep = 1.0f / 60.0f;
+// An update splits only when its step is longer than 1/60 s by more than the
+// millisecond clock's reading can make of a 60 Hz screen. The frame time is
+// the mean of a block of 16 frames: at 60 Hz a block lasts 266.7 ms, and the
+// clock reads it as 266, 267 or 268 ms (steps of 0.016625, 0.0166875 and
+// 0.01675 s), because it cuts both ends of the block to the millisecond and
+// the loop reads it a little after each swap, later at one end than at the
+// other. Splitting those would flip the commonest screen's water step between
+// 16.7 and 8.3 ms every quarter of a second, and double its work then.
+// The margin is half a millisecond of step, 8 ms over a 60 Hz block:
+// - at 60 Hz, blocks up to 274 ms run whole, so a loop that wakes up a few
+//   milliseconds late at the end of a block does not split it either;
+// - 59.94 Hz screens (266.9 ms a block) read as 266 to 268 ms, as 60 Hz does;
+// - 120 and 240 Hz screens gather two and four frames into an update, which
+//   doubles and quadruples the reading's error: blocks of 133 to 135 ms at
+//   120 Hz give updates of 0.016625 to 0.016875 s, blocks of 66 to 68 ms at
+//   240 Hz 0.0165 to 0.017 s, all whole; 144 Hz gives two-frame updates of
+//   13.9 ms;
+// - what really is slower still splits: 56 Hz (17.9 ms), 50 Hz (20 ms), the
+//   two-frame updates of 75 Hz (26.7 ms) and the three-frame ones of 165 Hz
+//   (18.2 ms), and any machine that draws fewer than about 58 frames a second.
+// So the water's longest whole step is 3% over 1/60 s, and its push is still
+// well short of where it stops growing.
+const float longestWholeStep = waterStep + 0.0005f;
 const int frameSampleBlock = 16;
 const int tickSampleBlock = 32;
+// The means multiply by these; a power-of-two block keeps them exact.
+const float frameSampleScale = 1.0f / float(frameSampleBlock);
+const double tickSampleScale = 1.0 / double(tickSampleBlock);
 const int fullWater = 128;
 
 const unsigned keyPause = 0x13;
@@ -425,7 +450,7 @@ void Game::updateFrameSpeed()
     ++frameSampleCount;
     if (frameSampleCount >= frameSampleBlock)
     {
-        frameTime = frameTimeSum * 0.0625f;
+        frameTime = frameTimeSum * frameSampleScale;
         frameSampleCount = 0;
         frameTimeSum = 0.0f;
         if (showGameSpeeds && frameTime > 0.0f)
@@ -492,7 +517,7 @@ void Game::runSimulation(float dt)
     if (!paused && GameMenus::getCurrentMenu() == 0)
     {
         float step = dt > maxSimulationStep ? maxSimulationStep : dt;
-        int steps = step > maxWaterStep ? int(std::ceil(step / maxWaterStep)) : 1;
+        int steps = step > longestWholeStep ? int(std::ceil(step / waterStep)) : 1;
         float subStep = step / float(steps);
         for (int i = 0; i < steps; ++i)
         {
@@ -508,7 +533,7 @@ void Game::runSimulation(float dt)
     simTimeSum += double(ticks);
     if (++simTimeSampleCount >= tickSampleBlock)
     {
-        simTimeMean = simTimeSum * 0.03125;
+        simTimeMean = simTimeSum * tickSampleScale;
         simTimeSampleCount = 0;
         simTimeSum = 0.0;
         if (showSimSpeeds)
@@ -686,7 +711,7 @@ void Game::draw()
     drawTimeSum += double(ticks);
     if (++drawTimeSampleCount >= tickSampleBlock)
     {
-        drawTimeMean = drawTimeSum * 0.03125;
+        drawTimeMean = drawTimeSum * tickSampleScale;
         drawTimeSampleCount = 0;
         drawTimeSum = 0.0;
         if (showDrawSpeeds)

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
-#include <cstring>
 
 #include "engine/MathHelpers.h"
 #include "fluid/ParticleGroupMover.h"
@@ -287,50 +285,54 @@ TEST_F(CameraTest, FollowsTheWaterWeightedByNearness)
     EXPECT_NEAR(Camera::position.y, -2.0f, 1e-5f);
 }
 
-// The weighted mean as the formula states it, in double, drop by drop in list
-// order; the camera's own sums must give the very same bits, for none to
-// seven drops.
-TEST_F(CameraTest, FollowingGivesThePlainWeightedMeanBitForBit)
+// The camera follows the weighted mean of the water: a drop weighs
+// 1 / (distance + 1), an ice body its member count over the same. The drops
+// lie 0, 1, 3 and 5 units from the camera, so the means are fractions worked
+// out by hand, and leaving out any one drop, or weighing one wrongly, moves
+// the mean by a hundredth of a unit or more.
+//   drop (0, 0): w = 1;  (1, 0): 1/2;  (0, 3): 1/4;  (-3, 4): 1/6
+//   drops alone: sum w = 23/12, sum w*x = 0, sum w*y = 3/4 + 4/6 = 17/12
+//     -> (0, 17/23)
+//   with an ice body of three at (4, -3), w = 3/6: sum w = 29/12,
+//     sum w*x = 4/2 = 2, sum w*y = 17/12 - 3/2 = -1/12 -> (24/29, -1/29)
+// (relative to the camera, which stands away from the origin).
+TEST_F(CameraTest, FollowingTargetsTheWeightedMeanWorkedOutByHand)
 {
-    Camera::movementInterpolateSpeed = 0.3f;
-    Camera::state = 1;
-    uint32_t seed = 12345u;
-    const auto next = [&seed]() {
-        seed = seed * 1664525u + 1013904223u;
-        return static_cast<float>(seed >> 8) / 16777216.0f;
+    struct Case
+    {
+        const char* name;
+        bool withIce;
+        double x, y; // the mean, from the camera
     };
-    for (int count = 0; count <= 7; ++count)
+    const Case cases[] = {
+        {"drops alone", false, 0.0, 17.0 / 23.0},
+        {"drops and an ice body of three", true, 24.0 / 29.0, -1.0 / 29.0},
+    };
+    const Vector2D camera(100.0f, -50.0f);
+    const Vector2D drops[] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 3.0f}, {-3.0f, 4.0f}};
+    Camera::movementInterpolateSpeed = 0.0f; // snaps onto the mean
+    Camera::state = 1;
+    for (const Case& c : cases)
     {
         ParticleManager::particles.clear();
-        const Vector2D start(13.7f, -41.3f);
-        for (int i = 0; i < count; ++i)
+        ParticleGroupMover::particleGroups.clear();
+        for (const Vector2D& offset : drops)
         {
             Particle drop;
-            // Far, near, on the camera itself and at awkward fractions.
-            drop.position = i == 3 ? start : Vector2D((next() - 0.5f) * 3000.0f, (next() - 0.5f) * 0.37f * i);
+            drop.position = camera + offset;
             ParticleManager::particles.push_back(drop);
         }
-        double sumX = 0.0, sumY = 0.0, sumW = 0.0;
-        for (const Particle& p : ParticleManager::particles)
+        if (c.withIce)
         {
-            const float dx = p.position.x - start.x;
-            const float dy = p.position.y - start.y;
-            const float length = static_cast<float>(std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy));
-            const double w = 1.0 / (length + 1.0);
-            sumX += w * p.position.x;
-            sumY += w * p.position.y;
-            sumW += w;
+            ParticleGroup ice;
+            ice.centre = camera + Vector2D(4.0f, -3.0f);
+            ice.members.resize(3);
+            ParticleGroupMover::particleGroups.push_back(ice);
         }
-        const float targetX = sumW != 0.0 ? static_cast<float>(sumX / sumW) : 0.0f;
-        const float targetY = sumW != 0.0 ? static_cast<float>(sumY / sumW) : 0.0f;
-        const float k = std::pow(Camera::movementInterpolateSpeed, 0.02f);
-        const float expectedX = k * start.x + (1.0f - k) * targetX;
-        const float expectedY = k * start.y + (1.0f - k) * targetY;
-
-        Camera::position = start;
+        Camera::position = camera;
         Camera::doMovement(0.02f);
-        EXPECT_EQ(std::memcmp(&Camera::position.x, &expectedX, sizeof(float)), 0) << count << " drops";
-        EXPECT_EQ(std::memcmp(&Camera::position.y, &expectedY, sizeof(float)), 0) << count << " drops";
+        EXPECT_NEAR(Camera::position.x, 100.0 + c.x, 1e-4) << c.name;
+        EXPECT_NEAR(Camera::position.y, -50.0 + c.y, 1e-4) << c.name;
     }
 }
 

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "fluid/Mover.h"
+#include "fluid/MoverManager.h"
 #include "fluid/ParticleGroupMover.h"
 #include "fluid/ParticleManager.h"
 #include "game/Camera.h"
@@ -164,7 +167,8 @@ protected:
 
 // An update longer than 1/60 s moves the water as the fewest equal steps of
 // at most 1/60 s; one of 1/60 s or less is a single step of its own length,
-// and the 1/30 s cap comes before the split.
+// and so is a 60 Hz screen as the millisecond clock reads it. The 1/30 s cap
+// comes before the split.
 TEST_F(SimulationStepTest, LongUpdatesRunAsEqualStepsOfAtMostOneSixtieth)
 {
     struct Case
@@ -177,7 +181,9 @@ TEST_F(SimulationStepTest, LongUpdatesRunAsEqualStepsOfAtMostOneSixtieth)
         {0.01f, 1, 0.01f},
         {1.0f / 75.0f, 1, 1.0f / 75.0f},
         {1.0f / 60.0f, 1, 1.0f / 60.0f},
-        {0.0166875f, 2, 0.0166875f / 2.0f},   // 60 Hz read by the millisecond clock: 267 ms in 16 frames
+        {0.016625f, 1, 0.016625f},            // 60 Hz read by the millisecond clock: 266 ms in 16 frames,
+        {0.0166875f, 1, 0.0166875f},          // 267 ms
+        {0.01675f, 1, 0.01675f},              // and 268 ms
         {0.02f, 2, 0.01f},                    // two frames at 100 Hz
         {0.0266667f, 2, 0.0266667f / 2.0f},   // two frames at 75 Hz
         {1.0f / 30.0f, 2, 1.0f / 60.0f},
@@ -195,6 +201,82 @@ TEST_F(SimulationStepTest, LongUpdatesRunAsEqualStepsOfAtMostOneSixtieth)
         Game::runSimulation(c.dt);
         EXPECT_EQ(waterBits(), expected);
     }
+}
+
+// Every step a trigger hands to its function, in order.
+std::vector<float> triggerSteps;
+void recordTriggerStep(Trigger*, void*, int, float dt)
+{
+    triggerSteps.push_back(dt);
+}
+
+// The movers and the triggers take the water's sub-steps, one run each, not
+// the update's whole step once: a ferry's way and a trigger's timing follow
+// simulated time at every frame rate. The mover is caught by its way's end
+// three tenths of a step away, so a first sub-step turns it back there and
+// the second carries it away again, where one whole step would leave it at
+// the end; the trigger covers all the drops and fires for each of them at
+// every sub-step.
+TEST_F(SimulationStepTest, WaterMoversAndTriggersRunOncePerSubStep)
+{
+    struct Case
+    {
+        float dt;
+        int steps;
+    };
+    const Case cases[] = {
+        {0.0133125f, 1},   // 75 Hz read by the millisecond clock: 213 ms in 16 frames,
+        {0.013375f, 1},    // 214 ms
+        {0.016625f, 1},    // 60 Hz: 266 ms,
+        {0.0166875f, 1},   // 267 ms
+        {0.01675f, 1},     // and 268 ms
+        {0.02f, 2},        // 50 Hz, or two frames at 100 Hz
+        {0.025f, 2},       // 40 Hz
+        {1.0f / 30.0f, 2}, // 30 Hz
+        {0.05f, 2},        // 20 Hz: capped at 1/30 s, then split
+    };
+    const float speed = 100.0f;
+    const int drops = 24;
+    TriggerManager::initialise();
+    TriggerManager::triggerTypes[9000] = TriggerType{"Count", recordTriggerStep, 0.0f, 0};
+    const Vector2D corners[4] = {{-150.0f, -150.0f}, {150.0f, -150.0f}, {150.0f, 90.0f}, {-150.0f, 90.0f}};
+    TriggerManager::addTrigger(9000, 0, 0.0f, &corners[0], &corners[1], &corners[2], &corners[3]);
+
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.dt);
+        const float step = std::min(c.dt, 1.0f / 30.0f);
+        const float subStep = step / float(c.steps);
+
+        // The mover as it would stand after each sub-step in turn.
+        Mover mover;
+        mover.id = 77; // carries nothing: the water moves as it would alone
+        mover.setStartPoint(0.0f, 0.0f);
+        mover.setEndPoint(10.0f, 0.0f);
+        mover.speed = speed;
+        mover.state = Mover::toEndLooping;
+        mover.progress = 10.0f - 0.3f * step * speed;
+        MoverManager::initialise(); // no mover of the last case left
+        MoverManager::addMover(mover);
+        for (int i = 0; i < c.steps; ++i)
+            mover.run(subStep);
+
+        placeWater();
+        for (int i = 0; i < c.steps; ++i)
+            ParticleManager::runSimulation(subStep);
+        const std::vector<uint32_t> water = waterBits();
+
+        placeWater();
+        triggerSteps.clear();
+        Game::runSimulation(c.dt);
+
+        EXPECT_EQ(waterBits(), water);
+        const Mover& moved = MoverManager::movers.front();
+        EXPECT_EQ(fluidtest::floatBits(moved.progress), fluidtest::floatBits(mover.progress));
+        EXPECT_EQ(moved.state, mover.state);
+        EXPECT_EQ(triggerSteps, std::vector<float>(size_t(c.steps * drops), subStep));
+    }
+    TriggerManager::shutdown();
 }
 
 TEST_F(GameLoopTest, OneRequestPerFrameStopFirst)
