@@ -431,7 +431,7 @@ std::vector<Step> theLongTiltPlan()
     };
 }
 
-// trial2_sieve: three grates crossed as ice, with two lifts and a ferry between them.
+// trial2_sieve: four grates crossed as ice, with two lifts and a ferry between them.
 std::vector<Step> theSievePlan()
 {
     return {
@@ -448,17 +448,20 @@ std::vector<Step> theSievePlan()
         {"into the ferry", -15.0f, [] { return moverProgress(32) >= 1.0f; }, 30.0f, 4, 32},
         {"hold level on the ferry", 6.0f, [] { return moverProgress(32) >= 500.0f; }, 26.7f, 4, 32},
         {"pour out of the ferry", -35.0f, [] { return centreRightOf(2776.0f); }, 40.0f, 4, 32},
-        {"into the second lift", -25.0f, [] { return moverProgress(33) >= 40.0f; }, 30.0f, 5, 33},
-        {"ride the second lift", 0.0f, [] { return moverProgress(33) >= 350.0f; }, 22.0f, 5, 33},
-        {"off the second lift", -30.0f, [] { return centreRightOf(3296.0f); }, 40.0f, 5, 33},
-        {"freeze before the third grate", -30.0f, [] { return !ParticleGroupMover::particleGroups.empty(); }, 40.0f, 6, 0},
-        {"ice across the third grate", -25.0f, [] { return centreRightOf(3896.0f); }, 40.0f, 6, 0},
-        {"thaw beyond the third grate", -15.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 40.0f, 6, 0},
+        {"freeze before the long grate", -30.0f, [] { return !ParticleGroupMover::particleGroups.empty(); }, 40.0f, 5, 0},
+        {"ice across the long grate", -25.0f, [] { return centreRightOf(3516.0f); }, 40.0f, 5, 0},
+        {"thaw beyond the long grate", -15.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 40.0f, 5, 0},
+        {"into the second lift", -25.0f, [] { return moverProgress(33) >= 40.0f; }, 30.0f, 6, 33},
+        {"ride the second lift", 0.0f, [] { return moverProgress(33) >= 350.0f; }, 22.0f, 6, 33},
+        {"off the second lift", -30.0f, [] { return centreRightOf(4056.0f); }, 40.0f, 6, 33},
+        {"freeze before the third grate", -30.0f, [] { return !ParticleGroupMover::particleGroups.empty(); }, 40.0f, 7, 0},
+        {"ice across the third grate", -25.0f, [] { return centreRightOf(4656.0f); }, 40.0f, 7, 0},
+        {"thaw beyond the third grate", -15.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 40.0f, 7, 0},
         {"into the whirlpool", -30.0f, [] { return GameRules::finished != 0; }, 60.0f},
     };
 }
 
-// trial3_steamworks: three chimneys climbed as steam, with a ferry and a lift between them.
+// trial3_steamworks: four chimneys climbed as steam, with a ferry and a lift between them.
 std::vector<Step> steamworksPlan()
 {
     return {
@@ -476,6 +479,8 @@ std::vector<Step> steamworksPlan()
         {"off the lift", -30.0f, [] { return centreRightOf(3656.0f); }, 40.0f, 2, 44},
         {"boil up the third chimney", -20.0f, [] { return waterCentre().y < -1026.0f; }, 60.0f},
         {"condense in the third chimney loft", -25.0f, [] { return centreRightOf(4156.0f); }, 60.0f},
+        {"boil up the fourth chimney", -20.0f, [] { return waterCentre().y < -1282.0f; }, 60.0f},
+        {"condense in the fourth chimney loft", -25.0f, [] { return centreRightOf(5196.0f); }, 60.0f},
         {"into the whirlpool", -30.0f, [] { return GameRules::finished != 0; }, 60.0f},
     };
 }
@@ -504,7 +509,7 @@ std::vector<Step> theStillPlan()
     };
 }
 
-// trial5_fans: three fan shafts blow the water up, with a ferry and a lift between them.
+// trial5_fans: four fan shafts blow the water up, with a ferry and a lift between them.
 std::vector<Step> fanShaftsPlan()
 {
     return {
@@ -522,6 +527,8 @@ std::vector<Step> fanShaftsPlan()
         {"off the lift", -30.0f, [] { return centreRightOf(3236.0f); }, 40.0f, 2, 64},
         {"up the third fan shaft", -10.0f, [] { return waterCentre().y < -1198.0f; }, 40.0f},
         {"out of the third fan shaft", -40.0f, [] { return centreRightOf(3756.0f); }, 40.0f},
+        {"up the tall fan shaft", -10.0f, [] { return waterCentre().y < -1598.0f; }, 40.0f},
+        {"out of the tall fan shaft", -40.0f, [] { return centreRightOf(4656.0f); }, 40.0f},
         {"into the whirlpool", -30.0f, [] { return GameRules::finished != 0; }, 60.0f},
     };
 }

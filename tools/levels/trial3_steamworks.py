@@ -5,14 +5,15 @@ from pieces import *
 
 lv = L("""Steamworks - climbing by steam.
 
-Three heated wells: the water falls into each, boils, and rises as steam up a
+Four heated wells: the water falls into each, boils, and rises as steam up a
 chimney into a loft, where a fan blows it off the hole and a cold pipe turns
 it back into water on a wooden floor. Steam goes where it likes; only cold
 water can be steered, so let it settle before tilting on. Between the
 chimneys a ferry crosses a pit of spikes (a cold stretch before it makes
-sure no steam rides along) and a lift climbs to the last one.
+sure no steam rides along) and a lift climbs to the last two, which stand
+one above the other.
 
-Ids: 41, 43 and 45 the fans' forces, 42 and 142 the ferry's tray and wall,
+Ids: 41, 43, 45 and 46 the fans' forces, 42 and 142 the ferry's tray and wall,
 44 the lift, 12 and 13 the checkpoint bells, 18 the sparkle burst, 19 the
 gong, 20 the objects that animate from the start.""")
 lv.backdrop = 'gfx\\backgrounds\\brick.tga'
@@ -33,5 +34,7 @@ lx, ly = lift(lv, x + 1000, y, 360, 44)
 plan(lv, 'off the lift', -30, 'xright', lx + 100, cont=True)
 floor(lv, lx, lx + 300, ly)
 x, y = chimney(lv, lx + 300, ly, 45, label='third chimney')
+floor(lv, x + 560, x + 960, y)
+x, y = chimney(lv, x + 960, y, 46, label='fourth chimney')
 finish(lv, x + 560, y)
 write(lv, 'trial3_steamworks')

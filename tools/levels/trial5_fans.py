@@ -5,12 +5,13 @@ from pieces import *
 
 lv = L("""Fan Shafts - blown upwards.
 
-Three shafts with a fan at the foot, each blowing harder than the water
+Four shafts with a fan at the foot, each blowing harder than the water
 falls: tilt the water in and it rises to the top, where a tilt to the right
 spills it onto the loft. Drops that hang back in the draught are left
-behind, so tilt firmly. A ferry and a lift join the shafts.
+behind, so tilt firmly. A ferry and a lift join the shafts; the last shaft,
+a third taller than the others, leads to the whirlpool.
 
-Ids: 61, 63 and 65 the fans' forces, 62 and 162 the ferry's tray and wall,
+Ids: 61, 63, 65 and 66 the fans' forces, 62 and 162 the ferry's tray and wall,
 64 the lift, 12 and 13 the checkpoint bells, 18 the sparkle burst, 19 the
 gong, 20 the objects that animate from the start.""")
 lv.backdrop = 'gfx\\backgrounds\\vents.tga'
@@ -31,5 +32,7 @@ lx, ly = lift(lv, x + 700, y, 360, 64)
 plan(lv, 'off the lift', -30, 'xright', lx + 100, cont=True)
 floor(lv, lx, lx + 300, ly)
 x, y = updraft(lv, lx + 300, ly, 300, 65, label='third fan shaft')
+floor(lv, x + 520, x + 820, y)
+x, y = updraft(lv, x + 820, y, 400, 66, label='tall fan shaft')
 finish(lv, x + 520, y)
 write(lv, 'trial5_fans')
