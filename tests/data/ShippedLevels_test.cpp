@@ -858,4 +858,27 @@ TEST_F(ShippedLevelTest, EveryLevelIsConsistent)
     }
 }
 
+// A ride is a pause between stretches of play: no ferry, lift, bridge or
+// gate of a shipped level takes more than 20 s from its start to its stop.
+TEST_F(ShippedLevelTest, NoRideKeepsThePlayerWaiting)
+{
+    constexpr float kLongestRide = 20.0f;
+    std::size_t movers = 0;
+    for (const ShippedLevel& shipped : kShippedLevels)
+    {
+        const std::string level = levelPath(shipped);
+        SCOPED_TRACE(level);
+        ASSERT_TRUE(Level::load(level));
+        for (const Mover& m : MoverManager::movers)
+        {
+            ASSERT_GT(m.speed, 0.0f) << "mover " << m.id;
+            EXPECT_LE(m.length / m.speed, kLongestRide) << "mover " << m.id << " goes " << m.length << " units at "
+                                                        << m.speed << " a second";
+            ++movers;
+        }
+        Level::clear();
+    }
+    EXPECT_GT(movers, 0u);
+}
+
 } // namespace
