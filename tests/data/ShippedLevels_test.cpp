@@ -454,9 +454,9 @@ std::vector<Step> theSievePlan()
         {"into the second lift", -25.0f, [] { return moverProgress(33) >= 40.0f; }, 30.0f, 6, 33},
         {"ride the second lift", 0.0f, [] { return moverProgress(33) >= 350.0f; }, 22.0f, 6, 33},
         {"off the second lift", -30.0f, [] { return centreRightOf(4056.0f); }, 40.0f, 6, 33},
-        {"freeze before the third grate", -30.0f, [] { return !ParticleGroupMover::particleGroups.empty(); }, 40.0f, 7, 0},
-        {"ice across the third grate", -25.0f, [] { return centreRightOf(4656.0f); }, 40.0f, 7, 0},
-        {"thaw beyond the third grate", -15.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 40.0f, 7, 0},
+        {"freeze before the last grate", -30.0f, [] { return !ParticleGroupMover::particleGroups.empty(); }, 40.0f, 7, 0},
+        {"ice across the last grate", -25.0f, [] { return centreRightOf(4656.0f); }, 40.0f, 7, 0},
+        {"thaw beyond the last grate", -15.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 40.0f, 7, 0},
         {"into the whirlpool", -30.0f, [] { return GameRules::finished != 0; }, 60.0f},
     };
 }
