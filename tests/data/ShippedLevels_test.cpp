@@ -37,6 +37,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <ostream>
 #include <sstream>
 #include <list>
 #include <set>
@@ -122,12 +124,15 @@ struct ManualClock
 };
 
 // How often the player's screen shows a frame: a steady length, or one that
-// wanders by up to `jitter` either way from frame to frame.
+// wanders by up to `jitter` either way from frame to frame, or the whole
+// milliseconds of `cadence` in turn (up to its first 0), as the millisecond
+// clock reads a screen whose frames are no whole number of milliseconds.
 struct FramePace
 {
     const char* label;
     double milliseconds;
     double jitter;
+    double cadence[4] = {};
 };
 
 // The middle of all the water, ice included.
@@ -248,6 +253,7 @@ public:
     {
         float total = 0.0f;
         jitterState = 12345u;
+        cadenceFrame = 0;
         // A level load shows the main menu; the player closes it and plays.
         GameMenus::setCurrentMenu(0);
         // The camera's glide to the water first.
@@ -321,6 +327,13 @@ public:
     float frame(const FramePace& pace = kSixtyHertz)
     {
         double ms = pace.milliseconds;
+        if (pace.cadence[0] > 0.0)
+        {
+            std::size_t length = 1;
+            while (length < std::size(pace.cadence) && pace.cadence[length] > 0.0)
+                ++length;
+            ms = pace.cadence[cadenceFrame++ % length];
+        }
         if (pace.jitter > 0.0)
         {
             jitterState = jitterState * 1664525u + 1013904223u;
@@ -374,14 +387,18 @@ public:
     std::string previous;
     bool trace = false;
     uint32_t jitterState = 12345u;
+    std::size_t cadenceFrame = 0;
 };
 
 bool centreRightOf(float x) { return waterCentre().x > x; }
 
-// The score's time scale: the time score is full up to 160 s and runs out at
-// 480 s, so a good run of a level must end inside this window to be rewarded
-// for its speed; and it must keep most of the water for the water score.
-constexpr float kFastestRun = 160.0f;
+// How long the scripted run, which wastes no time, may take. A level's length
+// comes from its play, not from waiting on its machines: under a minute it is
+// hardly a level, and beyond five minutes even a good run earns little of the
+// time score (full up to 160 s, none from 480 s), of which a player's first
+// tries, slower than the script, still earn a part. The run must keep most of
+// the water for the water score.
+constexpr float kFastestRun = 60.0f;
 constexpr float kSlowestGoodRun = 300.0f;
 constexpr unsigned kWaterKept = 100;
 
@@ -397,10 +414,10 @@ std::vector<Step> theLongTiltPlan()
         {"shelf 4 left", 30.0f, [] { return waterCentre().y > 480.0f; }, 40.0f},
         {"out along the floor", -30.0f, [] { return centreRightOf(1000.0f); }, 40.0f},
         {"into the ferry", -15.0f, [] { return moverProgress(21) >= 1.0f; }, 30.0f, 1, 21},
-        {"hold level on the ferry", 6.0f, [] { return moverProgress(21) >= 500.0f; }, 60.0f, 1, 21},
+        {"hold level on the ferry", 6.0f, [] { return moverProgress(21) >= 500.0f; }, 26.7f, 1, 21},
         {"pour out of the ferry", -35.0f, [] { return centreRightOf(1776.0f); }, 40.0f, 1, 21},
         {"into the lift", -25.0f, [] { return moverProgress(22) >= 40.0f; }, 30.0f, 2, 22},
-        {"ride the lift", 0.0f, [] { return moverProgress(22) >= 430.0f; }, 54.0f, 2, 22},
+        {"ride the lift", 0.0f, [] { return moverProgress(22) >= 430.0f; }, 24.7f, 2, 22},
         {"pour onto the ledge", -40.0f, [] { return centreRightOf(2220.0f); }, 40.0f, 2, 22},
         {"shelf 1 right", -30.0f, [] { return waterCentre().y > 252.0f; }, 40.0f},
         {"shelf 2 left", 30.0f, [] { return waterCentre().y > 392.0f; }, 40.0f},
@@ -408,13 +425,13 @@ std::vector<Step> theLongTiltPlan()
         {"shelf 4 left", 30.0f, [] { return waterCentre().y > 672.0f; }, 40.0f},
         {"out along the floor", -30.0f, [] { return centreRightOf(2980.0f); }, 40.0f},
         {"into the second ferry", -15.0f, [] { return moverProgress(23) >= 1.0f; }, 30.0f, 3, 23},
-        {"hold level on the second ferry", 6.0f, [] { return moverProgress(23) >= 400.0f; }, 46.4f, 3, 23},
+        {"hold level on the second ferry", 6.0f, [] { return moverProgress(23) >= 400.0f; }, 23.3f, 3, 23},
         {"pour out of the second ferry", -35.0f, [] { return centreRightOf(3676.0f); }, 40.0f, 3, 23},
         {"into the whirlpool", -30.0f, [] { return GameRules::finished != 0; }, 60.0f},
     };
 }
 
-// trial2_sieve: three grates crossed as ice, with two lifts and a ferry between them.
+// trial2_sieve: four grates crossed as ice, with two lifts and a ferry between them.
 std::vector<Step> theSievePlan()
 {
     return {
@@ -422,26 +439,29 @@ std::vector<Step> theSievePlan()
         {"ice across the first grate", -25.0f, [] { return centreRightOf(700.0f); }, 40.0f, 1, 0},
         {"thaw beyond the first grate", -15.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 40.0f, 1, 0},
         {"into the lift", -25.0f, [] { return moverProgress(31) >= 40.0f; }, 30.0f, 2, 31},
-        {"ride the lift", 0.0f, [] { return moverProgress(31) >= 290.0f; }, 52.9f, 2, 31},
+        {"ride the lift", 0.0f, [] { return moverProgress(31) >= 290.0f; }, 20.0f, 2, 31},
         {"off the lift", -30.0f, [] { return centreRightOf(1200.0f); }, 40.0f, 2, 31},
         {"freeze before the second grate", -30.0f, [] { return !ParticleGroupMover::particleGroups.empty(); }, 40.0f, 3, 0},
         {"ice across the second grate", -25.0f, [] { return centreRightOf(1800.0f); }, 40.0f, 3, 0},
         {"thaw beyond the second grate", -15.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 40.0f, 3, 0},
         {"on to the ferry", -30.0f, [] { return centreRightOf(2000.0f); }, 40.0f},
         {"into the ferry", -15.0f, [] { return moverProgress(32) >= 1.0f; }, 30.0f, 4, 32},
-        {"hold level on the ferry", 6.0f, [] { return moverProgress(32) >= 500.0f; }, 81.4f, 4, 32},
+        {"hold level on the ferry", 6.0f, [] { return moverProgress(32) >= 500.0f; }, 26.7f, 4, 32},
         {"pour out of the ferry", -35.0f, [] { return centreRightOf(2776.0f); }, 40.0f, 4, 32},
-        {"into the second lift", -25.0f, [] { return moverProgress(33) >= 40.0f; }, 30.0f, 5, 33},
-        {"ride the second lift", 0.0f, [] { return moverProgress(33) >= 350.0f; }, 61.4f, 5, 33},
-        {"off the second lift", -30.0f, [] { return centreRightOf(3296.0f); }, 40.0f, 5, 33},
-        {"freeze before the third grate", -30.0f, [] { return !ParticleGroupMover::particleGroups.empty(); }, 40.0f, 6, 0},
-        {"ice across the third grate", -25.0f, [] { return centreRightOf(3896.0f); }, 40.0f, 6, 0},
-        {"thaw beyond the third grate", -15.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 40.0f, 6, 0},
+        {"freeze before the long grate", -30.0f, [] { return !ParticleGroupMover::particleGroups.empty(); }, 40.0f, 5, 0},
+        {"ice across the long grate", -25.0f, [] { return centreRightOf(3516.0f); }, 40.0f, 5, 0},
+        {"thaw beyond the long grate", -15.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 40.0f, 5, 0},
+        {"into the second lift", -25.0f, [] { return moverProgress(33) >= 40.0f; }, 30.0f, 6, 33},
+        {"ride the second lift", 0.0f, [] { return moverProgress(33) >= 350.0f; }, 22.0f, 6, 33},
+        {"off the second lift", -30.0f, [] { return centreRightOf(4056.0f); }, 40.0f, 6, 33},
+        {"freeze before the last grate", -30.0f, [] { return !ParticleGroupMover::particleGroups.empty(); }, 40.0f, 7, 0},
+        {"ice across the last grate", -25.0f, [] { return centreRightOf(4656.0f); }, 40.0f, 7, 0},
+        {"thaw beyond the last grate", -15.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 40.0f, 7, 0},
         {"into the whirlpool", -30.0f, [] { return GameRules::finished != 0; }, 60.0f},
     };
 }
 
-// trial3_steamworks: three chimneys climbed as steam, with a ferry and a lift between them.
+// trial3_steamworks: four chimneys climbed as steam, with a ferry and a lift between them.
 std::vector<Step> steamworksPlan()
 {
     return {
@@ -449,16 +469,18 @@ std::vector<Step> steamworksPlan()
         {"condense in the first chimney loft", -25.0f, [] { return centreRightOf(700.0f); }, 60.0f},
         {"on to the ferry", -30.0f, [] { return centreRightOf(1400.0f); }, 40.0f},
         {"into the ferry", -15.0f, [] { return moverProgress(42) >= 1.0f; }, 30.0f, 1, 42},
-        {"hold level on the ferry", 6.0f, [] { return moverProgress(42) >= 480.0f; }, 90.0f, 1, 42},
+        {"hold level on the ferry", 6.0f, [] { return moverProgress(42) >= 480.0f; }, 26.0f, 1, 42},
         {"pour out of the ferry", -35.0f, [] { return centreRightOf(2156.0f); }, 40.0f, 1, 42},
         {"boil up the second chimney", -20.0f, [] { return waterCentre().y < -438.0f; }, 60.0f},
         {"condense in the second chimney loft", -25.0f, [] { return centreRightOf(2676.0f); }, 60.0f},
         {"on to the lift", -30.0f, [] { return centreRightOf(3356.0f); }, 40.0f},
         {"into the lift", -25.0f, [] { return moverProgress(44) >= 40.0f; }, 30.0f, 2, 44},
-        {"ride the lift", 0.0f, [] { return moverProgress(44) >= 350.0f; }, 70.0f, 2, 44},
+        {"ride the lift", 0.0f, [] { return moverProgress(44) >= 350.0f; }, 22.0f, 2, 44},
         {"off the lift", -30.0f, [] { return centreRightOf(3656.0f); }, 40.0f, 2, 44},
         {"boil up the third chimney", -20.0f, [] { return waterCentre().y < -1026.0f; }, 60.0f},
         {"condense in the third chimney loft", -25.0f, [] { return centreRightOf(4156.0f); }, 60.0f},
+        {"boil up the fourth chimney", -20.0f, [] { return waterCentre().y < -1282.0f; }, 60.0f},
+        {"condense in the fourth chimney loft", -25.0f, [] { return centreRightOf(5196.0f); }, 60.0f},
         {"into the whirlpool", -30.0f, [] { return GameRules::finished != 0; }, 60.0f},
     };
 }
@@ -478,16 +500,16 @@ std::vector<Step> theStillPlan()
         {"over the bridge", -25.0f, [] { return centreRightOf(3280.0f); }, 30.0f},
         {"on to the ferry", -30.0f, [] { return centreRightOf(3620.0f); }, 40.0f},
         {"into the ferry", -15.0f, [] { return moverProgress(52) >= 1.0f; }, 30.0f, 2, 52},
-        {"hold level on the ferry", 6.0f, [] { return moverProgress(52) >= 480.0f; }, 90.0f, 2, 52},
+        {"hold level on the ferry", 6.0f, [] { return moverProgress(52) >= 480.0f; }, 26.0f, 2, 52},
         {"pour out of the ferry", -35.0f, [] { return centreRightOf(4376.0f); }, 40.0f, 2, 52},
         {"into the lift", -25.0f, [] { return moverProgress(54) >= 40.0f; }, 30.0f, 3, 54},
-        {"ride the lift", 0.0f, [] { return moverProgress(54) >= 350.0f; }, 70.0f, 3, 54},
+        {"ride the lift", 0.0f, [] { return moverProgress(54) >= 350.0f; }, 22.0f, 3, 54},
         {"off the lift", -30.0f, [] { return centreRightOf(4896.0f); }, 40.0f, 3, 54},
         {"into the whirlpool", -30.0f, [] { return GameRules::finished != 0; }, 60.0f},
     };
 }
 
-// trial5_fans: three fan shafts blow the water up, with a ferry and a lift between them.
+// trial5_fans: four fan shafts blow the water up, with a ferry and a lift between them.
 std::vector<Step> fanShaftsPlan()
 {
     return {
@@ -495,16 +517,18 @@ std::vector<Step> fanShaftsPlan()
         {"out of the first fan shaft", -40.0f, [] { return centreRightOf(720.0f); }, 40.0f},
         {"on to the ferry", -30.0f, [] { return centreRightOf(1280.0f); }, 40.0f},
         {"into the ferry", -15.0f, [] { return moverProgress(62) >= 1.0f; }, 30.0f, 1, 62},
-        {"hold level on the ferry", 6.0f, [] { return moverProgress(62) >= 480.0f; }, 90.0f, 1, 62},
+        {"hold level on the ferry", 6.0f, [] { return moverProgress(62) >= 480.0f; }, 26.0f, 1, 62},
         {"pour out of the ferry", -35.0f, [] { return centreRightOf(2036.0f); }, 40.0f, 1, 62},
         {"up the second fan shaft", -10.0f, [] { return waterCentre().y < -566.0f; }, 40.0f},
         {"out of the second fan shaft", -40.0f, [] { return centreRightOf(2576.0f); }, 40.0f},
         {"on to the lift", -30.0f, [] { return centreRightOf(2936.0f); }, 40.0f},
         {"into the lift", -25.0f, [] { return moverProgress(64) >= 40.0f; }, 30.0f, 2, 64},
-        {"ride the lift", 0.0f, [] { return moverProgress(64) >= 350.0f; }, 82.0f, 2, 64},
+        {"ride the lift", 0.0f, [] { return moverProgress(64) >= 350.0f; }, 22.0f, 2, 64},
         {"off the lift", -30.0f, [] { return centreRightOf(3236.0f); }, 40.0f, 2, 64},
         {"up the third fan shaft", -10.0f, [] { return waterCentre().y < -1198.0f; }, 40.0f},
         {"out of the third fan shaft", -40.0f, [] { return centreRightOf(3756.0f); }, 40.0f},
+        {"up the tall fan shaft", -10.0f, [] { return waterCentre().y < -1598.0f; }, 40.0f},
+        {"out of the tall fan shaft", -40.0f, [] { return centreRightOf(4656.0f); }, 40.0f},
         {"into the whirlpool", -30.0f, [] { return GameRules::finished != 0; }, 60.0f},
     };
 }
@@ -524,10 +548,10 @@ std::vector<Step> theFoundryPlan()
         {"out of the fan shaft", -40.0f, [] { return centreRightOf(3240.0f); }, 40.0f},
         {"on to the ferry", -30.0f, [] { return centreRightOf(3800.0f); }, 40.0f},
         {"into the ferry", -15.0f, [] { return moverProgress(72) >= 1.0f; }, 30.0f, 2, 72},
-        {"hold level on the ferry", 6.0f, [] { return moverProgress(72) >= 480.0f; }, 90.0f, 2, 72},
+        {"hold level on the ferry", 6.0f, [] { return moverProgress(72) >= 480.0f; }, 26.0f, 2, 72},
         {"pour out of the ferry", -35.0f, [] { return centreRightOf(4556.0f); }, 40.0f, 2, 72},
         {"into the lift", -25.0f, [] { return moverProgress(75) >= 40.0f; }, 30.0f, 3, 75},
-        {"ride the lift", 0.0f, [] { return moverProgress(75) >= 350.0f; }, 70.0f, 3, 75},
+        {"ride the lift", 0.0f, [] { return moverProgress(75) >= 350.0f; }, 22.0f, 3, 75},
         {"off the lift", -30.0f, [] { return centreRightOf(5076.0f); }, 40.0f, 3, 75},
         {"freeze before the last grate", -30.0f, [] { return !ParticleGroupMover::particleGroups.empty(); }, 40.0f, 4, 0},
         {"ice across the last grate", -25.0f, [] { return centreRightOf(5676.0f); }, 40.0f, 4, 0},
@@ -551,16 +575,35 @@ const ShippedLevel kShippedLevels[] = {
 std::string levelPath(const ShippedLevel& level) { return std::string("maps\\") + level.name + ".brel"; }
 
 // The frame lengths a player's machine may give: from a fast screen's to a
-// slow machine's beyond the 1/30 s cap, and a 75 Hz screen whose frames
-// wander a little.
+// slow machine's beyond the 1/30 s cap; 75 Hz and 60 Hz screens as the
+// millisecond clock reads them (13 or 14 ms a frame; 16, 17 and 17 ms in
+// turn), and each with frames that wander a little. Read in blocks of 16
+// frames, a 60 Hz screen gives the game frame times of 0.016625, 0.0166875
+// and, with the wander, 0.01675 s: the last two a hair over 1/60 s.
 const FramePace kFramePaces[] = {
-    {"4", 4.0, 0.0},   {"7", 7.0, 0.0},   {"10", 10.0, 0.0}, {"13", 13.0, 0.0},
-    {"13.33", 40.0 / 3.0, 0.0}, {"13.33±0.2", 40.0 / 3.0, 0.2}, {"16", 16.0, 0.0},
-    {"20", 20.0, 0.0}, {"25", 25.0, 0.0}, {"33", 33.0, 0.0}, {"40", 40.0, 0.0},
+    {"4", 4.0, 0.0},
+    {"7", 7.0, 0.0},
+    {"10", 10.0, 0.0},
+    {"13", 13.0, 0.0},
+    {"13.33", 40.0 / 3.0, 0.0},
+    {"13.33±0.2", 40.0 / 3.0, 0.2},
+    {"16", 16.0, 0.0},
+    {"16.67", 50.0 / 3.0, 0.0, {16.0, 17.0, 17.0}},
+    {"16.67±0.2", 50.0 / 3.0, 0.2},
+    {"20", 20.0, 0.0},
+    {"25", 25.0, 0.0},
+    {"33", 33.0, 0.0},
+    {"40", 40.0, 0.0},
 };
 
-// Each level played by its script at each frame pace must be won in the
-// score's good window, keeping the water: the same play works on any screen.
+// A failing case names its level, its frame length and its hand, not the
+// bytes of its parameters.
+void PrintTo(const ShippedLevel& level, std::ostream* os) { *os << level.name; }
+void PrintTo(const FramePace& pace, std::ostream* os) { *os << pace.label << " ms"; }
+void PrintTo(const Hand& hand, std::ostream* os) { *os << hand.label; }
+
+// Each level played by its script at each frame pace must be won in one to
+// five minutes, keeping the water: the same play works on any screen.
 class ShippedLevelAtFramePace : public ShippedLevelTest,
                                 public ::testing::WithParamInterface<std::tuple<ShippedLevel, FramePace>>
 {
@@ -582,7 +625,7 @@ TEST_P(ShippedLevelAtFramePace, IsWonInTimeKeepingTheWater)
                 water);
     RecordProperty("seconds", std::to_string(seconds));
     RecordProperty("drops", std::to_string(water));
-    EXPECT_GE(seconds, kFastestRun) << "under 160 s every run earns the full time score, so a faster one gains nothing";
+    EXPECT_GE(seconds, kFastestRun) << "too short to be a level";
     EXPECT_LE(seconds, kSlowestGoodRun);
     EXPECT_GE(water, kWaterKept) << "water lost on the way";
 }
@@ -658,6 +701,14 @@ INSTANTIATE_TEST_SUITE_P(ShippedLevels, ShippedLevelByHand,
                                             ::testing::ValuesIn(kPlayersHands)),
                          handTestName);
 #endif
+
+TEST(ShippedLevelParameters, PrintAsTheLevelTheFrameLengthAndTheHand)
+{
+    EXPECT_EQ(::testing::PrintToString(std::make_tuple(kShippedLevels[1], kFramePaces[8])),
+              "(trial2_sieve, 16.67±0.2 ms)");
+    EXPECT_EQ(::testing::PrintToString(std::make_tuple(kShippedLevels[0], kFramePaces[0], kPlayersHands[2])),
+              "(testLevel, 4 ms, every angle 4 degrees further right)");
+}
 
 // Water lost on a ferry comes back at the checkpoint before it, and the
 // ferry, stranded half-way, is called back for it: the level can still be won.
@@ -805,6 +856,29 @@ TEST_F(ShippedLevelTest, EveryLevelIsConsistent)
         }
         Level::clear();
     }
+}
+
+// A ride is a pause between stretches of play: no ferry, lift, bridge or
+// gate of a shipped level takes more than 20 s from its start to its stop.
+TEST_F(ShippedLevelTest, NoRideKeepsThePlayerWaiting)
+{
+    constexpr float kLongestRide = 20.0f;
+    std::size_t movers = 0;
+    for (const ShippedLevel& shipped : kShippedLevels)
+    {
+        const std::string level = levelPath(shipped);
+        SCOPED_TRACE(level);
+        ASSERT_TRUE(Level::load(level));
+        for (const Mover& m : MoverManager::movers)
+        {
+            ASSERT_GT(m.speed, 0.0f) << "mover " << m.id;
+            EXPECT_LE(m.length / m.speed, kLongestRide) << "mover " << m.id << " goes " << m.length << " units at "
+                                                        << m.speed << " a second";
+            ++movers;
+        }
+        Level::clear();
+    }
+    EXPECT_GT(movers, 0u);
 }
 
 } // namespace

@@ -116,9 +116,21 @@ def floor(L, x1, x2, y, mat='stone', depth=40):
     """A plain floor from x1 to x2 with its top at y."""
     L.box(x1, y, x2, y + depth, mat)
 
-def ferry(L, x, y, length, speed, mid, label='ferry'):
+# How fast the ferries and lifts go, the same in every level. At 30 units a
+# second the longest way (a ferry's wall, 530 units) takes under 18 s: a ride
+# is a pause between stretches of play, not the level's pace. The water holds
+# in the trays and buckets at every frame length well beyond this speed.
+RIDE_SPEED = 30
+
+def tilt_sign(L, x, y):
+    """The sign that says where to tilt, standing on the floor at y: at the
+    start, and where a ride stops and the water waits to be poured out."""
+    L.obj('sign_right', x, y - 32)
+
+def ferry(L, x, y, length, mid, label='ferry', speed=RIDE_SPEED):
     """A tray waits at the foot of the floor's end over a spiked pit; water in it
-    sends it across after a moment; at the far side it is poured out onto a lower floor."""
+    sends it across after a moment; at the far side it is poured out onto a lower
+    floor, where a sign shows the way to tilt."""
     L.c('--- %s: a tray over a pit of spikes, %g wide ---' % (label.capitalize(), length))
     px = x                      # pit's left edge (end of the incoming floor)
     depth = 260
@@ -153,13 +165,15 @@ def ferry(L, x, y, length, speed, mid, label='ferry'):
     L.obj('pulley', px + 50, y - 150)
     L.obj('pulley', px + 50 + length, y - 150)
     L.sound('chain', px + 50 + length / 2, y - 20, 500, 1)
+    tilt_sign(L, ex + 80, ey)    # clear of the wall's last place
     plan(L, 'into the %s' % label, -15, 'mover', mid, 1, 30, carrier=mid)
     plan(L, 'hold level on the %s' % label, 6, 'mover', mid, length, length / speed + 10, cont=True)
     return ex, ey, (tx1, tx2)
 
-def lift(L, x, y, height, speed, mid, label='lift'):
+def lift(L, x, y, height, mid, label='lift', speed=RIDE_SPEED):
     """The landing floor (top y) ends at x over a shaft; a bucket waits there, rises
-    by height a moment after water lands in it and is poured onto a ledge at the right."""
+    by height a moment after water lands in it and is poured onto a ledge at the
+    right, where a sign shows the way to tilt."""
     L.c('--- %s: a bucket up %g ---' % (label.capitalize(), height))
     sx = x
     ly = y + 28 - height
@@ -177,6 +191,7 @@ def lift(L, x, y, height, speed, mid, label='lift'):
     L.trig(701, sx, y + 48, sx + 100, y + 80, 0)
     L.sound('motor', sx + 50, y - height / 2, 450, 1)
     L.obj('pulley', sx + 50, ly - 170)
+    tilt_sign(L, sx + 160, ly)
     plan(L, 'into the %s' % label, -25, 'mover', mid, 40, 30, carrier=mid)
     plan(L, 'ride the %s' % label, 0, 'mover', mid, height - 10, height / speed + 10, cont=True)
     return sx + 100, ly
@@ -257,7 +272,7 @@ def start(L, x, y, left=-240):
     L.c('--- The start ---')
     L.water = (x, y - 30)
     L.box(left - 40, y - 300, left, y + 40, 'stone')
-    L.obj('sign_right', x + 40, y - 32)
+    tilt_sign(L, x + 40, y)
     L.trig(3, left, y - 160, x + 200, y, 20)                      # the level's machines start when the water moves
     L.sound('drips', x, y - 100, 600, 1)
     L.emitter('drips', x + 100, y - 150, 0, 1)
