@@ -3,6 +3,7 @@
 // (backslashes, any letter case), and is in a form the game's readers take.
 // The generators give the same bytes on every run.
 
+#include "support/EnteredFolder.h"
 #include "ShippedDataKeys.h"
 
 #include "engine/ConfigFile.h"
@@ -73,19 +74,7 @@ protected:
     {
         if (!fs::is_directory(kDataDir + "/maps"))
             GTEST_SKIP() << "the data folder is not built in this build";
-        char buf[4096];
-        ASSERT_NE(getcwd(buf, sizeof buf), nullptr);
-        previous = buf;
-        ASSERT_EQ(chdir(kDataDir.c_str()), 0);
-        platform::clearPathCache();
-    }
-    void TearDown() override
-    {
-        if (!previous.empty())
-        {
-            EXPECT_EQ(chdir(previous.c_str()), 0);
-        }
-        platform::clearPathCache();
+        ASSERT_TRUE(folder.enter(kDataDir));
     }
 
     // Every file name the shipped data mentions, with where it is named.
@@ -124,7 +113,7 @@ protected:
         return names;
     }
 
-    std::string previous;
+    foldertest::EnteredFolder folder;
 };
 
 TEST_F(BuiltDataTest, EveryNamedFileIsFoundThroughTheFileLayer)

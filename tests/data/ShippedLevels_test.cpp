@@ -4,6 +4,7 @@
 // a fast screen and on a slow machine alike, and with a less exact hand.
 // QUENMERE_LEVEL_TRACE=1 prints where the water is as it goes.
 
+#include "support/EnteredFolder.h"
 #include "ShippedDataKeys.h"
 
 #include "audio/MusicSystem.h"
@@ -220,11 +221,7 @@ public:
     {
         if (dataFolder().empty())
             GTEST_SKIP() << "no data folder and no generators to make one";
-        char buf[4096];
-        ASSERT_NE(getcwd(buf, sizeof buf), nullptr);
-        previous = buf;
-        ASSERT_EQ(chdir(dataFolder().c_str()), 0);
-        platform::clearPathCache();
+        ASSERT_TRUE(folder.enter(dataFolder()));
         GLTextureManager::setHeadless(true);
         GLTextureManager::initialise();
         // Game::run reads the surfaces before it starts a level; without them
@@ -238,13 +235,11 @@ public:
     }
     void TearDown() override
     {
-        if (previous.empty())
+        if (!folder.entered())
             return;
         Game::shutdown();
         GLTextureManager::shutdown();
         GLTextureManager::setHeadless(false);
-        EXPECT_EQ(chdir(previous.c_str()), 0);
-        platform::clearPathCache();
     }
 
     // Plays the plan at the given frame pace; returns the seconds of
@@ -384,7 +379,7 @@ public:
 
     ManualClock clock;
     std::vector<const void*> kills;
-    std::string previous;
+    foldertest::EnteredFolder folder;
     bool trace = false;
     uint32_t jitterState = 12345u;
     std::size_t cadenceFrame = 0;

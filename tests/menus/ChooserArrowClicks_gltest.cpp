@@ -25,6 +25,7 @@
 #include "menus/Menu_LoadMap.h"
 #include "menus/Menu_Options.h"
 #include "platform/PlatformFile.h"
+#include "support/EnteredFolder.h"
 #include "support/GlTestWindow.h"
 
 namespace
@@ -50,11 +51,7 @@ protected:
     {
         if (access((builtData + "/maps/testLevel.brel").c_str(), F_OK) != 0)
             GTEST_SKIP() << "the data folder is not built (target game_data)";
-        char buf[4096];
-        ASSERT_NE(getcwd(buf, sizeof buf), nullptr);
-        previous = buf;
-        ASSERT_EQ(chdir(builtData.c_str()), 0);
-        platform::clearPathCache();
+        ASSERT_TRUE(folder.enter(builtData));
         gltest::openWindow(GetParam().width, GetParam().height);
         if (GLWindow::getScreenWidth() < GetParam().width || GLWindow::getScreenHeight() < GetParam().height)
             GTEST_SKIP() << "the screen is smaller than the window: the pointer cannot reach all of it";
@@ -69,7 +66,7 @@ protected:
     }
     void TearDown() override
     {
-        if (previous.empty())
+        if (!folder.entered())
             return;
         if (gameStarted)
         {
@@ -77,8 +74,6 @@ protected:
             Game::shutdown();
         }
         gltest::closeWindow();
-        EXPECT_EQ(chdir(previous.c_str()), 0);
-        platform::clearPathCache();
     }
 
     // From the main menu: the first Down only focuses the start button, each
@@ -155,7 +150,7 @@ protected:
     Game game;
     bool gameStarted = false;
     GLWindowEventListener* listener = nullptr;
-    std::string previous;
+    foldertest::EnteredFolder folder;
 };
 
 TEST_P(ChooserArrowClicksTest, TheMapChoosersArrowsStepTheMapWithTheLongestNameShowing)

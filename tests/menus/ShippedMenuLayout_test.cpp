@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 
+#include "support/EnteredFolder.h"
 #include "audio/SoundManager.h"
 #include "audio/SoundSystem.h"
 #include "engine/ConfigFile.h"
@@ -92,11 +93,7 @@ protected:
     {
         if (access((builtData + "/maps").c_str(), F_OK) != 0 || access((builtData + "/cfg").c_str(), F_OK) != 0)
             GTEST_SKIP() << "the data folder is not built (target game_data)";
-        char buf[4096];
-        ASSERT_NE(getcwd(buf, sizeof buf), nullptr);
-        previous = buf;
-        ASSERT_EQ(chdir(builtData.c_str()), 0);
-        platform::clearPathCache();
+        ASSERT_TRUE(folder.enter(builtData));
         GLTextureManager::setHeadless(true);
         GLTextureManager::initialise();
         ASSERT_TRUE(platform::AudioDevice::selectBackend(platform::AudioBackend::Manual));
@@ -106,18 +103,16 @@ protected:
     }
     void TearDown() override
     {
-        if (previous.empty())
+        if (!folder.entered())
             return;
         GameMenus::shutdown();
         SoundManager::shutdown();
         SoundSystem::shutdown();
         GLTextureManager::shutdown();
         GLTextureManager::setHeadless(false);
-        EXPECT_EQ(chdir(previous.c_str()), 0);
-        platform::clearPathCache();
     }
 
-    std::string previous;
+    foldertest::EnteredFolder folder;
 };
 
 struct Box
