@@ -761,6 +761,14 @@ void GLTextureManager::loadGLTexture32(uint32_t texId, const void* pixels, uint3
     TRACE("GLTextureManager::loadGLTexture32");
     if (width == 0 || height == 0 || !pixels || headlessMode)
         return;
+    // A thread without a current context has nothing to upload into: the
+    // main thread once the player has closed the window while a level loads
+    // (the loader's pump carries the close out, the load goes on), or a
+    // loading screen whose own context could not be made. GLU would not
+    // survive it either: it reads the context's version string before
+    // anything else, and without a context that string is null.
+    if (glGetString(GL_VERSION) == nullptr)
+        return;
     glBindTexture(GL_TEXTURE_2D, texId);
     if (anisotropySupported)
         glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, static_cast<GLfloat>(anisotropyLevel));

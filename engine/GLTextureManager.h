@@ -93,7 +93,8 @@ public:
     static void getTextureList(std::list<std::string>& list);
 
     // The upload: applies detail level, mipmaps and filtering. Does nothing in
-    // headless mode or for an empty image. Pixels are BGRA bytes, top row first.
+    // headless mode, for an empty image, or on a thread with no GL context
+    // current (the window is gone). Pixels are BGRA bytes, top row first.
     static void loadGLTexture32(uint32_t texId, const void* pixels, uint32_t width, uint32_t height);
 
     // The conversion of an SDL_image surface (an SDL_Surface*, passed untyped

@@ -2,8 +2,8 @@
 // logout or a fault would, at varied moments in the main menu and during
 // play: every time the process must end at once with exit code 1 and the
 // crash report on stderr, and the high-score file must stay as it was.
-// Also the signals that must not end the game (a file-size limit) and the
-// report box's own start.
+// Also the signals that must not end the game (a file-size limit), a close
+// while the first level loads, and the report box's own start.
 
 #include <gtest/gtest.h>
 
@@ -253,6 +253,25 @@ protected:
         XFlush(display);
     }
 
+    // What the window manager's close button sends to the game's window;
+    // false when there is no such window.
+    bool pressCloseButton()
+    {
+        const Window window = findWindow(display, DefaultRootWindow(display), gameTitle);
+        if (!window)
+            return false;
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, window, False, NoEventMask, &event);
+        XFlush(display);
+        return true;
+    }
+
     // Waits up to timeoutMs for the game to end; its exit code, or 128 plus
     // the signal that killed it.
     bool endsWithin(int timeoutMs)
@@ -374,17 +393,7 @@ TEST_F(CrashSignalsTest, AFileSizeLimitFailsTheSaveWithoutEndingTheGame)
     start(false, {}, 0);
     ASSERT_TRUE(waitForWindow(gameTitle, 30000));
     ASSERT_TRUE(waitForMainMenu(30000));
-    const Window window = findWindow(display, DefaultRootWindow(display), gameTitle);
-    ASSERT_NE(window, 0u);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XFlush(display);
+    ASSERT_TRUE(pressCloseButton());
     ASSERT_TRUE(endsWithin(20000));
     EXPECT_EQ(exitCode, 0);
     // The helper that copies the game's stderr ends with the pipe.
@@ -399,6 +408,23 @@ TEST_F(CrashSignalsTest, AFileSizeLimitFailsTheSaveWithoutEndingTheGame)
     EXPECT_EQ(errors.find(reportCaption), std::string::npos) << errors;
     EXPECT_EQ(readFile(folder + "/sav/scores.sav"), scores);
     EXPECT_EQ(std::system(("ls '" + folder + "/sav' | grep -q tmp").c_str()) == 0, false) << "a temporary file is left";
+}
+
+// The player closes the window as soon as it shows. Without an intro to
+// play, the first pass of the message pump is the level loader's, between
+// two polygons of the first level: the window goes while that level still
+// has textures to load. The load finishes without a window and the game
+// ends as it does from the main menu.
+TEST_F(CrashSignalsTest, TheCloseButtonWhileTheFirstLevelLoadsEndsTheGameAsUsual)
+{
+    start(false);
+    ASSERT_TRUE(waitForWindow(gameTitle, 30000));
+    ASSERT_TRUE(pressCloseButton());
+    ASSERT_TRUE(endsWithin(20000));
+    const std::string errors = readFile(errorsPath);
+    EXPECT_EQ(exitCode, 0) << errors;
+    EXPECT_EQ(errors.find(reportCaption), std::string::npos) << errors;
+    EXPECT_EQ(readFile(folder + "/sav/scores.sav"), scores);
 }
 
 // The report box's copy of the game without a text to report ends with 1 at

@@ -122,6 +122,34 @@ TEST_F(TextureGl, DetailLevelTwoHalvesTheUpload)
     EXPECT_EQ(64, w);
 }
 
+// Once the window is gone (closed by the player while a level loads) the
+// main thread has no context, yet the load goes on: its textures are still
+// made and reloaded at every detail level, whatever path their pixels take
+// (read in place, reordered, rescaled by GLU, the checkerboard), with
+// nothing to upload into.
+TEST_F(TextureGl, WithTheWindowGoneTexturesAreStillMadeAtEveryDetailLevel)
+{
+    ASSERT_TRUE(tgatest::writeBytes("gfx/square.tga", tgatest::uncompressedTga(64, 64, true)));
+    ASSERT_TRUE(tgatest::writeBytes("gfx/tall.tga", tgatest::uncompressedTga(48, 80, false)));
+    GLWindow::close();
+    ASSERT_FALSE(GLWindow::exists());
+    GLTexture square(std::string("gfx\\square.tga"));
+    GLTexture tall(std::string("gfx\\tall.tga"));
+    GLTexture missing(std::string("gfx\\missing.tga"));
+    // Each change of level reloads all three.
+    for (uint32_t level : {1u, 2u, 0u})
+    {
+        SCOPED_TRACE(level);
+        GLTextureManager::setTextureDetailLevel(level);
+        EXPECT_EQ(level, GLTextureManager::textureDetailLevel);
+        EXPECT_EQ(64, info("gfx\\square.tga").width);
+        EXPECT_TRUE(info("gfx\\tall.tga").loadedOk);
+        EXPECT_EQ(80, info("gfx\\tall.tga").height);
+        EXPECT_FALSE(info("gfx\\missing.tga").loadedOk);
+        EXPECT_EQ(16, info("gfx\\missing.tga").width);
+    }
+}
+
 TEST_F(TextureGl, ReloadKeepsTheTextureIdAndShowsTheNewFile)
 {
     ASSERT_TRUE(tgatest::writeBytes("gfx/change.tga", tgatest::uncompressedTga(4, 4, true)));

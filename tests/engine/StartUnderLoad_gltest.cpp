@@ -123,4 +123,30 @@ TEST_F(StartUnderLoad, WindowResizedWhileTheLoadingScreenDraws)
     }
 }
 
+// The player closes the window while the first level loads. The loader's
+// own pump carries the close out after the first polygon: the loading
+// thread is stopped and the window and its context go, while the main
+// thread still has the rest of the level to read, with textures of its
+// own. The load must end as usual, so that the game can end after it.
+TEST_F(StartUnderLoad, AWindowClosedDuringTheLoadLetsTheLoadFinish)
+{
+    const char* levels[] = {"maps\\testLevel.brel", "maps\\trial6_foundry.brel"};
+    for (const char* level : levels)
+    {
+        SCOPED_TRACE(level);
+        gltest::openWindow(1024, 768);
+        SplashScreen::run();
+        GameMenus::initialise();
+        // Queued on the window's own connection, so the first pump reads it.
+        gltest::sendCloseRequest();
+        EXPECT_TRUE(Level::load(level));
+        EXPECT_FALSE(GLWindow::exists());
+        EXPECT_FALSE(SplashScreen::running);
+        SplashScreen::stop();
+        Level::clear();
+        GameMenus::shutdown();
+        gltest::closeWindow();
+    }
+}
+
 } // namespace
