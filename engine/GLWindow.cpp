@@ -33,14 +33,18 @@ namespace
 // kept across re-creations); deviceContext points at it while a window exists.
 X11Window* platformWindow = nullptr;
 bool repaintRequested = false;
-// Set when the window lost the keyboard focus after having had it; cleared
-// when the focus comes back.
-bool foregroundLost = false;
-// The pump has minimised the window and told the listener for this loss of
-// the focus. Minimising is only a request: without a window manager (or
-// with one that ignores it) the window stays visible, and asking again and
-// telling the listener again at every pass would be wrong.
-bool focusLossAnswered = false;
+// The keyboard focus: held (or never had), lost, or lost and answered by
+// the pump, which asks once to minimise and tells the listener once per
+// loss. Minimising is only a request: without a window manager (or with one
+// that ignores it) the window stays visible, and asking again and telling
+// the listener again at every pass would be wrong.
+enum class Foreground
+{
+    Held,
+    Lost,
+    LossAnswered
+};
+Foreground foreground = Foreground::Held;
 
 // Double clicks: the second press of a quick pair is a message of its own
 // that the listener never sees (press, release, release), as the game was
@@ -144,8 +148,7 @@ int windowRecreate(int samples)
     if (samples > 1 && got > 1)
         got = samples;
     GLWindow::antiAliasingMode = got;
-    foregroundLost = false;
-    focusLossAnswered = false;
+    foreground = Foreground::Held;
     GLWindow::glBeginDraw2d();
     GLWindow::giveFocous();
 
@@ -190,8 +193,7 @@ void GLWindow::createWindow(const std::string& title, int width, int height)
     antiAliasingMode = 1;
     fullscreen = false;
     repaintRequested = false;
-    foregroundLost = false;
-    focusLossAnswered = false;
+    foreground = Foreground::Held;
     setCursor(1);
     mouseX = 0;
     mouseY = 0;
@@ -235,8 +237,7 @@ void GLWindow::windowDestroyed()
     eventListener = nullptr;
     cursorMode = 1;
     repaintRequested = false;
-    foregroundLost = false;
-    focusLossAnswered = false;
+    foreground = Foreground::Held;
 }
 
 void GLWindow::setEventListener(GLWindowEventListener* listener)
@@ -275,9 +276,9 @@ void GLWindow::run()
         paint.type = X11Event::Paint;
         windowProcedure(paint);
     }
-    if (exists() && foregroundLost && !focusLossAnswered && !isMinimised())
+    if (exists() && foreground == Foreground::Lost && !isMinimised())
     {
-        focusLossAnswered = true;
+        foreground = Foreground::LossAnswered;
         minimize();
         if (eventListener)
             eventListener->windowFocusLost();
@@ -366,11 +367,11 @@ void GLWindow::windowProcedure(const X11Event& event)
             eventListener->windowRedrawing();
         break;
     case X11Event::FocusGained:
-        foregroundLost = false;
-        focusLossAnswered = false;
+        foreground = Foreground::Held;
         break;
     case X11Event::FocusLost:
-        foregroundLost = true;
+        if (foreground == Foreground::Held)
+            foreground = Foreground::Lost;
         break;
     case X11Event::Iconified:
     case X11Event::Restored:
