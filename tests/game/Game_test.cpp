@@ -184,6 +184,9 @@ TEST_F(SimulationStepTest, LongUpdatesRunAsEqualStepsOfAtMostOneSixtieth)
         {0.016625f, 1, 0.016625f},            // 60 Hz read by the millisecond clock: 266 ms in 16 frames,
         {0.0166875f, 1, 0.0166875f},          // 267 ms
         {0.01675f, 1, 0.01675f},              // and 268 ms
+        {0.0172f, 2, 0.0086f},                // just past the 60 Hz clock's reading: split
+        {0.0178571f, 2, 0.0178571f / 2.0f},   // 56 Hz
+        {0.0181818f, 2, 0.0181818f / 2.0f},   // three frames at 165 Hz
         {0.02f, 2, 0.01f},                    // two frames at 100 Hz
         {0.0266667f, 2, 0.0266667f / 2.0f},   // two frames at 75 Hz
         {1.0f / 30.0f, 2, 1.0f / 60.0f},
@@ -230,6 +233,8 @@ TEST_F(SimulationStepTest, WaterMoversAndTriggersRunOncePerSubStep)
         {0.016625f, 1},    // 60 Hz: 266 ms,
         {0.0166875f, 1},   // 267 ms
         {0.01675f, 1},     // and 268 ms
+        {0.0172f, 2},      // just past the 60 Hz clock's reading
+        {0.0178571f, 2},   // 56 Hz
         {0.02f, 2},        // 50 Hz, or two frames at 100 Hz
         {0.025f, 2},       // 40 Hz
         {1.0f / 30.0f, 2}, // 30 Hz
