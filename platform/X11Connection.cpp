@@ -1,15 +1,35 @@
 #include "platform/X11Connection.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
+#include <vector>
 
 namespace
 {
 
 std::once_flag threadsOnce;
 
+// The connections open in this process, for the error handler, which Xlib
+// calls with the display only.
+std::mutex connectionsMutex;
+std::vector<X11Connection*> connections;
+
+// A request that fails every frame would print hundreds of lines a second;
+// the first few of each kind say what went wrong.
+const int linesShownPerKind = 3;
+
 int x11ErrorHandler(Display* display, XErrorEvent* error)
 {
+    X11Connection* connection = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(connectionsMutex);
+        for (X11Connection* open : connections)
+            if (open->display == display)
+                connection = open;
+    }
+    if (connection && (connection->errorIsExpected(*error) || !connection->mayPrintError(*error)))
+        return 0;
     char text[256] = {0};
     XGetErrorText(display, error->error_code, text, sizeof text - 1);
     std::fprintf(stderr, "X error: %s (request %d.%d, resource 0x%lx)\n", text, error->request_code,
@@ -30,6 +50,10 @@ bool X11Connection::open()
     display = XOpenDisplay(nullptr);
     if (!display)
         return false;
+    {
+        std::lock_guard<std::mutex> lock(connectionsMutex);
+        connections.push_back(this);
+    }
     screen = DefaultScreen(display);
     root = RootWindow(display, screen);
     wmProtocols = XInternAtom(display, "WM_PROTOCOLS", False);
@@ -52,7 +76,69 @@ bool X11Connection::open()
 void X11Connection::close()
 {
     if (display)
+    {
         XCloseDisplay(display);
+        std::lock_guard<std::mutex> lock(connectionsMutex);
+        connections.erase(std::remove(connections.begin(), connections.end(), this), connections.end());
+    }
     display = nullptr;
-    window = 0;
+    adoptWindow(0);
+}
+
+void X11Connection::adoptWindow(Window made)
+{
+    window = made;
+    ownWindow = made;
+}
+
+bool X11Connection::windowGone() const
+{
+    return window != 0 && goneWindow.load() == window;
+}
+
+void X11Connection::noteWindowGone()
+{
+    goneWindow = ownWindow.load();
+}
+
+bool X11Connection::quietly(Window resource, const std::function<void()>& requests)
+{
+    quietFailed = false;
+    quietResource = resource;
+    requests();
+    quietResource = 0;
+    return !quietFailed;
+}
+
+bool X11Connection::errorIsExpected(const XErrorEvent& error)
+{
+    const unsigned long resource = error.resourceid;
+    if (resource != 0 && resource == quietResource.load())
+    {
+        quietFailed = true;
+        return true;
+    }
+    if (resource != 0 && resource == goneWindow.load())
+        return true;
+    // GLX's BadDrawable is its third error (GLXBadDrawable).
+    const bool badGlxDrawable = glxErrorBase >= 0 && error.error_code == glxErrorBase + 2;
+    if ((error.error_code == BadWindow || error.error_code == BadDrawable || badGlxDrawable) && resource != 0 &&
+        resource == ownWindow.load())
+    {
+        goneWindow = resource;
+        return true;
+    }
+    return false;
+}
+
+bool X11Connection::mayPrintError(const XErrorEvent& error)
+{
+    const unsigned kind = (unsigned(error.error_code) << 16) | (unsigned(error.request_code) << 8) | error.minor_code;
+    std::lock_guard<std::mutex> lock(errorsMutex);
+    int& printed = errorsPrinted[kind];
+    ++printed;
+    if (printed == linesShownPerKind + 1)
+        std::fprintf(stderr, "X error: more of the kind above (request %d.%d) are not shown\n", error.request_code,
+                     error.minor_code);
+    return printed <= linesShownPerKind;
 }

@@ -34,7 +34,8 @@ struct X11Event
         FocusGained,    // keyboard focus arrived
         FocusLost,      // keyboard focus left after it had arrived
         Iconified,      // the window manager minimised the window
-        Restored        // mapped again after being minimised
+        Restored,       // mapped again after being minimised
+        Destroyed       // another client destroyed the window: it is gone
     };
     Type type = NoEvent;
     int x = 0;
@@ -157,6 +158,16 @@ public:
     bool hasFocus();
     void setFullscreen(bool on);
     bool isFullscreen() const;
+    // The steps of one change of the window (full screen on or off, with its
+    // resizes and move) share one wait for the window manager: at most
+    // `milliseconds` in all, and none after one answer has not come, so a
+    // manager that answers nothing (stopped) costs the change one wait.
+    void beginChange(int milliseconds);
+    void endChange();
+    // Since the start: the waits for the window manager's answer begun, and
+    // those of them that ran out before it came.
+    int managerWaitsBegun() const;
+    int managerWaitsUnanswered() const;
 
     // Pointer. Cursor shapes: 0 none (hidden), 1 arrow, 2 crosshair.
     void setCursorShape(int shape);
