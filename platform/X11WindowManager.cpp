@@ -78,9 +78,14 @@ int X11WindowManager::waitsUnanswered() const
 
 void X11WindowManager::setFullscreen(bool on)
 {
+    const bool managed = running();
+    if (on && !isFullscreen)
+        geometry.rememberFrame();
+    else if (!on && isFullscreen && managed)
+        geometry.expectRememberedFrame();
     isFullscreen = on;
     setDecorations(!on);
-    if (running() && hasNetWmState(x.netWmStateFullscreen) != on)
+    if (managed && hasNetWmState(x.netWmStateFullscreen) != on)
     {
         // A window that has the screen's size already is not resized by
         // the manager: no configure comes.
