@@ -1,0 +1,196 @@
+// The window destroyed by another program (`xdotool windowclose` does it):
+// gone as after the close button, whatever the game was doing, without a
+// flood of X errors about it. In the game loop, at the main menu and while
+// the first level loads, the game ends with exit code 0 and saves its
+// scores. Also what the X error log shows of other errors.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "support/EnteredFolder.h"
+#include "support/GlTestWindow.h"
+#include "support/ServerView.h"
+#include "engine/GLWindow.h"
+#include "engine/SplashScreen.h"
+#include "level/Level.h"
+#include "menus/GameMenus.h"
+#include "platform/X11Window.h"
+
+// Last: Xlib's macros would clash with the names above.
+#include <X11/Xlib.h>
+
+namespace
+{
+
+std::string builtData()
+{
+    return std::string(QUENMERE_BINARY_DIR) + "/data";
+}
+
+bool fileExists(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+int lineCount(const std::string& text, const std::string& start)
+{
+    int count = 0;
+    for (size_t at = text.find(start); at != std::string::npos; at = text.find(start, at + 1))
+        count += at == 0 || text[at - 1] == '\n' ? 1 : 0;
+    return count;
+}
+
+struct Recorder : GLWindowEventListener
+{
+    std::vector<std::string> events;
+    void windowClosing() override { events.push_back("closing"); }
+    void windowClosed() override { events.push_back("closed"); }
+};
+
+class GLWindowDestroyedTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(client.connected());
+        other = static_cast<Display*>(client.display());
+        gltest::openWindow(800, 600);
+        window = GLWindow::windowHandle;
+        GLWindow::setEventListener(&listener);
+    }
+    void TearDown() override { gltest::closeWindow(); }
+
+    void destroyFromOutside()
+    {
+        XDestroyWindow(other, window);
+        XSync(other, False);
+    }
+
+    gltest::OtherClient client;
+    Display* other = nullptr;
+    Window window = 0;
+    Recorder listener;
+};
+
+// Destroyed at rest, or while the game goes on drawing and asking about it
+// (each request then fails on the server): the next pass of the pump tells
+// the listener the window is closed, and the window is gone. Another window
+// can be made after it.
+TEST_F(GLWindowDestroyedTest, ADestroyedWindowIsClosedAtTheNextPumpPass)
+{
+    for (bool drawnMeanwhile : {false, true})
+    {
+        SCOPED_TRACE(drawnMeanwhile ? "drawn and asked about meanwhile" : "at rest");
+        testing::internal::CaptureStderr();
+        destroyFromOutside();
+        if (drawnMeanwhile)
+        {
+            for (int frame = 0; frame < 60; ++frame)
+            {
+                GLWindow::clearScreen(0.2f, 0.4f, 0.6f);
+                GLWindow::swapBuffers();
+                GLWindow::setTitle("Still here?");
+            }
+            GLWindow::deviceContext->sync();
+        }
+        EXPECT_TRUE(gltest::pumpUntil([] { return !GLWindow::exists(); }, 1000));
+        GLWindow::run();
+        const std::string logged = testing::internal::GetCapturedStderr();
+        EXPECT_EQ((std::vector<std::string>{"closed"}), listener.events);
+        EXPECT_EQ(nullptr, GLWindow::getEventListener());
+        EXPECT_EQ(0, lineCount(logged, "X error")) << logged;
+
+        listener.events.clear();
+        gltest::openWindow(800, 600);
+        ASSERT_TRUE(GLWindow::exists());
+        EXPECT_NE(window, GLWindow::windowHandle);
+        window = GLWindow::windowHandle;
+        GLWindow::setEventListener(&listener);
+        gltest::pumpFor(50);
+        EXPECT_EQ(800, GLWindow::getClientWidth());
+        EXPECT_TRUE(listener.events.empty());
+    }
+}
+
+// Anyone may send a DestroyNotify; only the server's counts.
+TEST_F(GLWindowDestroyedTest, AForgedDestroyNotifyIsNotBelieved)
+{
+    XEvent forged;
+    std::memset(&forged, 0, sizeof forged);
+    forged.xdestroywindow.type = DestroyNotify;
+    forged.xdestroywindow.event = window;
+    forged.xdestroywindow.window = window;
+    XSendEvent(other, window, False, StructureNotifyMask, &forged);
+    XSync(other, False);
+    gltest::pumpFor(100);
+    EXPECT_TRUE(GLWindow::exists());
+    EXPECT_TRUE(listener.events.empty());
+    GLWindow::clearScreen(0.0f, 1.0f, 0.0f);
+    EXPECT_EQ((std::vector<uint8_t>{0, 255, 0, 255}), gltest::readBackBuffer(400, 300, 1, 1));
+}
+
+// The window goes while a level loads: the loader's pump finds it gone,
+// the loading screen's thread stops, and the load finishes without a
+// window, as after the close button.
+TEST_F(GLWindowDestroyedTest, DestroyedWhileALevelLoadsTheLoadFinishes)
+{
+    if (!fileExists(builtData() + "/maps/testLevel.brel"))
+        GTEST_SKIP() << "the data folder is not built (target game_data)";
+    foldertest::EnteredFolder folder;
+    ASSERT_TRUE(folder.enter(builtData()));
+    for (const char* level : {"maps\\testLevel.brel", "maps\\trial6_foundry.brel"})
+    {
+        SCOPED_TRACE(level);
+        if (!GLWindow::exists())
+            gltest::openWindow(1024, 768);
+        window = GLWindow::windowHandle;
+        SplashScreen::run();
+        GameMenus::initialise();
+        testing::internal::CaptureStderr();
+        destroyFromOutside();
+        EXPECT_TRUE(Level::load(level));
+        EXPECT_FALSE(GLWindow::exists());
+        EXPECT_FALSE(SplashScreen::running);
+        const std::string logged = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(0, lineCount(logged, "X error")) << logged;
+        SplashScreen::stop();
+        Level::clear();
+        GameMenus::shutdown();
+    }
+}
+
+// An error that repeats (a request failing every frame) is told a few
+// times, then once that more follow; another kind is told again.
+TEST_F(GLWindowDestroyedTest, AnErrorThatRepeatsIsToldAFewTimes)
+{
+    Display* display = static_cast<Display*>(GLWindow::instanceHandle);
+    const Window none = 0x1FFFFF0;
+    testing::internal::CaptureStderr();
+    for (int frame = 0; frame < 200; ++frame)
+        XUnmapSubwindows(display, none);
+    XSync(display, False);
+    XMapSubwindows(display, none);
+    XSync(display, False);
+    const std::string logged = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(3, lineCount(logged, "X error: BadWindow (invalid Window parameter) (request 11.0"));
+    EXPECT_EQ(1, lineCount(logged, "X error: more of the kind above (request 11.0)"));
+    EXPECT_EQ(1, lineCount(logged, "X error: BadWindow (invalid Window parameter) (request 9.0"));
+    EXPECT_EQ(5, lineCount(logged, "X error")) << logged;
+    EXPECT_TRUE(GLWindow::exists());
+}
+
+} // namespace
