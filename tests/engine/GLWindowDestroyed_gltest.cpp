@@ -31,6 +31,7 @@
 
 // Last: Xlib's macros would clash with the names above.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace
 {
@@ -191,6 +192,172 @@ TEST_F(GLWindowDestroyedTest, AnErrorThatRepeatsIsToldAFewTimes)
     EXPECT_EQ(1, lineCount(logged, "X error: BadWindow (invalid Window parameter) (request 9.0"));
     EXPECT_EQ(5, lineCount(logged, "X error")) << logged;
     EXPECT_TRUE(GLWindow::exists());
+}
+
+} // namespace
+
+namespace
+{
+
+const char* const gameTitle = "Quenmere: Version 1.00";
+
+// The real game, its window destroyed from a connection of the test's own.
+class DestroyedGameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!fileExists(builtData() + "/maps/testLevel.brel") ||
+            !fileExists(std::string(QUENMERE_BINARY_DIR) + "/quenmere"))
+            GTEST_SKIP() << "the game or its data folder is not built";
+        ASSERT_TRUE(client.connected());
+        display = static_cast<Display*>(client.display());
+        // The built data without the intro's video (the intro then ends at
+        // once), with a score file of its own.
+        char pattern[] = "/tmp/quenmere-destroyed-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        ASSERT_NE(made, nullptr);
+        folder = made;
+        for (const char* sub : {"cfg", "gfx", "maps", "snd", "txt"})
+            ASSERT_EQ(symlink((builtData() + "/" + sub).c_str(), (folder + "/" + sub).c_str()), 0);
+        ASSERT_EQ(mkdir((folder + "/sav").c_str(), 0755), 0);
+    }
+
+    void TearDown() override
+    {
+        if (pid > 0)
+        {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        if (!folder.empty())
+        {
+            EXPECT_EQ(std::system(("rm -rf '" + folder + "'").c_str()), 0);
+        }
+    }
+
+    void start()
+    {
+        pid = fork();
+        if (pid == 0)
+        {
+            const int errors = open((folder + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (chdir(folder.c_str()) != 0 || errors < 0)
+                _exit(97);
+            dup2(errors, STDERR_FILENO);
+            setenv("SDL_AUDIODRIVER", "no-such-audio-driver", 1);
+            setenv("PLATFORM_NO_DIALOGS", "1", 1);
+            const std::string path = std::string(QUENMERE_BINARY_DIR) + "/quenmere";
+            execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+            _exit(98);
+        }
+    }
+
+    Window gameWindow(int timeoutMs)
+    {
+        for (int waited = 0; waited < timeoutMs; waited += 20)
+        {
+            if (Window found = gltest::windowNamed(display, gameTitle))
+                return found;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return 0;
+    }
+
+    // The main menu stands still over the loaded level, while the loading
+    // screen before it moves and the window starts black.
+    bool mainMenuShown(Window window, int timeoutMs)
+    {
+        auto picture = [&]() {
+            std::vector<unsigned long> pixels;
+            XWindowAttributes attributes;
+            if (!XGetWindowAttributes(display, window, &attributes))
+                return pixels;
+            XImage* image =
+                XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+            if (!image)
+                return pixels;
+            for (int y = 0; y < attributes.height; y += 8)
+                for (int x = 0; x < attributes.width; x += 8)
+                    pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
+            XDestroyImage(image);
+            return pixels;
+        };
+        for (int waited = 0; waited < timeoutMs; waited += 250)
+        {
+            const std::vector<unsigned long> before = picture();
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            const std::vector<unsigned long> after = picture();
+            if (before.empty() || before.size() != after.size())
+                continue;
+            size_t black = 0;
+            size_t changed = 0;
+            for (size_t i = 0; i < after.size(); ++i)
+            {
+                black += after[i] == 0 ? 1 : 0;
+                changed += after[i] != before[i] ? 1 : 0;
+            }
+            if (black < after.size() / 2 && changed < after.size() / 100)
+                return true;
+        }
+        return false;
+    }
+
+    // The game's exit code, -1 when it did not end in time.
+    int exitCode(int timeoutMs)
+    {
+        for (int waited = 0; waited <= timeoutMs; waited += 10)
+        {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid)
+            {
+                pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return -1;
+    }
+
+    std::string errors()
+    {
+        std::ifstream in(folder + "/stderr.txt");
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    gltest::OtherClient client;
+    Display* display = nullptr;
+    std::string folder;
+    pid_t pid = -1;
+};
+
+// `xdotool windowclose` at the main menu: the game loop ends, the scores
+// are saved, exit code 0, with no X errors about the window.
+TEST_F(DestroyedGameTest, AtTheMainMenuTheGameEndsAndSaves)
+{
+    start();
+    const Window window = gameWindow(30000);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(mainMenuShown(window, 30000));
+    XDestroyWindow(display, window);
+    XSync(display, False);
+    EXPECT_EQ(0, exitCode(20000)) << errors();
+    EXPECT_TRUE(fileExists(folder + "/sav/scores.sav")) << "the scores were not saved";
+    EXPECT_EQ(0, lineCount(errors(), "X error")) << errors();
+}
+
+// The same as soon as the window shows: without an intro, the first pump
+// is the level loader's, while the first level still loads.
+TEST_F(DestroyedGameTest, WhileTheFirstLevelLoadsTheGameEndsAndSaves)
+{
+    start();
+    const Window window = gameWindow(30000);
+    ASSERT_NE(window, 0u);
+    XDestroyWindow(display, window);
+    XSync(display, False);
+    EXPECT_EQ(0, exitCode(20000)) << errors();
+    EXPECT_TRUE(fileExists(folder + "/sav/scores.sav")) << "the scores were not saved";
+    EXPECT_EQ(0, lineCount(errors(), "X error")) << errors();
 }
 
 } // namespace
