@@ -25,8 +25,9 @@ public:
 
     // The window is gone behind our back: another client destroyed it
     // (DestroyNotify), or the server called its id bad (BadWindow,
-    // BadDrawable, GLXBadDrawable). Every request on it fails from now on, and those errors
-    // are not printed. The X error handler may say so on any thread.
+    // BadDrawable, GLXBadDrawable). Every request on it fails from now on,
+    // and those errors are not printed. The X error handler may say so on
+    // any thread.
     bool windowGone() const;
     void noteWindowGone();
 

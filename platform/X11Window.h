@@ -7,9 +7,12 @@
 // (plus the EWMH full-screen state when a window manager is running). The
 // video mode is never changed.
 //
-// X errors are logged to stderr and never end the process. XInitThreads is
-// called before the first display connection, so a second thread may make its
-// own context current on the window (createSharedContext).
+// X errors are logged to stderr (a few lines of each kind) and never end the
+// process. A window another client destroyed is gone: the pump reports it
+// (Destroyed), and the errors of requests made on it meanwhile are not
+// printed. XInitThreads is called before the first display connection, so a
+// second thread may make its own context current on the window
+// (createSharedContext).
 //
 // No X or GLX header leaks out of this file: handles are opaque.
 
@@ -139,6 +142,9 @@ public:
     // resizeClient (or given it by a real configure since).
     void setResizeable(bool on);
     bool isResizeable() const;
+    // An EWMH manager runs: the window the root's _NET_SUPPORTING_WM_CHECK
+    // names exists and names itself (a crashed manager leaves the root's
+    // property behind). Asks the server.
     bool windowManagerRunning();
 
     // State. Minimised is what the server says: the window unmapped, or
