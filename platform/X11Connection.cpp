@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <dlfcn.h>
 #include <mutex>
 #include <vector>
 
@@ -141,4 +142,34 @@ bool X11Connection::mayPrintError(const XErrorEvent& error)
         std::fprintf(stderr, "X error: more of the kind above (request %d.%d) are not shown\n", error.request_code,
                      error.minor_code);
     return printed <= linesShownPerKind;
+}
+
+// Mesa's software GLX, which a machine without a GPU driver and a virtual X
+// server use, asks for the window's size with XGetGeometry as it draws and
+// swaps, and reads the size whether or not the request failed. Once another
+// client has destroyed the window the request fails, Mesa takes whatever its
+// variables held for the size, and now and then its swap then waits for
+// ever. Every caller in the process gets the real XGetGeometry here, but a
+// failed one answers zeros: a window of no size, into which nothing is
+// drawn, until the pump reads that the window is gone. The programs export
+// this symbol (CMakeLists.txt), so the GL libraries, loaded later, bind to
+// it rather than to Xlib's.
+extern "C" Status XGetGeometry(Display* display, Drawable drawable, Window* root, int* x, int* y, unsigned int* width,
+                               unsigned int* height, unsigned int* border, unsigned int* depth)
+{
+    using Query = Status (*)(Display*, Drawable, Window*, int*, int*, unsigned int*, unsigned int*, unsigned int*,
+                             unsigned int*);
+    static const Query xlibQuery = reinterpret_cast<Query>(dlsym(RTLD_NEXT, "XGetGeometry"));
+    const Status status = xlibQuery ? xlibQuery(display, drawable, root, x, y, width, height, border, depth) : 0;
+    if (!status)
+    {
+        *root = 0;
+        *x = 0;
+        *y = 0;
+        *width = 0;
+        *height = 0;
+        *border = 0;
+        *depth = 0;
+    }
+    return status;
 }

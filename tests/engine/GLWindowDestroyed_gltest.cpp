@@ -268,6 +268,14 @@ protected:
     // screen before it moves and the window starts black.
     bool mainMenuShown(Window window, int timeoutMs)
     {
+        // The window may not be viewable yet, and Xlib's own handler would
+        // end the test at the first refused XGetImage.
+        struct QuietErrors
+        {
+            static int ignore(Display*, XErrorEvent*) { return 0; }
+            XErrorHandler previous = XSetErrorHandler(ignore);
+            ~QuietErrors() { XSetErrorHandler(previous); }
+        } quiet;
         auto picture = [&]() {
             std::vector<unsigned long> pixels;
             XWindowAttributes attributes;
@@ -332,17 +340,15 @@ protected:
 };
 
 // `xdotool windowclose` at the main menu: the game loop ends, the scores
-// are saved, exit code 0, with no X errors about the window.
-// Disabled: about one run in twenty under a heavy load, the game hangs in
-// the frame's glXSwapBuffers on the destroyed window (inside Mesa's
-// software rasteriser, waiting on a lock no thread holds) before its pump
-// has read the destruction. Run it with --gtest_also_run_disabled_tests.
-TEST_F(DestroyedGameTest, DISABLED_AtTheMainMenuTheGameEndsAndSaves)
+// are saved, exit code 0, with no X errors about the window. The frame then
+// drawn on the destroyed window must not hang in Mesa's swap (about one run
+// in ten did, before its size query answered zeros for a gone window).
+TEST_F(DestroyedGameTest, AtTheMainMenuTheGameEndsAndSaves)
 {
     start();
-    const Window window = gameWindow(30000);
+    const Window window = gameWindow(60000);
     ASSERT_NE(window, 0u);
-    ASSERT_TRUE(mainMenuShown(window, 30000));
+    ASSERT_TRUE(mainMenuShown(window, 60000));
     XDestroyWindow(display, window);
     XSync(display, False);
     EXPECT_EQ(0, exitCode(20000)) << errors();
@@ -355,7 +361,7 @@ TEST_F(DestroyedGameTest, DISABLED_AtTheMainMenuTheGameEndsAndSaves)
 TEST_F(DestroyedGameTest, WhileTheFirstLevelLoadsTheGameEndsAndSaves)
 {
     start();
-    const Window window = gameWindow(30000);
+    const Window window = gameWindow(60000);
     ASSERT_NE(window, 0u);
     XDestroyWindow(display, window);
     XSync(display, False);
