@@ -373,6 +373,11 @@ void GLWindow::windowProcedure(const X11Event& event)
         if (foreground == Foreground::Held)
             foreground = Foreground::Lost;
         break;
+    case X11Event::Destroyed:
+        // Another program destroyed the window: gone as after the close
+        // button, so every loop that pumps it ends.
+        close();
+        break;
     case X11Event::Iconified:
     case X11Event::Restored:
     case X11Event::NoEvent:
@@ -567,7 +572,9 @@ void GLWindow::setFullscreen(bool on, int width, int height)
     if (!exists())
         return;
     // Full screen is a borderless window at (0, 0); the video mode is never
-    // changed, so this cannot fail half-way.
+    // changed, so this cannot fail half-way. Under a window manager the
+    // steps wait for its answers: one switch waits 1.2 s at most.
+    platformWindow->beginChange(1200);
     if (on)
     {
         setClientSize(width, height);
@@ -582,9 +589,16 @@ void GLWindow::setFullscreen(bool on, int width, int height)
     {
         platformWindow->setFullscreen(false);
         setClientSize(width, height);
-        center();
+        // Centred by the size asked: a manager that has not carried the
+        // resize out yet still shows the full-screen size, which would
+        // centre the window at (0, 0).
+        int left, right, top, bottom;
+        platformWindow->frameExtents(left, right, top, bottom);
+        setPosition(getScreenWidth() / 2 - (width + left + right) / 2,
+                    getScreenHeight() / 2 - (height + top + bottom) / 2);
         fullscreen = false;
     }
+    platformWindow->endChange();
 }
 
 bool GLWindow::isFullscreen()

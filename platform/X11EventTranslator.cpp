@@ -24,6 +24,15 @@ bool X11EventTranslator::next(X11Event& event)
         while (pending.empty() && take(e))
             translate(e);
     }
+    // Known gone from an error of a request on it, before (or without) its
+    // DestroyNotify being read.
+    if (pending.empty() && x.window && x.windowGone() && !goneTold)
+    {
+        goneTold = true;
+        X11Event gone;
+        gone.type = X11Event::Destroyed;
+        pending.push_back(gone);
+    }
     if (pending.empty())
         return false;
     event = pending.front();
@@ -62,6 +71,7 @@ void X11EventTranslator::translate(XEvent& event)
     case FocusOut: translated = onFocusOut(event.xfocus, out); break;
     case UnmapNotify: translated = onUnmap(event.xunmap, out); break;
     case MapNotify: translated = onMap(event.xmap, out); break;
+    case DestroyNotify: translated = onDestroy(event.xdestroywindow, out); break;
     default: break;
     }
     if (translated)
@@ -71,6 +81,7 @@ void X11EventTranslator::translate(XEvent& event)
 void X11EventTranslator::clear()
 {
     pending.clear();
+    goneTold = false;
 }
 
 bool X11EventTranslator::onMotion(const XMotionEvent& event, X11Event& out)
@@ -247,5 +258,17 @@ bool X11EventTranslator::onMap(const XMapEvent& event, X11Event& out)
     if (!state.noteMap(event))
         return false;
     out.type = X11Event::Restored;
+    return true;
+}
+
+// Another client destroyed the window (as `xdotool windowclose` does). A
+// forwarded DestroyNotify is anyone's word, not the server's.
+bool X11EventTranslator::onDestroy(const XDestroyWindowEvent& event, X11Event& out)
+{
+    if (event.window != x.window || event.send_event || goneTold)
+        return false;
+    x.noteWindowGone();
+    goneTold = true;
+    out.type = X11Event::Destroyed;
     return true;
 }

@@ -50,6 +50,7 @@ private:
     bool onFocusOut(const XFocusChangeEvent& event, X11Event& out);
     bool onUnmap(const XUnmapEvent& event, X11Event& out);
     bool onMap(const XMapEvent& event, X11Event& out);
+    bool onDestroy(const XDestroyWindowEvent& event, X11Event& out);
     bool isAutoRepeatRelease(const XKeyEvent& event);
     bool noteFocusChange(const XFocusChangeEvent& event);
 
@@ -59,4 +60,6 @@ private:
     X11WindowGeometry& geometry;
     X11WindowState& state;
     std::deque<X11Event> pending;
+    // The window's end was told (Destroyed is told once).
+    bool goneTold = false;
 };

@@ -75,6 +75,9 @@ bool X11Window::Impl::open()
         return true;
     if (!connection.open())
         return false;
+    int glxEventBase = 0;
+    if (!glXQueryExtension(connection.display, &connection.glxErrorBase, &glxEventBase))
+        connection.glxErrorBase = -1;
     keyboard.open();
     pointer.createCursors();
     return true;
@@ -188,9 +191,9 @@ X11Window::CreateResult X11Window::create(const std::string& title, int clientWi
                             PointerMotionMask | EnterWindowMask | LeaveWindowMask | ExposureMask |
                             StructureNotifyMask |
                             FocusChangeMask | PropertyChangeMask;
-    x.window = XCreateWindow(x.display, x.root, 0, 0, static_cast<unsigned>(clientWidth),
-                             static_cast<unsigned>(clientHeight), 0, visual->depth, InputOutput, visual->visual,
-                             CWColormap | CWBorderPixel | CWBackPixmap | CWEventMask, &attributes);
+    x.adoptWindow(XCreateWindow(x.display, x.root, 0, 0, static_cast<unsigned>(clientWidth),
+                                static_cast<unsigned>(clientHeight), 0, visual->depth, InputOutput, visual->visual,
+                                CWColormap | CWBorderPixel | CWBackPixmap | CWEventMask, &attributes));
     XFree(visual);
     if (!x.window)
     {
@@ -236,7 +239,7 @@ X11Window::CreateResult X11Window::create(const std::string& title, int clientWi
     {
         XDestroyWindow(x.display, x.window);
         XFreeColormap(x.display, impl->colormap);
-        x.window = 0;
+        x.adoptWindow(0);
         impl->colormap = 0;
         XSync(x.display, False);
         return NoContext;
@@ -271,9 +274,12 @@ void X11Window::destroy()
         glXDestroyContext(x.display, impl->context);
         impl->context = nullptr;
     }
+    // A window another client destroyed is gone already.
+    const bool gone = x.windowGone();
     Window old = x.window;
-    x.window = 0;
-    XDestroyWindow(x.display, old);
+    x.adoptWindow(0);
+    if (!gone)
+        XDestroyWindow(x.display, old);
     if (impl->colormap)
         XFreeColormap(x.display, impl->colormap);
     impl->colormap = 0;
@@ -612,6 +618,26 @@ void X11Window::setFullscreen(bool on)
 bool X11Window::isFullscreen() const
 {
     return impl->connection.window && impl->manager.fullscreen();
+}
+
+void X11Window::beginChange(int milliseconds)
+{
+    impl->manager.beginChange(milliseconds);
+}
+
+void X11Window::endChange()
+{
+    impl->manager.endChange();
+}
+
+int X11Window::managerWaitsBegun() const
+{
+    return impl->manager.waitsBegun();
+}
+
+int X11Window::managerWaitsUnanswered() const
+{
+    return impl->manager.waitsUnanswered();
 }
 
 void X11Window::setCursorShape(int shape)

@@ -7,9 +7,12 @@
 // (plus the EWMH full-screen state when a window manager is running). The
 // video mode is never changed.
 //
-// X errors are logged to stderr and never end the process. XInitThreads is
-// called before the first display connection, so a second thread may make its
-// own context current on the window (createSharedContext).
+// X errors are logged to stderr (a few lines of each kind) and never end the
+// process. A window another client destroyed is gone: the pump reports it
+// (Destroyed), and the errors of requests made on it meanwhile are not
+// printed. XInitThreads is called before the first display connection, so a
+// second thread may make its own context current on the window
+// (createSharedContext).
 //
 // No X or GLX header leaks out of this file: handles are opaque.
 
@@ -34,7 +37,8 @@ struct X11Event
         FocusGained,    // keyboard focus arrived
         FocusLost,      // keyboard focus left after it had arrived
         Iconified,      // the window manager minimised the window
-        Restored        // mapped again after being minimised
+        Restored,       // mapped again after being minimised
+        Destroyed       // another client destroyed the window: it is gone
     };
     Type type = NoEvent;
     int x = 0;
@@ -138,6 +142,9 @@ public:
     // resizeClient (or given it by a real configure since).
     void setResizeable(bool on);
     bool isResizeable() const;
+    // An EWMH manager runs: the window the root's _NET_SUPPORTING_WM_CHECK
+    // names exists and names itself (a crashed manager leaves the root's
+    // property behind). Asks the server.
     bool windowManagerRunning();
 
     // State. Minimised is what the server says: the window unmapped, or
@@ -157,6 +164,16 @@ public:
     bool hasFocus();
     void setFullscreen(bool on);
     bool isFullscreen() const;
+    // The steps of one change of the window (full screen on or off, with its
+    // resizes and move) share one wait for the window manager: at most
+    // `milliseconds` in all, and none after one answer has not come, so a
+    // manager that answers nothing (stopped) costs the change one wait.
+    void beginChange(int milliseconds);
+    void endChange();
+    // Since the start: the waits for the window manager's answer begun, and
+    // those of them that ran out before it came.
+    int managerWaitsBegun() const;
+    int managerWaitsUnanswered() const;
 
     // Pointer. Cursor shapes: 0 none (hidden), 1 arrow, 2 crosshair.
     void setCursorShape(int shape);

@@ -16,6 +16,7 @@ void X11WindowGeometry::reset(int clientWidth, int clientHeight)
     parentIsRoot = true;
     sizeAskedSerial = 0;
     positionAskedSerial = 0;
+    framedExpected = false;
 }
 
 void X11WindowGeometry::forget()
@@ -59,6 +60,14 @@ void X11WindowGeometry::clientPosition(int& left, int& top)
 
 void X11WindowGeometry::frameExtents(int& left, int& right, int& top, int& bottom)
 {
+    if (framedExpected)
+    {
+        left = framed[0];
+        right = framed[1];
+        top = framed[2];
+        bottom = framed[3];
+        return;
+    }
     if (!extentsKnown)
     {
         askFrameExtents();
@@ -129,6 +138,17 @@ void X11WindowGeometry::noteReparent(const XReparentEvent& event)
 void X11WindowGeometry::noteFrameExtentsChanged()
 {
     extentsKnown = false;
+    framedExpected = false;
+}
+
+void X11WindowGeometry::rememberFrame()
+{
+    frameExtents(framed[0], framed[1], framed[2], framed[3]);
+}
+
+void X11WindowGeometry::expectRememberedFrame()
+{
+    framedExpected = true;
 }
 
 void X11WindowGeometry::askFrameExtents()

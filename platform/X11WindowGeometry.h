@@ -51,6 +51,13 @@ public:
     void noteReparent(const XReparentEvent& event);
     void noteFrameExtentsChanged();
 
+    // Full screen has no frame; leaving it, the window gets back the frame
+    // it had before, but the manager says so only once it has carried the
+    // change out (a stopped one never does). Until it says so, the frame
+    // remembered on entering is the answer.
+    void rememberFrame();
+    void expectRememberedFrame();
+
 private:
     void askFrameExtents();
 
@@ -79,6 +86,10 @@ private:
     // _NET_FRAME_EXTENTS.
     bool extentsKnown = false;
     int extents[4] = {0, 0, 0, 0};
+    // The frame before full screen, answered after leaving it until the
+    // next change of _NET_FRAME_EXTENTS.
+    int framed[4] = {0, 0, 0, 0};
+    bool framedExpected = false;
 
     // The size the size hints pin: the last size asked for, or the size a
     // real configure gave the window since that request. A size read from

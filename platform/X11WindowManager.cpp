@@ -27,30 +27,78 @@ void X11WindowManager::reset()
 
 bool X11WindowManager::running()
 {
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    bool found = XGetWindowProperty(x.display, x.root, x.netSupportingWmCheck, 0, 1, False, XA_WINDOW, &type,
-                                    &format, &items, &after, &data) == Success &&
-                 data && items == 1;
-    if (data)
-        XFree(data);
-    return found;
+    const Window check = supportingWmCheck(x.root);
+    return check != 0 && supportingWmCheck(check) == check;
+}
+
+// The window a _NET_SUPPORTING_WM_CHECK property names, 0 when there is none
+// or the holder itself is gone (a dead manager's window: that failure is the
+// answer, not an error to print).
+Window X11WindowManager::supportingWmCheck(Window holder)
+{
+    Window named = 0;
+    x.quietly(holder, [&]() {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(x.display, holder, x.netSupportingWmCheck, 0, 1, False, XA_WINDOW, &type, &format,
+                               &items, &after, &data) == Success &&
+            data && format == 32 && items == 1)
+            named = static_cast<Window>(reinterpret_cast<const long*>(data)[0]);
+        if (data)
+            XFree(data);
+    });
+    return named;
+}
+
+void X11WindowManager::beginChange(int milliseconds)
+{
+    inChange = true;
+    changeUnanswered = false;
+    changeDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+}
+
+void X11WindowManager::endChange()
+{
+    inChange = false;
+    changeUnanswered = false;
+}
+
+int X11WindowManager::waitsBegun() const
+{
+    return begun;
+}
+
+int X11WindowManager::waitsUnanswered() const
+{
+    return unanswered;
 }
 
 void X11WindowManager::setFullscreen(bool on)
 {
+    const bool managed = running();
+    if (on && !isFullscreen)
+        geometry.rememberFrame();
+    else if (!on && isFullscreen && managed)
+        geometry.expectRememberedFrame();
     isFullscreen = on;
     setDecorations(!on);
-    if (running() && hasNetWmState(x.netWmStateFullscreen) != on)
+    if (managed && hasNetWmState(x.netWmStateFullscreen) != on)
     {
+        // A window that has the screen's size already is not resized by
+        // the manager: no configure comes.
+        int width = 0;
+        int height = 0;
+        geometry.clientSize(width, height);
+        const bool configureComes =
+            !on || width != DisplayWidth(x.display, x.screen) || height != DisplayHeight(x.display, x.screen);
         unsigned long request = NextRequest(x.display);
         sendNetWmState(on, x.netWmStateFullscreen, 0);
         sendNetWmState(on, x.netWmStateAbove, 0);
         XSync(x.display, False);
-        awaitFullscreenState(on, request);
+        awaitFullscreenState(on, request, configureComes);
     }
     if (on)
         XRaiseWindow(x.display, x.window);
@@ -188,13 +236,20 @@ bool X11WindowManager::requestsRedirected()
 }
 
 // Reads this window's events until one answers a request of ours, for at
-// most timeoutMs; everything read meanwhile is translated as the pump would,
-// so the pump still gets it. True when the answer came.
+// most timeoutMs (and not past the change's deadline); everything read
+// meanwhile is translated as the pump would, so the pump still gets it. True
+// when the answer came. Within a change, once an answer has not come, no
+// wait begins.
 bool X11WindowManager::awaitEvent(const std::function<bool(const XEvent&)>& answers, int timeoutMs)
 {
+    if (inChange && changeUnanswered)
+        return false;
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    if (inChange && changeDeadline < end)
+        end = changeDeadline;
+    ++begun;
     XEvent event;
-    while (true)
+    while (!x.windowGone())
     {
         while (events.take(event))
         {
@@ -204,15 +259,19 @@ bool X11WindowManager::awaitEvent(const std::function<bool(const XEvent&)>& answ
                 return true;
         }
         if (std::chrono::steady_clock::now() >= end)
-            return false;
+            break;
         usleep(500);
     }
+    ++unanswered;
+    changeUnanswered = true;
+    return false;
 }
 
 // A full-screen change is done when the manager has set the state and moved
 // the window into or out of its frame's place: sizing before that would be
 // undone by the manager restoring the size the window had before full screen.
-void X11WindowManager::awaitFullscreenState(bool on, unsigned long request)
+// The configure may come before the state or after it.
+void X11WindowManager::awaitFullscreenState(bool on, unsigned long request, bool configureComes)
 {
     bool stateSet = false;
     bool configured = false;
@@ -223,10 +282,9 @@ void X11WindowManager::awaitFullscreenState(bool on, unsigned long request)
             stateSet = hasNetWmState(x.netWmStateFullscreen) == on;
         else if (event.type == ConfigureNotify && !event.xconfigure.send_event)
             configured = true;
-        return stateSet && configured;
+        return stateSet;
     };
-    if (awaitEvent(note, 1000) || !stateSet)
+    if (!awaitEvent(note, 1000) || configured || !configureComes)
         return;
-    // A manager that had nothing to move sends no configure.
-    awaitEvent(note, 200);
+    awaitEvent([&](const XEvent& event) { return note(event) && configured; }, 200);
 }

@@ -9,6 +9,7 @@
 
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <functional>
 
 #include "platform/X11Connection.h"
@@ -22,8 +23,22 @@ public:
 
     // A new window: resizeable, not full screen.
     void reset();
-    // An EWMH window manager runs (_NET_SUPPORTING_WM_CHECK).
+    // An EWMH window manager runs: the root's _NET_SUPPORTING_WM_CHECK names
+    // a window whose own _NET_SUPPORTING_WM_CHECK names itself. A manager
+    // that died leaves the root's property behind, naming a window gone with
+    // it. Two round trips: asked before a wait, never per frame.
     bool running();
+
+    // The steps of one change of the window (full screen on or off, with its
+    // resizes and move) share one wait for the manager: `milliseconds` in
+    // all, and none after one answer has not come. A manager that answers
+    // nothing (stopped) costs the change one wait at most.
+    void beginChange(int milliseconds);
+    void endChange();
+    // Since the start: the waits for the manager's answer begun, and those
+    // of them that ran out before it came.
+    int waitsBegun() const;
+    int waitsUnanswered() const;
 
     // Full screen is a borderless window covering the screen, plus the
     // manager's full-screen state; returns once the manager has set it.
@@ -52,11 +67,18 @@ private:
     void setDecorations(bool on);
     bool requestsRedirected();
     bool awaitEvent(const std::function<bool(const XEvent&)>& answers, int timeoutMs);
-    void awaitFullscreenState(bool on, unsigned long request);
+    void awaitFullscreenState(bool on, unsigned long request, bool configureComes);
+    Window supportingWmCheck(Window holder);
 
     X11Connection& x;
     X11WindowGeometry& geometry;
     X11EventTranslator& events;
     bool isResizeable = true;
     bool isFullscreen = false;
+
+    bool inChange = false;
+    bool changeUnanswered = false;
+    std::chrono::steady_clock::time_point changeDeadline;
+    int begun = 0;
+    int unanswered = 0;
 };

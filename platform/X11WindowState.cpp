@@ -79,7 +79,7 @@ bool X11WindowState::mapped() const
 
 void X11WindowState::awaitMapped()
 {
-    for (int i = 0; i < 2000; ++i)
+    for (int i = 0; i < 2000 && !x.windowGone(); ++i)
     {
         XWindowAttributes attributes;
         if (XGetWindowAttributes(x.display, x.window, &attributes) && attributes.map_state == IsViewable)

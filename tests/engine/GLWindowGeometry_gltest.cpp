@@ -17,6 +17,7 @@
 #include "support/ShownPixels.h"
 #include "engine/GLWindow.h"
 #include "game/Game.h"
+#include "platform/X11Window.h"
 
 // Last: Xlib's macros would clash with the names above.
 #include <X11/Xlib.h>
@@ -29,7 +30,9 @@ namespace
 struct FocusLossCounter : GLWindowEventListener
 {
     int focusLosses = 0;
+    int resizes = 0;
     void windowFocusLost() override { ++focusLosses; }
+    void windowResized() override { ++resizes; }
 };
 
 class GLWindowGeometryTest : public ::testing::Test
@@ -114,6 +117,48 @@ TEST_F(GLWindowGeometryTest, EveryAnswerIsTheServersAfterEachChange)
         gltest::pumpFor(20);
         gltest::expectGameSees(server());
     }
+}
+
+// A configure another client sends may place the window, never size it:
+// the client size read, the viewport drawn into and the view area keep the
+// server's size, and the listener hears of no resize; a real resize after it
+// is told as ever.
+TEST_F(GLWindowGeometryTest, AForgedConfigureSizesNothing)
+{
+    GLWindow::setEventListener(&listener);
+    auto expectSize = [&](int width, int height) {
+        EXPECT_EQ(width, GLWindow::getClientWidth());
+        EXPECT_EQ(height, GLWindow::getClientHeight());
+        EXPECT_EQ(width, GLWindow::deviceContext->clientWidth());
+        EXPECT_EQ(height, GLWindow::deviceContext->clientHeight());
+        GLint viewport[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        EXPECT_EQ(width, viewport[2]);
+        EXPECT_EQ(height, viewport[3]);
+        EXPECT_EQ(height < width ? 600.0f * width / height : 800.0f, Game::getViewAreaX());
+    };
+    const struct
+    {
+        int width;
+        int height;
+    } lies[] = {{400, 300}, {1, 1}, {2000, 1500}, {800, 300}};
+    for (const auto& lie : lies)
+    {
+        SCOPED_TRACE(std::to_string(lie.width) + "x" + std::to_string(lie.height));
+        gltest::ServerView now = server();
+        byAnotherClient([&] { client.sendConfigure(window, now.x, now.y, lie.width, lie.height); });
+        GLWindow::run();
+        expectSize(800, 600);
+        gltest::pumpFor(30);
+        expectSize(800, 600);
+        gltest::expectGameSees(server());
+    }
+    EXPECT_EQ(0, listener.resizes);
+
+    byAnotherClient([&] { XResizeWindow(other, window, 640, 480); });
+    GLWindow::run();
+    expectSize(640, 480);
+    EXPECT_EQ(1, listener.resizes);
 }
 
 // Within a frame the view holds still: a resize by someone else shows at the

@@ -15,7 +15,9 @@
 #include "support/GlTestWindow.h"
 #include "support/ServerView.h"
 #include "support/ShownPixels.h"
+#include "support/WindowManagerProcess.h"
 #include "engine/GLWindow.h"
+#include "platform/X11Window.h"
 
 // Last: Xlib's macros would clash with the names above.
 #include <X11/Xlib.h>
@@ -88,6 +90,43 @@ protected:
     // console's Fullscreen command does (pinned: then not resizeable) or as
     // the options menu does.
     void switchFullScreenThreeTimes(bool pinned);
+
+    // The waits for the manager's answer that a change of the game's began,
+    // and those of them the manager left unanswered.
+    struct Waits
+    {
+        int begun = 0;
+        int unanswered = 0;
+    };
+    static Waits waitsDuring(const std::function<void()>& change)
+    {
+        X11Window* platform = GLWindow::deviceContext;
+        const Waits before{platform->managerWaitsBegun(), platform->managerWaitsUnanswered()};
+        change();
+        return Waits{platform->managerWaitsBegun() - before.begun,
+                     platform->managerWaitsUnanswered() - before.unanswered};
+    }
+
+    // Full screen as the server shows it: the state, at (0, 0), the screen's size.
+    void expectFullScreen(const gltest::ServerView& view)
+    {
+        EXPECT_TRUE(view.fullscreen);
+        EXPECT_EQ(0, view.x);
+        EXPECT_EQ(0, view.y);
+        EXPECT_EQ(GLWindow::getScreenWidth(), view.width);
+        EXPECT_EQ(GLWindow::getScreenHeight(), view.height);
+    }
+
+    // 800x600 centred as GLWindow::center places it: by the outer size.
+    void expectCentred800x600(const gltest::ServerView& view)
+    {
+        EXPECT_EQ(800, view.width);
+        EXPECT_EQ(600, view.height);
+        const int outerW = view.width + view.frameLeft + view.frameRight;
+        const int outerH = view.height + view.frameTop + view.frameBottom;
+        EXPECT_EQ(GLWindow::getScreenWidth() / 2 - outerW / 2, view.x - view.frameLeft);
+        EXPECT_EQ(GLWindow::getScreenHeight() / 2 - outerH / 2, view.y - view.frameTop);
+    }
 
     gltest::OtherClient client;
     FocusLossCounter listener;
@@ -225,6 +264,113 @@ TEST_F(GLWindowManagerTest, LeavingFullScreenFromTheConsoleGivesTheAskedSizeCent
 TEST_F(GLWindowManagerTest, LeavingFullScreenFromTheOptionsGivesTheAskedSizeCentred)
 {
     switchFullScreenThreeTimes(false);
+}
+
+// A manager that crashed leaves its _NET_SUPPORTING_WM_CHECK on the root
+// window; the window it names went with it. The game must not take that for a
+// manager and wait for answers that never come.
+TEST_F(GLWindowManagerTest, AManagerThatDiedIsNoManager)
+{
+    if (!wmtest::haveManagerProcess())
+        GTEST_SKIP() << "not run under with-window-manager";
+    const int screenW = GLWindow::getScreenWidth();
+    const int screenH = GLWindow::getScreenHeight();
+    GLWindow::setFullscreen(true, screenW, screenH);
+    ASSERT_TRUE(server().fullscreen);
+    ASSERT_TRUE(GLWindow::deviceContext->windowManagerRunning());
+
+    ASSERT_TRUE(wmtest::killManager());
+    // The server gives the window back to the root.
+    gltest::pumpFor(100);
+    EXPECT_FALSE(GLWindow::deviceContext->windowManagerRunning());
+    for (int round = 1; round <= 2; ++round)
+    {
+        SCOPED_TRACE("round " + std::to_string(round));
+        Waits left = waitsDuring([] { GLWindow::setFullscreen(false, 800, 600); });
+        EXPECT_EQ(0, left.begun);
+        gltest::ServerView view = server();
+        EXPECT_EQ(800, view.width);
+        EXPECT_EQ(600, view.height);
+        EXPECT_EQ(screenW / 2 - 400, view.x);
+        EXPECT_EQ(screenH / 2 - 300, view.y);
+        gltest::expectGameSees(view);
+
+        Waits entered = waitsDuring([&] { GLWindow::setFullscreen(true, screenW, screenH); });
+        EXPECT_EQ(0, entered.begun);
+        view = server();
+        EXPECT_EQ(0, view.x);
+        EXPECT_EQ(0, view.y);
+        EXPECT_EQ(screenW, view.width);
+        EXPECT_EQ(screenH, view.height);
+        gltest::expectGameSees(view);
+    }
+    EXPECT_TRUE(wmtest::restartManager());
+}
+
+// A stopped manager (a debugger, a hung desktop) keeps its redirection and
+// answers nothing: a switch waits for it once, not at each of its steps, and
+// what it asked is carried out in turn when the manager runs again, the
+// window left centred by the size asked.
+TEST_F(GLWindowManagerTest, AStoppedManagerCostsASwitchOneWaitAndLeavesTheWindowCentred)
+{
+    if (!wmtest::haveManagerProcess())
+        GTEST_SKIP() << "not run under with-window-manager";
+    const int screenW = GLWindow::getScreenWidth();
+    const int screenH = GLWindow::getScreenHeight();
+    GLWindow::setFullscreen(true, screenW, screenH);
+    gltest::pumpFor(150);
+    expectFullScreen(server());
+
+    wmtest::stopManager();
+    Waits left = waitsDuring([] { GLWindow::setFullscreen(false, 800, 600); });
+    wmtest::resumeManager();
+    EXPECT_EQ(1, left.begun);
+    EXPECT_EQ(1, left.unanswered);
+    EXPECT_TRUE(gltest::pumpUntil([&] {
+        gltest::ServerView v = server();
+        return !v.fullscreen && v.width == 800 && v.frameTop > 0;
+    }, 5000));
+    gltest::pumpFor(300);
+    {
+        SCOPED_TRACE("left full screen");
+        expectCentred800x600(server());
+        expectGameSeesTheServer();
+    }
+
+    wmtest::stopManager();
+    Waits entered = waitsDuring([&] { GLWindow::setFullscreen(true, screenW, screenH); });
+    wmtest::resumeManager();
+    EXPECT_EQ(1, entered.begun);
+    EXPECT_EQ(1, entered.unanswered);
+    EXPECT_TRUE(gltest::pumpUntil([&] { return server().fullscreen && server().width == screenW; }, 5000));
+    gltest::pumpFor(300);
+    {
+        SCOPED_TRACE("entered full screen");
+        expectFullScreen(server());
+        expectGameSeesTheServer();
+    }
+}
+
+// The start-up's switch when the window has the screen's size already: the
+// manager only takes the frame away, the window's own size and place in it
+// do not change, and no configure comes.
+TEST_F(GLWindowManagerTest, EnteringFullScreenAtTheScreensSizeWaitsForNoConfigure)
+{
+    const int screenW = GLWindow::getScreenWidth();
+    const int screenH = GLWindow::getScreenHeight();
+    GLWindow::setClientSize(screenW, screenH);
+    GLWindow::setPosition(0, 0);
+    gltest::pumpFor(200);
+    ASSERT_EQ(screenW, server().width);
+    ASSERT_EQ(screenH, server().height);
+
+    Waits entered = waitsDuring([&] { GLWindow::setFullscreen(true, screenW, screenH); });
+    EXPECT_EQ(0, entered.unanswered);
+    expectFullScreen(server());
+    expectGameSeesTheServer();
+    gltest::pumpFor(150);
+    expectFullScreen(server());
+    expectGameSeesTheServer();
 }
 
 // Switching to another window minimises the game, once per loss of the
