@@ -129,9 +129,18 @@ bool surfaceToBgra(SDL_Surface* surface, std::vector<uint8_t>& out, int32_t& byt
     else
         hasAlpha = false;
 
-    // Widens a channel of any width to 8 bits.
-    auto surfaceChannel = [](uint32_t pixel, uint32_t mask, uint8_t shift, uint8_t loss) {
-        return ((pixel & mask) >> shift) << loss;
+    // Widens a channel of any width to 8 bits: ((p & mask) >> shift) << loss
+    // for the masks of up to 8 bits that SDL describes by shift and loss. A
+    // file may declare wider or scattered masks (a BMP's bit fields), for
+    // which SDL's loss wraps around: the width is taken from the mask then,
+    // and a channel wider than 8 bits keeps its top 8.
+    auto surfaceChannel = [](uint32_t pixel, uint32_t mask, uint8_t shift, uint8_t loss) -> uint32_t {
+        (void)loss;
+        const uint32_t value = (pixel & mask) >> (shift & 31u);
+        uint32_t width = 0;
+        for (uint32_t rest = mask >> (shift & 31u); rest != 0; rest >>= 1)
+            ++width;
+        return width > 8 ? value >> (width - 8) : value << (8 - width);
     };
     for (size_t y = 0; y < height; ++y)
     {

@@ -120,24 +120,7 @@ Bytes blockExpectation(uint32_t width, uint32_t height, const Bytes& blockValues
     return out;
 }
 
-// A TGA header with its colour map fields.
-Bytes tgaFile(uint16_t width, uint16_t height, uint8_t imageType, uint8_t depth, uint8_t descriptor,
-              uint16_t mapLength, uint8_t mapBits, const Bytes& body)
-{
-    tgatest::TgaHeaderFields f;
-    f.width = width;
-    f.height = height;
-    f.imageType = imageType;
-    f.pixelDepth = depth;
-    f.descriptor = descriptor;
-    f.colourMapType = mapLength > 0 ? 1 : 0;
-    Bytes out = tgatest::tgaHeader(f);
-    out[5] = uint8_t(mapLength);
-    out[6] = uint8_t(mapLength >> 8);
-    out[7] = mapBits;
-    imagetest::append(out, body);
-    return out;
-}
+using imagetest::tgaFile;
 
 std::vector<ValidCase> validFiles()
 {

@@ -411,6 +411,29 @@ TEST(TextureSurfaceConversion, DeepSurfacesByTheirMasks)
     EXPECT_EQ(bgra({0xEF, 0xCD, 0xAB, 255}), cx.pixels);
 }
 
+// A BMP's bit fields may declare masks of more than 8 bits, or scattered
+// ones (found by fuzzing: SDL's loss wraps to 237 and the shift by it was
+// undefined). A wide channel keeps its top 8 bits; nothing shifts by 32 or
+// more, which the sanitizer build would report.
+TEST(TextureSurfaceConversion, MasksWiderThanEightBitsKeepTheirTopBits)
+{
+    // 10-10-10-2 as a 30-bit colour format stores it; the 2-bit alpha widens
+    // by its shift, as a narrow channel does.
+    SDL_Surface* wide = SDL_CreateRGBSurface(SDL_SWSURFACE, 2, 1, 32, 0x3FF00000, 0x000FFC00, 0x000003FF, 0xC0000000);
+    ASSERT_NE(nullptr, wide);
+    static_cast<uint32_t*>(wide->pixels)[0] = 0xFFFFFFFFu;
+    static_cast<uint32_t*>(wide->pixels)[1] = (0x200u << 20) | (0x0FFu << 10) | 0x3u | (1u << 30);
+    Converted c = convert(wide);
+    ASSERT_TRUE(c.ok);
+    EXPECT_EQ(bgra({255, 255, 255, 0xC0, 0x00, 0x3F, 0x80, 0x40}), c.pixels);
+
+    // Scattered masks of the fuzzed file: defined values, nothing more.
+    SDL_Surface* odd = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 32, 0x0B130000, 0x00000B13, 0x000B0000, 0x13000000);
+    ASSERT_NE(nullptr, odd);
+    static_cast<uint32_t*>(odd->pixels)[0] = 0xFFFFFFFFu;
+    EXPECT_TRUE(convert(odd).ok);
+}
+
 TEST(TextureSurfaceConversion, RowsWalkByThePitch)
 {
     // 3 by 2 pixels of 24 bits in rows padded to 16 bytes.

@@ -9,6 +9,7 @@
 //   interlacing.
 // - BMP: 24 or 32 bits, 8 bits with a palette (Windows or OS/2 header),
 //   bottom-up or top-down, 8-bit run-length encoding.
+// - TGA: the header, for any body.
 // - JPEG: baseline or progressive, grey or YCbCr; every 8 by 8 block is of
 //   one value, so only DC coefficients are coded and the decoded samples are
 //   the block values exactly.
@@ -381,6 +382,26 @@ inline Bytes bmpFile(int32_t width, int32_t height, int bitsPerPixel, const Byte
             out.push_back(0);
     }
     append(out, data);
+    return out;
+}
+
+// ---------------------------------------------------------------- TGA
+
+// A TGA file: the 18-byte header (no image ID; a colour map when mapLength
+// is not 0), then `body` (the colour map's entries and the pixel data).
+inline Bytes tgaFile(uint16_t width, uint16_t height, uint8_t imageType, uint8_t depth, uint8_t descriptor,
+                     uint16_t mapLength, uint8_t mapBits, const Bytes& body)
+{
+    Bytes out{0, uint8_t(mapLength > 0 ? 1 : 0), imageType, 0, 0};
+    put16le(out, mapLength);
+    out.push_back(mapBits);
+    put16le(out, 0);
+    put16le(out, 0);
+    put16le(out, width);
+    put16le(out, height);
+    out.push_back(depth);
+    out.push_back(descriptor);
+    append(out, body);
     return out;
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -23,6 +24,7 @@
 #include "platform/MessageBox.h"
 #include "platform/PlatformFile.h"
 #include "tests/fuzz/FuzzFiles.h"
+#include "tests/fuzz/FuzzClock.h"
 
 #include <sys/stat.h>
 
@@ -111,6 +113,7 @@ void carryOutMapRequest()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    fuzzclock::useSteppingClock();
     platform::setDialogsEnabled(false);
     mkdir("maps", 0755);
     SurfaceTypeManager::initialise();
@@ -121,6 +124,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     ParticleManager::initialise();
     FxParticleManager::initalise();
     registerEveryForm();
+    // The fixed run of tests/fuzz/run sets QUENMERE_FUZZ_FIXED: there the
+    // machine's free memory, which `Memory` prints, would make each run's
+    // course differ.
+    if (std::getenv("QUENMERE_FUZZ_FIXED"))
+        GLConsole::removeCommand("Memory");
     return 0;
 }
 
