@@ -571,4 +571,60 @@ TEST_F(ImageFiles, DamagedFilesAreRefusedWithTheirReasonBeforeDecoding)
     }
 }
 
+// The walk's answer on whole files: the size the decoder will allocate, as
+// the format puts it (a JPEG's frame, not the thumbnail inside its Exif
+// block; a GIF's image, not its logical screen), accepted up to the largest
+// side and refused one past it.
+TEST(ImageWalk, SizesWhereTheFormatPutsThemUpToTheLargest)
+{
+    struct Case
+    {
+        const char* what;
+        Bytes file;
+        bool accepted;
+        uint32_t width;
+        uint32_t height;
+    };
+    const Bytes jpeg = imagetest::jpegFile(20, 14, 1, {Bytes(6, 77)}, false);
+    Bytes exifJpeg = jpeg;
+    {
+        Bytes thumbnail{'E', 'x', 'i', 'f', 0, 0, 0xFF, 0xD8};
+        imagetest::append(thumbnail, imagetest::jpegSegment(0xC0, Bytes{8, 0, 120, 0, 160, 1, 1, 0x11, 0}));
+        thumbnail.insert(thumbnail.end(), {0xFF, 0xD9});
+        const Bytes app1 = imagetest::jpegSegment(0xE1, thumbnail);
+        exifJpeg.insert(exifJpeg.begin() + 2, app1.begin(), app1.end());
+    }
+    Bytes filledJpeg = jpeg;
+    filledJpeg.insert(filledJpeg.begin() + 2 + 18, {0xFF, 0xFF, 0xFF});   // fill bytes before the next marker
+    const Bytes row(8192, 9);
+    const Case cases[] = {
+        {"JPEG: the frame, not the Exif thumbnail", exifJpeg, true, 20, 14},
+        {"JPEG with fill bytes before a marker", filledJpeg, true, 20, 14},
+        {"GIF: the image, not the logical screen",
+         [] {
+             Bytes g = imagetest::gifFile(7, 3, Bytes(21, 1), rgbPalette(2));
+             g[6] = 1;   // a logical screen of 1 by 1
+             g[8] = 1;
+             return g;
+         }(),
+         true, 7, 3},
+        {"PNG of the largest width", imagetest::pngFile(8192, 1, 0, row), true, 8192, 1},
+        {"PNG one wider", imagetest::pngFile(8193, 1, 0, Bytes(8193, 9)), false, 0, 0},
+        {"GIF of the largest width", imagetest::gifFile(8192, 1, Bytes(8192, 1), rgbPalette(2)), true, 8192, 1},
+        {"BMP of the largest height", imagetest::bmpFile(1, 8192, 24, Bytes(3 * 8192, 5)), true, 1, 8192},
+        {"BMP one higher", imagetest::bmpFile(1, 8193, 24, Bytes(3 * 8193, 5)), false, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const GLImageWalk::Result result = GLImageWalk::walk(c.file.data(), c.file.size(), false, 8192);
+        EXPECT_EQ(c.accepted, result.accepted) << result.reason;
+        if (c.accepted)
+        {
+            EXPECT_EQ(c.width, result.width);
+            EXPECT_EQ(c.height, result.height);
+        }
+    }
+}
+
 } // namespace
