@@ -116,6 +116,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     fuzzclock::useSteppingClock();
     platform::setDialogsEnabled(false);
     mkdir("maps", 0755);
+    // The level file exists from the start, so that no input adds a name to
+    // the folder: a name added in the same tick of the folder's clock as the
+    // game's cached listing of it would send a later lookup another way.
+    fuzzfiles::writeInput("maps/fuzz.brel", nullptr, 0);
     SurfaceTypeManager::initialise();
     GLTextureManager::setHeadless(true);
     GLTextureManager::initialise();
