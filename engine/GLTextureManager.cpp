@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "engine/CallTrace.h"
+#include "engine/GLConsole.h"
+#include "engine/GLImageWalk.h"
 #include "engine/GLTga32Loader.h"
 #include "engine/GLWindow.h"
 #include "engine/MemoryFile.h"
@@ -127,9 +129,18 @@ bool surfaceToBgra(SDL_Surface* surface, std::vector<uint8_t>& out, int32_t& byt
     else
         hasAlpha = false;
 
-    // Widens a channel of any width to 8 bits.
-    auto surfaceChannel = [](uint32_t pixel, uint32_t mask, uint8_t shift, uint8_t loss) {
-        return ((pixel & mask) >> shift) << loss;
+    // Widens a channel of any width to 8 bits: ((p & mask) >> shift) << loss
+    // for the masks of up to 8 bits that SDL describes by shift and loss. A
+    // file may declare wider or scattered masks (a BMP's bit fields), for
+    // which SDL's loss wraps around: the width is taken from the mask then,
+    // and a channel wider than 8 bits keeps its top 8.
+    auto surfaceChannel = [](uint32_t pixel, uint32_t mask, uint8_t shift, uint8_t loss) -> uint32_t {
+        (void)loss;
+        const uint32_t value = (pixel & mask) >> (shift & 31u);
+        uint32_t width = 0;
+        for (uint32_t rest = mask >> (shift & 31u); rest != 0; rest >>= 1)
+            ++width;
+        return width > 8 ? value >> (width - 8) : value << (8 - width);
     };
     for (size_t y = 0; y < height; ++y)
     {
@@ -176,223 +187,7 @@ bool surfaceToBgra(SDL_Surface* surface, std::vector<uint8_t>& out, int32_t& byt
     return true;
 }
 
-uint32_t bigEndian32(const uint8_t* p)
-{
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
-
-uint32_t littleEndian32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
-uint32_t littleEndian16(const uint8_t* p)
-{
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8);
-}
-
-// What the header walk found of an image: another format than the four
-// below, one of them whose size could not be found, or its size.
-enum class ImageSizeFound
-{
-    OtherFormat,
-    NotFound,
-    Found
-};
-
-// PNG: the size is in the IHDR chunk, which should come first; chunks are
-// walked by their lengths, since one placed before it would move it. An
-// image chunk or the end before it means there is no image.
-ImageSizeFound pngSize(const uint8_t* data, size_t size, uint32_t& width, uint32_t& height)
-{
-    TRACE("pngSize");
-    if (size < 8 || std::memcmp(data, "\x89PNG\r\n\x1a\n", 8) != 0)
-        return ImageSizeFound::OtherFormat;
-    size_t pos = 8;
-    while (size - pos >= 8)
-    {
-        const uint32_t length = bigEndian32(data + pos);
-        const uint8_t* type = data + pos + 4;
-        if (length > 0x7FFFFFFFu)
-            break;
-        if (std::memcmp(type, "IHDR", 4) == 0)
-        {
-            if (length < 8 || size - pos < 16)
-                break;
-            width = bigEndian32(data + pos + 8);
-            height = bigEndian32(data + pos + 12);
-            return ImageSizeFound::Found;
-        }
-        if (std::memcmp(type, "IDAT", 4) == 0 || std::memcmp(type, "IEND", 4) == 0)
-            break;
-        // Length, type, data and checksum.
-        const uint64_t next = uint64_t(pos) + 12 + length;
-        if (next > size)
-            break;
-        pos = size_t(next);
-    }
-    return ImageSizeFound::NotFound;
-}
-
-// GIF: the decoder sizes its picture by the first image descriptor, not by
-// the logical screen, and comes to it past the global colour table, any
-// number of extensions (each a run of sub-blocks) and stray bytes, which it
-// skips one by one.
-ImageSizeFound gifSize(const uint8_t* data, size_t size, uint32_t& width, uint32_t& height)
-{
-    TRACE("gifSize");
-    if (size < 6 || (std::memcmp(data, "GIF87a", 6) != 0 && std::memcmp(data, "GIF89a", 6) != 0))
-        return ImageSizeFound::OtherFormat;
-    if (size < 13)
-        return ImageSizeFound::NotFound;
-    const uint8_t screenFlags = data[10];
-    size_t pos = 13;
-    if (screenFlags & 0x80)
-        pos += size_t(3) << ((screenFlags & 0x07) + 1);
-    while (pos < size)
-    {
-        const uint8_t introducer = data[pos++];
-        if (introducer == ';')
-            break;
-        if (introducer == '!')
-        {
-            // The label, then sub-blocks up to an empty one. One cut short
-            // would have the decoder wait for its end for ever.
-            ++pos;
-            for (;;)
-            {
-                if (pos >= size)
-                    return ImageSizeFound::NotFound;
-                const size_t blockLength = data[pos++];
-                if (blockLength == 0)
-                    break;
-                pos += blockLength;
-            }
-            continue;
-        }
-        if (introducer != ',')
-            continue;
-        if (size - pos < 9)
-            break;
-        width = littleEndian16(data + pos + 4);
-        height = littleEndian16(data + pos + 6);
-        return ImageSizeFound::Found;
-    }
-    return ImageSizeFound::NotFound;
-}
-
-// BMP: an OS/2 header (12 bytes) has unsigned 16-bit sizes, every other
-// header signed 32-bit ones, a negative height meaning top row first. A
-// negative width is no image, though the decoder would size a picture by
-// it.
-ImageSizeFound bmpSize(const uint8_t* data, size_t size, uint32_t& width, uint32_t& height)
-{
-    TRACE("bmpSize");
-    if (size < 2 || data[0] != 'B' || data[1] != 'M')
-        return ImageSizeFound::OtherFormat;
-    if (size < 18)
-        return ImageSizeFound::NotFound;
-    if (littleEndian32(data + 14) == 12)
-    {
-        if (size < 22)
-            return ImageSizeFound::NotFound;
-        width = littleEndian16(data + 18);
-        height = littleEndian16(data + 20);
-        return ImageSizeFound::Found;
-    }
-    if (size < 26)
-        return ImageSizeFound::NotFound;
-    const int32_t w = int32_t(littleEndian32(data + 18));
-    const int32_t h = int32_t(littleEndian32(data + 22));
-    if (w < 0)
-        return ImageSizeFound::NotFound;
-    width = uint32_t(w);
-    height = h < 0 ? uint32_t(0) - uint32_t(h) : uint32_t(h);
-    return ImageSizeFound::Found;
-}
-
-// JPEG: the first frame header (SOFn), found as the decoder finds it: from
-// marker to marker through the whole file, each segment skipped by its
-// length (an embedded thumbnail's frame lies inside one), bytes between
-// segments skipped up to the next 0xFF, fill bytes 0xFF skipped. A scan,
-// the end or a marker the decoder refuses before any frame means there is
-// no image.
-ImageSizeFound jpegSize(const uint8_t* data, size_t size, uint32_t& width, uint32_t& height)
-{
-    TRACE("jpegSize");
-    if (size < 2 || data[0] != 0xFF || data[1] != 0xD8)
-        return ImageSizeFound::OtherFormat;
-    size_t pos = 2;
-    for (;;)
-    {
-        while (pos < size && data[pos] != 0xFF)
-            ++pos;
-        while (pos < size && data[pos] == 0xFF)
-            ++pos;
-        if (pos >= size)
-            return ImageSizeFound::NotFound;
-        const uint8_t marker = data[pos++];
-        // 0xFF 0x00 is a stuffed data byte, no marker.
-        if (marker == 0x00)
-            continue;
-        // RSTn and TEM stand alone.
-        if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01)
-            continue;
-        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (frame)
-        {
-            // Length, precision, height, width.
-            if (size - pos < 7)
-                return ImageSizeFound::NotFound;
-            height = (uint32_t(data[pos + 3]) << 8) | data[pos + 4];
-            width = (uint32_t(data[pos + 5]) << 8) | data[pos + 6];
-            return ImageSizeFound::Found;
-        }
-        // DHT, DAC, DQT, DNL, DRI, APPn and COM carry a length; anything
-        // else (a second SOI, SOS, EOI, reserved markers) ends the search.
-        const bool segment = marker == 0xC4 || marker == 0xCC || marker == 0xDB || marker == 0xDC ||
-                             marker == 0xDD || (marker >= 0xE0 && marker <= 0xEF) || marker == 0xFE;
-        if (!segment || size - pos < 2)
-            return ImageSizeFound::NotFound;
-        const size_t length = (size_t(data[pos]) << 8) | data[pos + 1];
-        // A length below 2 counts as its own two bytes.
-        pos += length < 2 ? 2 : length;
-    }
-}
-
-ImageSizeFound imageSizeFromHeaders(const uint8_t* data, size_t size, uint32_t& width, uint32_t& height)
-{
-    TRACE("imageSizeFromHeaders");
-    width = 0;
-    height = 0;
-    if (!data)
-        return ImageSizeFound::OtherFormat;
-    // The signatures exclude each other, so the order does not matter.
-    ImageSizeFound (*const walks[])(const uint8_t*, size_t, uint32_t&, uint32_t&) = {pngSize, gifSize, bmpSize,
-                                                                                    jpegSize};
-    for (auto walk : walks)
-    {
-        const ImageSizeFound found = walk(data, size, width, height);
-        if (found != ImageSizeFound::OtherFormat)
-        {
-            if (found == ImageSizeFound::NotFound)
-            {
-                width = 0;
-                height = 0;
-            }
-            return found;
-        }
-    }
-    return ImageSizeFound::OtherFormat;
-}
-
 } // namespace
-
-bool GLTextureManager::declaredImageSize(const uint8_t* data, size_t size, uint32_t& width, uint32_t& height)
-{
-    TRACE("GLTextureManager::declaredImageSize");
-    return imageSizeFromHeaders(data, size, width, height) == ImageSizeFound::Found;
-}
 
 std::map<std::string, GLTextureManager::GLTextureInternal*>& GLTextureManager::textures = textureRegistry();
 uint32_t GLTextureManager::textureDetailLevel = 0;
@@ -451,104 +246,144 @@ void GLTextureManager::GLTextureInternal::load()
     hasAlpha = false;
     loadedOk = true;
 
-    if (textureNameIsTga(name))
-    {
-        GLTga32Loader::Outcome outcome = GLTga32Loader::loadFile(name, texId, &width, &height);
-        if (outcome == GLTga32Loader::Loaded)
-        {
-            bytesPerPixel = 4;
-            hasAlpha = true;
-            loadedOk = true;
-            return;
-        }
-        width = 0;
-        height = 0;
-        // SDL_image accepts cut files, and sizes its pixels from the header
-        // before it finds that the data is not there.
-        if (outcome == GLTga32Loader::Damaged)
-        {
-            defaultImage();
-            return;
-        }
-    }
-
-    // The file is read once: its size is judged on the very bytes the
-    // decoder then reads.
+    // The file is read once: the checks judge the very bytes that the
+    // decoder then reads. A missing file is the checkerboard without a
+    // word, as it always was.
     MemoryFile file;
     file.open(name);
-    const uint32_t maxSize = GLTga32Loader::maxDimension();
-    if (!file.good() || imageSizeRefused(file.getDataAhead(), file.size(), maxSize))
+    if (!file.good())
     {
         defaultImage();
         return;
     }
-    // As IMG_Load does: content decides the format, the extension names the
-    // formats that have no signature.
-    std::string extension;
-    const size_t dot = name.rfind('.');
-    if (dot != std::string::npos)
-        extension = name.substr(dot + 1);
-    SDL_RWops* source = SDL_RWFromConstMem(file.getDataAhead(), static_cast<int>(file.size()));
-    SDL_Surface* surface =
-        source ? IMG_LoadTyped_RW(source, 1, extension.empty() ? nullptr : &extension[0]) : nullptr;
-    if (surface)
+    DecodedImage image;
+    std::string reason;
+    if (!decodeImageFile(name, file.getDataAhead(), file.size(), GLTga32Loader::maxDimension(), image, reason))
     {
-        bool sizeOk = surface->w > 0 && surface->h > 0 && static_cast<uint32_t>(surface->w) <= maxSize &&
-                      static_cast<uint32_t>(surface->h) <= maxSize;
-        std::vector<uint8_t> pixels;
-        int32_t depthBytes = 0;
-        bool alpha = false;
-        bool converted = false;
-        if (sizeOk)
+        refuse(reason);
+        return;
+    }
+    file.close();
+    width = static_cast<int32_t>(image.width);
+    height = static_cast<int32_t>(image.height);
+    bytesPerPixel = image.bytesPerPixel;
+    hasAlpha = image.hasAlpha;
+    GLTextureManager::loadGLTexture32(texId, image.pixels.data(), image.width, image.height);
+}
+
+bool GLTextureManager::decodeImageFile(const std::string& name, const uint8_t* data, size_t size, uint32_t maxSize,
+                                       DecodedImage& image, std::string& reason)
+{
+    TRACE("GLTextureManager::decodeImageFile");
+    image = DecodedImage();
+    reason.clear();
+    const bool tgaName = textureNameIsTga(name);
+    if (tgaName)
+    {
+        const GLTga32Loader::Outcome outcome = GLTga32Loader::classify(data, size, maxSize);
+        if (outcome == GLTga32Loader::Loaded)
         {
+            bool decoded = false;
             try
             {
-                converted = convertSurface(surface, pixels, depthBytes, alpha);
+                decoded = GLTga32Loader::decode(data, size, maxSize, image.pixels, image.width, image.height);
             }
             catch (const std::bad_alloc&)
             {
-                converted = false;
+                decoded = false;
             }
+            if (!decoded)
+            {
+                reason = "TGA: no memory for its pixels";
+                return false;
+            }
+            image.bytesPerPixel = 4;
+            image.hasAlpha = true;
+            return true;
         }
-        if (converted)
+        // SDL_image accepts cut files, and sizes its pixels from the header
+        // before it finds that the data is not there.
+        if (outcome == GLTga32Loader::Damaged)
         {
-            width = surface->w;
-            height = surface->h;
-            bytesPerPixel = depthBytes;
-            hasAlpha = alpha;
-            GLTextureManager::loadGLTexture32(texId, pixels.data(), static_cast<uint32_t>(width),
-                                              static_cast<uint32_t>(height));
-            SDL_FreeSurface(surface);
-            return;
+            reason = "TGA: cut short, or larger than " + std::to_string(maxSize) + " a side";
+            return false;
         }
-        SDL_FreeSurface(surface);
     }
 
-    defaultImage();
+    const GLImageWalk::Result walk = GLImageWalk::walk(data, size, tgaName, maxSize);
+    const std::string format = GLImageWalk::formatName(walk.format);
+    if (!walk.accepted)
+    {
+        reason = format + ": " + walk.reason;
+        return false;
+    }
+    // The reader of the format the walk followed, never another one that
+    // SDL_image might choose by the content.
+    SDL_RWops* source = SDL_RWFromConstMem(data, static_cast<int>(size));
+    SDL_Surface* surface = nullptr;
+    if (source)
+    {
+        switch (walk.format)
+        {
+        case GLImageWalk::Png:
+            surface = IMG_LoadPNG_RW(source);
+            break;
+        case GLImageWalk::Jpeg:
+            surface = IMG_LoadJPG_RW(source);
+            break;
+        case GLImageWalk::Gif:
+            surface = IMG_LoadGIF_RW(source);
+            break;
+        case GLImageWalk::Bmp:
+            surface = IMG_LoadBMP_RW(source);
+            break;
+        case GLImageWalk::Tga:
+            surface = IMG_LoadTGA_RW(source);
+            break;
+        case GLImageWalk::Unknown:
+            break;
+        }
+        SDL_RWclose(source);
+    }
+    if (!surface)
+    {
+        reason = format + ": the decoder refused it (" + IMG_GetError() + ")";
+        return false;
+    }
+    bool converted = false;
+    const bool sizeOk = surface->w == static_cast<int>(walk.width) && surface->h == static_cast<int>(walk.height);
+    if (sizeOk)
+    {
+        try
+        {
+            converted = convertSurface(surface, image.pixels, image.bytesPerPixel, image.hasAlpha);
+        }
+        catch (const std::bad_alloc&)
+        {
+            converted = false;
+        }
+    }
+    if (converted)
+    {
+        image.width = walk.width;
+        image.height = walk.height;
+    }
+    else
+    {
+        reason = format + ": " + (sizeOk ? "pixels of " + std::to_string(surface->format->BitsPerPixel) +
+                                               " bits, or no memory for them"
+                                         : std::string("the decoder's picture is not the size the file declares"));
+        image = DecodedImage();
+    }
+    SDL_FreeSurface(surface);
+    return converted;
 }
 
-bool GLTextureManager::GLTextureInternal::imageSizeRefused(const uint8_t* data, size_t size, uint32_t maxSize)
+void GLTextureManager::GLTextureInternal::refuse(const std::string& reason)
 {
-    TRACE("GLTextureManager::GLTextureInternal::imageSizeRefused");
-    // The decoder sizes its picture from the header before it reads the
-    // pixels, and a file of a few kilobytes can declare gigabytes: such a
-    // size is refused here. A file that carries one of the signatures but no
-    // size the walk can find is refused too, so that the decoder never finds
-    // a size this check missed (it could not have decoded such a file). An
-    // empty picture is refused as well: SDL_image's GIF reader writes through
-    // the null pixels of a surface 0 wide or high.
-    uint32_t width = 0;
-    uint32_t height = 0;
-    switch (imageSizeFromHeaders(data, size, width, height))
-    {
-    case ImageSizeFound::OtherFormat:
-        return false;
-    case ImageSizeFound::NotFound:
-        return true;
-    case ImageSizeFound::Found:
-        break;
-    }
-    return width == 0 || height == 0 || width > maxSize || height > maxSize;
+    TRACE("GLTextureManager::GLTextureInternal::refuse");
+    GLConsole::print(("\nTexture " + name + " shows a checkerboard: " + reason).c_str());
+    defaultImage();
 }
 
 void GLTextureManager::GLTextureInternal::defaultImage()

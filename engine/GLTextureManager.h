@@ -47,10 +47,9 @@ public:
         // when it cannot be read). Caller holds the registry lock.
         void load();
         void defaultImage();
-        // Whether the image file's bytes declare a width or height above
-        // maxSize or of 0 (see declaredImageSize), or carry a PNG, GIF, BMP
-        // or JPEG signature without a size that can be found.
-        static bool imageSizeRefused(const uint8_t* data, size_t size, uint32_t maxSize);
+        // The checkerboard, with one console line naming the file and why
+        // it was not decoded.
+        void refuse(const std::string& reason);
         void reload();
     };
 
@@ -103,13 +102,23 @@ public:
     static bool convertSurface(void* surface, std::vector<uint8_t>& pixels, int32_t& bytesPerPixel,
                                bool& hasAlpha);
 
-    // The width and height that a PNG, GIF, BMP or JPEG image declares for
-    // the picture its decoder allocates, wherever in the file that lies: the
-    // PNG header chunk after any chunks placed before it, a GIF's first image
-    // descriptor (not its logical screen), a JPEG's first frame header after
-    // any amount of segments. False for other formats, whose size is checked
-    // once they are decoded, and when no size can be found.
-    static bool declaredImageSize(const uint8_t* data, size_t size, uint32_t& width, uint32_t& height);
+    // An image file decoded as a record's load() decodes it: BGRA pixels,
+    // top row first, and the fields the record takes from it.
+    struct DecodedImage
+    {
+        std::vector<uint8_t> pixels;
+        uint32_t width = 0;
+        uint32_t height = 0;
+        int32_t bytesPerPixel = 0;
+        bool hasAlpha = false;
+    };
+    // Decodes a whole image file held in memory; `name` is the record's
+    // upper-cased name (a ".TGA" name makes a TGA file). 32-bit TGA files go
+    // to the game's own reader; every other file is walked in full
+    // (GLImageWalk) and only then handed to SDL_image's reader of the format
+    // found. False, with the reason for the console, when it is refused.
+    static bool decodeImageFile(const std::string& name, const uint8_t* data, size_t size, uint32_t maxSize,
+                                DecodedImage& image, std::string& reason);
 
     // Headless switch (see above) and queries for tests and tools.
     static void setHeadless(bool on);

@@ -411,6 +411,29 @@ TEST(TextureSurfaceConversion, DeepSurfacesByTheirMasks)
     EXPECT_EQ(bgra({0xEF, 0xCD, 0xAB, 255}), cx.pixels);
 }
 
+// A BMP's bit fields may declare masks of more than 8 bits, or scattered
+// ones (found by fuzzing: SDL's loss wraps to 237 and the shift by it was
+// undefined). A wide channel keeps its top 8 bits; nothing shifts by 32 or
+// more, which the sanitizer build would report.
+TEST(TextureSurfaceConversion, MasksWiderThanEightBitsKeepTheirTopBits)
+{
+    // 10-10-10-2 as a 30-bit colour format stores it; the 2-bit alpha widens
+    // by its shift, as a narrow channel does.
+    SDL_Surface* wide = SDL_CreateRGBSurface(SDL_SWSURFACE, 2, 1, 32, 0x3FF00000, 0x000FFC00, 0x000003FF, 0xC0000000);
+    ASSERT_NE(nullptr, wide);
+    static_cast<uint32_t*>(wide->pixels)[0] = 0xFFFFFFFFu;
+    static_cast<uint32_t*>(wide->pixels)[1] = (0x200u << 20) | (0x0FFu << 10) | 0x3u | (1u << 30);
+    Converted c = convert(wide);
+    ASSERT_TRUE(c.ok);
+    EXPECT_EQ(bgra({255, 255, 255, 0xC0, 0x00, 0x3F, 0x80, 0x40}), c.pixels);
+
+    // Scattered masks of the fuzzed file: defined values, nothing more.
+    SDL_Surface* odd = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 32, 0x0B130000, 0x00000B13, 0x000B0000, 0x13000000);
+    ASSERT_NE(nullptr, odd);
+    static_cast<uint32_t*>(odd->pixels)[0] = 0xFFFFFFFFu;
+    EXPECT_TRUE(convert(odd).ok);
+}
+
 TEST(TextureSurfaceConversion, RowsWalkByThePitch)
 {
     // 3 by 2 pixels of 24 bits in rows padded to 16 bytes.
@@ -478,24 +501,6 @@ std::vector<uint8_t> jpegFrame(int width, int height, int marker = 0xC0)
 {
     return jpegSegment(marker, bytes({8, height >> 8, height & 0xFF, width >> 8, width & 0xFF, 1, 1, 0x11, 0}));
 }
-
-// A PNG chunk; the checksum is not looked at before the size is known.
-std::vector<uint8_t> pngChunk(const char* type, const std::vector<uint8_t>& payload)
-{
-    const size_t n = payload.size();
-    return joined({bytes({int(n >> 24), int((n >> 16) & 0xFF), int((n >> 8) & 0xFF), int(n & 0xFF), type[0],
-                          type[1], type[2], type[3]}),
-                   payload, bytes({0, 0, 0, 0})});
-}
-
-std::vector<uint8_t> pngHeader(uint32_t width, uint32_t height)
-{
-    return pngChunk("IHDR", bytes({int(width >> 24), int((width >> 16) & 0xFF), int((width >> 8) & 0xFF),
-                                   int(width & 0xFF), int(height >> 24), int((height >> 16) & 0xFF),
-                                   int((height >> 8) & 0xFF), int(height & 0xFF), 8, 6, 0, 0, 0}));
-}
-
-const std::vector<uint8_t> pngSignature = bytes({0x89, 'P', 'N', 'G', 13, 10, 26, 10});
 
 // A GIF89a of a logical screen, with no global colour table.
 std::vector<uint8_t> gifScreen(int width, int height)
@@ -598,111 +603,6 @@ TEST_F(TextureManagerHeadless, AnImageOfNoPixelsIsRefusedBeforeDecoding)
     EXPECT_EQ(16, empty.width);
     EXPECT_EQ(16, empty.height);
     EXPECT_FALSE(info("gfx\\empty.gif").loadedOk);
-}
-
-// The size each decoder would allocate, found wherever the format lets it
-// stand; when it cannot be found, none is answered (and the file is refused
-// before decoding, see below).
-TEST(TextureHeaderSize, TheSizesThatImageHeadersDeclare)
-{
-    struct Case
-    {
-        const char* format;
-        std::vector<uint8_t> head;
-        bool known;
-        uint32_t width;
-        uint32_t height;
-    };
-    const std::vector<uint8_t> soi = bytes({0xFF, 0xD8});
-    const std::vector<uint8_t> app0 = jpegSegment(0xE0, bytes({'J', 'F', 'I', 'F', 0}));
-    // An Exif block holding a thumbnail with a frame header of its own.
-    const std::vector<uint8_t> exifWithThumbnail =
-        jpegSegment(0xE1, joined({bytes({'E', 'x', 'i', 'f', 0, 0}), soi, jpegFrame(160, 120), bytes({0xFF, 0xD9})}));
-    const Case cases[] = {
-        {"PNG", joined({pngSignature, pngHeader(8193, 7)}), true, 8193, 7},
-        {"PNG with a chunk of 70000 bytes before its header",
-         joined({pngSignature, pngChunk("tEXt", std::vector<uint8_t>(70000, 'x')), pngHeader(9, 30000)}), true, 9,
-         30000},
-        {"PNG whose image data comes before any header",
-         joined({pngSignature, pngChunk("IDAT", bytes({1, 2, 3})), pngHeader(9, 9)}), false, 0, 0},
-        {"a PNG signature without its header chunk", pngSignature, false, 0, 0},
-        {"PNG whose header chunk is cut", joined({pngSignature, bytes({0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0})}),
-         false, 0, 0},
-        {"GIF: the first image, not the logical screen",
-         joined({gifScreen(1, 1), gifImageDescriptor(8193, 5)}), true, 8193, 5},
-        {"GIF after a colour table, extensions and stray bytes",
-         joined({bytes({'G', 'I', 'F', '8', '7', 'a', 4, 0, 4, 0, 0x81, 0, 0}), std::vector<uint8_t>(12, 0x2C),
-                 bytes({'!', 0xFE, 255}), std::vector<uint8_t>(255, ','), bytes({3, 1, 2, 3, 0}),
-                 bytes({'!', 0xF9, 4, 0, 0, 0, 0, 0}), bytes({'x', 'y'}), gifImageDescriptor(40000, 2)}),
-         true, 40000, 2},
-        {"GIF with an extension cut short", joined({gifScreen(2, 2), bytes({'!', 0xFE, 200, 'a', 'b'})}), false,
-         0, 0},
-        {"GIF that ends before any image", joined({gifScreen(2, 2), bytes({';'}), gifImageDescriptor(9000, 9)}),
-         false, 0, 0},
-        {"BMP, top row first",
-         bytes({'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 3, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF}), true,
-         3, 2},
-        {"BMP with an OS/2 header: 16-bit sizes",
-         bytes({'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 26, 0, 0, 0, 12, 0, 0, 0, 0xFF, 0xFF, 0x01, 0x20, 1, 0, 24, 0}),
-         true, 65535, 8193},
-        {"BMP of a negative width",
-         bytes({'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 0xFD, 0xFF, 0xFF, 0xFF, 0, 0x20, 0, 0}),
-         false, 0, 0},
-        {"JPEG after an APP0 segment",
-         bytes({0xFF, 0xD8, 0xFF, 0xE0, 0, 4, 'J', 'F', 0xFF, 0xC0, 0, 11, 8, 0x20, 0x01, 0, 9, 3}), true, 9, 8193},
-        {"JPEG whose frame follows 128 KB of comments", lateFrameJpeg(), true, 12000, 30000},
-        {"JPEG: the frame, not the thumbnail inside the Exif block",
-         joined({soi, exifWithThumbnail, jpegFrame(20000, 10)}), true, 20000, 10},
-        {"JPEG with stray bytes, fill bytes and a restart marker between segments",
-         joined({soi, app0, bytes({1, 2, 0xFF, 0x00, 3}), bytes({0xFF, 0xFF, 0xFF, 0xD3}), jpegFrame(640, 9000, 0xC2)}),
-         true, 640, 9000},
-        {"JPEG cut before its frame", bytes({0xFF, 0xD8, 0xFF, 0xE0, 0, 200, 'J', 'F', 'I', 'F'}), false, 0, 0},
-        {"JPEG whose scan comes before any frame",
-         joined({soi, jpegSegment(0xDA, bytes({1, 1, 0, 0, 63, 0})), jpegFrame(9000, 9000)}), false, 0, 0},
-        {"JPEG whose frame header is cut", joined({soi, bytes({0xFF, 0xC0, 0, 11, 8, 0x20})}), false, 0, 0},
-        {"something else", bytes({'P', '6', '\n', '1', ' ', '1'}), false, 0, 0},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.format);
-        uint32_t width = 99, height = 99;
-        EXPECT_EQ(GLTextureManager::declaredImageSize(c.head.data(), c.head.size(), width, height), c.known);
-        if (c.known)
-        {
-            EXPECT_EQ(width, c.width);
-            EXPECT_EQ(height, c.height);
-        }
-    }
-}
-
-// What is refused before decoding: a size above the largest or of nothing,
-// or one of the four signatures without a size the walk finds (the decoder
-// must never find one that the check missed). Other formats go on to the
-// decoder.
-TEST(TextureHeaderSize, RefusedBeforeDecodingAreSizesAboveTheLargestAndSignaturesWithoutOne)
-{
-    struct Case
-    {
-        const char* what;
-        std::vector<uint8_t> head;
-        bool refused;
-    };
-    const Case cases[] = {
-        {"PNG of the largest size", joined({pngSignature, pngHeader(8192, 8192)}), false},
-        {"PNG one wider", joined({pngSignature, pngHeader(8193, 8192)}), true},
-        {"JPEG far above it, late in the file", lateFrameJpeg(), true},
-        {"JPEG without a frame", bytes({0xFF, 0xD8, 0xFF, 0xD9}), true},
-        {"GIF without an image", joined({gifScreen(2, 2), bytes({';'})}), true},
-        {"GIF whose first image is 0 high", joined({gifScreen(255, 256), gifImageDescriptor(255, 0)}), true},
-        {"BMP 0 wide",
-         bytes({'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 0, 0, 0, 0, 9, 0, 0, 0}), true},
-        {"a PNM, which has no signature here", bytes({'P', '6', '\n', '9', '9', '9', '9', '9', ' ', '1'}), false},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(GLTextureManager::GLTextureInternal::imageSizeRefused(c.head.data(), c.head.size(), 8192), c.refused);
-    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -23,6 +24,7 @@
 #include "platform/MessageBox.h"
 #include "platform/PlatformFile.h"
 #include "tests/fuzz/FuzzFiles.h"
+#include "tests/fuzz/FuzzClock.h"
 
 #include <sys/stat.h>
 
@@ -111,8 +113,13 @@ void carryOutMapRequest()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    fuzzclock::useSteppingClock();
     platform::setDialogsEnabled(false);
     mkdir("maps", 0755);
+    // The level file exists from the start, so that no input adds a name to
+    // the folder: a name added in the same tick of the folder's clock as the
+    // game's cached listing of it would send a later lookup another way.
+    fuzzfiles::writeInput("maps/fuzz.brel", nullptr, 0);
     SurfaceTypeManager::initialise();
     GLTextureManager::setHeadless(true);
     GLTextureManager::initialise();
@@ -121,6 +128,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     ParticleManager::initialise();
     FxParticleManager::initalise();
     registerEveryForm();
+    // The fixed run of tests/fuzz/run sets QUENMERE_FUZZ_FIXED: there the
+    // machine's free memory, which `Memory` prints, would make each run's
+    // course differ.
+    if (std::getenv("QUENMERE_FUZZ_FIXED"))
+        GLConsole::removeCommand("Memory");
     return 0;
 }
 

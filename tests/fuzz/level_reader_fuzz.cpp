@@ -21,6 +21,7 @@
 #include "level/LevelLoader.h"
 #include "level/SurfaceTypeManager.h"
 #include "platform/MessageBox.h"
+#include "tests/fuzz/FuzzClock.h"
 
 namespace
 {
@@ -34,6 +35,7 @@ const int fullWater = 128;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    fuzzclock::useSteppingClock();
     platform::setDialogsEnabled(false);
     GLTextureManager::setHeadless(true);
     GLTextureManager::initialise();

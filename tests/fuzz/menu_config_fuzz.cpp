@@ -2,7 +2,9 @@
 // chooses one of the eleven files (the ten menus' own and the general one),
 // the rest becomes that file, and the menu switcher builds all ten menus from
 // it and from the shipped files. Textures and sounds named by the files are
-// not there, so every one of them fails as a missing file does.
+// not there, so every one of them fails as a missing file does. The menus'
+// timers read a clock that steps a millisecond at each reading, not the real
+// one, so that an input takes the same course on every run.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +18,7 @@
 #include "menus/GameMenus.h"
 #include "platform/AudioDevice.h"
 #include "platform/PlatformFile.h"
+#include "tests/fuzz/FuzzClock.h"
 #include "tests/fuzz/FuzzFiles.h"
 
 namespace
@@ -40,6 +43,7 @@ std::string readWhole(const char* path)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    fuzzclock::useSteppingClock();
     GLTextureManager::setHeadless(true);
     GLTextureManager::initialise();
     platform::AudioDevice::selectBackend(platform::AudioBackend::Manual);

@@ -3,12 +3,21 @@
 // stream with its own decoding thread into the mixer, paused and resumed as
 // the music system does, played to the end of a one-shot, then looped across
 // the seam from the last frame to the first.
+//
+// The fixed run of tests/fuzz/run sets QUENMERE_FUZZ_FIXED: there the
+// stream's decoding thread would make each run's coverage depend on the
+// scheduler, so the decoder is driven on this thread instead, through the
+// calls the stream makes of it (reads piece by piece, and the seeks of a
+// pause, the middle, the end and the loop's seam).
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "platform/AudioDevice.h"
+#include "platform/MusicDecoder.h"
 #include "platform/MusicStream.h"
 #include "platform/PlatformFile.h"
 #include "tests/fuzz/FuzzFiles.h"
@@ -27,6 +36,47 @@ void render(uint32_t frames)
     AudioDevice::render(out.data(), frames);
 }
 
+bool fixedRun = false;
+
+// Reads up to `frames` frames in the stream's pieces; at the end of the file
+// a looping stream starts again from the first frame, once.
+void readPieces(platform::MusicDecoder& decoder, uint64_t frames, bool looping)
+{
+    static std::vector<int16_t> piece;
+    const uint32_t pieceFrames = 1024;
+    piece.resize(static_cast<size_t>(pieceFrames) * decoder.getChannels());
+    bool wrapped = false;
+    for (uint64_t done = 0; done < frames;)
+    {
+        long got = decoder.read(piece.data(), pieceFrames);
+        if (got <= 0 && looping && !wrapped && decoder.getLength() > 0 && decoder.seek(0))
+        {
+            wrapped = true;
+            got = decoder.read(piece.data(), pieceFrames);
+        }
+        if (got <= 0)
+            return;
+        done += static_cast<uint64_t>(got);
+    }
+}
+
+void decodeAsTheStreamDoes(const char* path)
+{
+    std::unique_ptr<platform::MusicDecoder> decoder = platform::MusicDecoder::open(path);
+    if (!decoder)
+        return;
+    const uint64_t length = decoder->getLength();
+    // About what the stream decodes ahead: a second of the file.
+    const uint64_t ahead = decoder->getSampleRate();
+    readPieces(*decoder, ahead, false);
+    decoder->seek(length / 2);
+    readPieces(*decoder, ahead, false);
+    decoder->seek(length > 500 ? length - 500 : 0);
+    readPieces(*decoder, ahead, false);
+    decoder->seek(length > 200 ? length - 200 : 0);
+    readPieces(*decoder, ahead, true);
+}
+
 // A pause and a resume as the music system makes them.
 void pauseAndResume(MusicStream* stream)
 {
@@ -41,6 +91,7 @@ void pauseAndResume(MusicStream* stream)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    fixedRun = std::getenv("QUENMERE_FUZZ_FIXED") != nullptr;
     AudioDevice::selectBackend(platform::AudioBackend::Manual);
     // Held for the whole run, as the game holds it.
     AudioDevice::open();
@@ -51,6 +102,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzzfiles::writeInput("fuzz.music", data, size);
     platform::clearPathCache();
+    if (fixedRun)
+    {
+        decodeAsTheStreamDoes("fuzz.music");
+        return 0;
+    }
     MusicStream* stream = MusicStream::open("fuzz.music");
     if (!stream)
         return 0;
