@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <map>
 #include <mutex>
 #include <tuple>
 
@@ -95,9 +94,15 @@ std::string joinPath(const std::string& folder, const std::string& name)
 
 // Directory listings, keyed by the folder's identity and checked against its
 // modification time, so a file created since the last look is found and a
-// change of working directory cannot mix up two folders.
+// change of working directory cannot mix up two folders. The game looks into
+// a handful of folders, so they are searched in turn: which of them is found
+// where then follows the order the game first looked into them, not the
+// order of their inode numbers, which the file system chooses anew for each
+// copy of the data (and with it the branches a fuzzing run covers).
 struct Listing
 {
+    dev_t device;
+    ino_t inode;
     timespec modified;
     std::vector<std::string> names; // sorted by upper-cased name
 };
@@ -105,9 +110,9 @@ struct Listing
 std::mutex cacheMutex;
 
 // Built on first use, so that lookups from other globals' constructors work.
-std::map<std::pair<dev_t, ino_t>, Listing>& listings()
+std::vector<Listing>& listings()
 {
-    static std::map<std::pair<dev_t, ino_t>, Listing> cache;
+    static std::vector<Listing> cache;
     return cache;
 }
 
@@ -140,23 +145,23 @@ std::string findNoCase(const std::string& folder, const std::string& name)
     struct stat info{};
     if (stat(folder.empty() ? "." : folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
         return std::string();
-    const std::pair<dev_t, ino_t> key(info.st_dev, info.st_ino);
-
     std::lock_guard<std::mutex> lock(cacheMutex);
     auto& listingCache = listings();
-    auto it = listingCache.find(key);
+    auto it = std::find_if(listingCache.begin(), listingCache.end(), [&info](const Listing& listing) {
+        return listing.device == info.st_dev && listing.inode == info.st_ino;
+    });
     bool fresh = false;
-    if (it == listingCache.end() || !sameTime(it->second.modified, info.st_mtim))
+    if (it == listingCache.end() || !sameTime(it->modified, info.st_mtim))
     {
-        Listing listing;
-        listing.modified = info.st_mtim;
-        listing.names = readFolderNames(folder);
-        it = listingCache.insert_or_assign(key, std::move(listing)).first;
+        if (it == listingCache.end())
+            it = listingCache.insert(it, Listing{info.st_dev, info.st_ino, {}, {}});
+        it->modified = info.st_mtim;
+        it->names = readFolderNames(folder);
         fresh = true;
     }
     for (int attempt = 0; attempt < 2; ++attempt)
     {
-        for (const std::string& candidate : it->second.names)
+        for (const std::string& candidate : it->names)
         {
             if (!equalNoCase(candidate, name))
                 continue;
@@ -170,7 +175,7 @@ std::string findNoCase(const std::string& folder, const std::string& name)
         // Folder timestamps are coarse: a file made or renamed in the same
         // tick as the cached listing leaves the time unchanged. A miss, or a
         // hit that is gone, reads the folder again.
-        it->second.names = readFolderNames(folder);
+        it->names = readFolderNames(folder);
         fresh = true;
     }
     return std::string();
