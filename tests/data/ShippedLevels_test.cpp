@@ -316,15 +316,18 @@ public:
 
 bool centreRightOf(float x) { return waterCentre().x > x; }
 
-// How long the scripted run, which wastes no time, may take. A level's length
-// comes from its play, not from waiting on its machines: under a minute it is
-// hardly a level, and beyond five minutes even a good run earns little of the
-// time score (full up to 160 s, none from 480 s), of which a player's first
-// tries, slower than the script, still earn a part. The run must keep most of
-// the water for the water score.
-constexpr float kFastestRun = 60.0f;
-constexpr float kSlowestGoodRun = 300.0f;
-constexpr unsigned kWaterKept = 100;
+// How long the scripted run, which wastes no time, may take at 60 Hz: such a
+// run earns the whole time score (full up to 160 s, none from 480 s), and a
+// new player, slower, earns a part of it, so the time score tells runs apart.
+// On a slow machine's long frames the same play may take a little longer.
+// The run keeps nearly all the water: no crossing may cost a drop.
+constexpr float kFastestRun = 100.0f;
+constexpr float kSlowestGoodRun = 200.0f;
+constexpr float kSlowestRunOnLongFrames = 260.0f;
+constexpr unsigned kWaterKept = 120;
+// A level is a puzzle only if its play turns the level both ways, again and
+// again: the scripted run changes the direction of the tilt at least so often.
+constexpr int kFewestTiltReversals = 6;
 
 // Each shipped level's scripted run, written by its script in tools/levels/.
 
@@ -549,8 +552,29 @@ TEST_P(ShippedLevelAtFramePace, IsWonInTimeKeepingTheWater)
     RecordProperty("seconds", std::to_string(seconds));
     RecordProperty("drops", std::to_string(water));
     EXPECT_GE(seconds, kFastestRun) << "too short to be a level";
-    EXPECT_LE(seconds, kSlowestGoodRun);
+    EXPECT_LE(seconds, pace.milliseconds <= 1000.0 / 60.0 ? kSlowestGoodRun : kSlowestRunOnLongFrames);
     EXPECT_GE(water, kWaterKept) << "water lost on the way";
+}
+
+// The scripted runs tilt the level one way and then the other, not one way
+// all the time: the count of changes from a tilt to the right to one to the
+// left or back, steps held level between them not counting.
+TEST(ShippedLevelPlans, TurnTheLevelBothWaysAgainAndAgain)
+{
+    for (const ShippedLevel& level : kShippedLevels)
+    {
+        int reversals = 0;
+        float last = 0.0f;
+        for (const Step& step : level.plan())
+        {
+            if (step.angle == 0.0f)
+                continue;
+            if (last != 0.0f && (step.angle > 0.0f) != (last > 0.0f))
+                ++reversals;
+            last = step.angle;
+        }
+        EXPECT_GE(reversals, kFewestTiltReversals) << level.name;
+    }
 }
 
 std::string paceName(const FramePace& pace)
