@@ -15,6 +15,7 @@
 #include "gui/GuiAnimatedButton.h"
 #include "gui/GuiScreen.h"
 #include "menus/MenuBuilder.h"
+#include "platform/VirtualKeys.h"
 
 #include <GL/gl.h>
 
@@ -29,10 +30,6 @@ namespace
 {
 
 const char* const saveFailureCaption = "High scores";
-
-const unsigned keyBackspace = 8;
-const unsigned keyEnter = 13;
-const unsigned keyEscape = 27;
 
 } // namespace
 
@@ -322,13 +319,13 @@ void HighScores::keyboardPressed(unsigned key)
     if (closing)
         return;
     // Escape confirms the name like Enter; there is no way to cancel.
-    if (key == keyEnter || key == keyEscape)
+    if (key == virtualKey::Enter || key == virtualKey::Escape)
     {
         continueButton->mousePressed(0, 0, 1);
         closing = true;
         return;
     }
-    if (key == keyBackspace)
+    if (key == virtualKey::Backspace)
     {
         if (nameLength > 0)
         {
