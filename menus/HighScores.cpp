@@ -103,13 +103,31 @@ bool HighScores::keepRefusedFileAside(const HighScoreFile::Identity& refused)
 bool HighScores::saveScores()
 {
     TRACE("HighScores::saveScores");
-    saveFailure.clear();
-    if (refusedFileInPlace && !keepRefusedFileAside(refusedFile))
-        saveFailure = std::string("the damaged file ") + HighScoreFile::shownName + " could not be kept aside";
-    else
-        saveFailure = HighScoreFile::save(scores, keepRefusedFileAside);
-    if (saveFailure.empty())
+    HighScoreFile::SaveResult saved;
+    saved.outcome = HighScoreFile::RefusedInPlace;
+    saved.refused = refusedFile;
+    if (!refusedFileInPlace)
+        saved = HighScoreFile::save(scores);
+    // Each refused file found in place is kept aside before the table goes
+    // there; another copy of the game can put only so many there meanwhile.
+    for (int attempt = 0; attempt < 3 && saved.outcome == HighScoreFile::RefusedInPlace; ++attempt)
+    {
+        if (!keepRefusedFileAside(saved.refused))
+            break;
+        saved = HighScoreFile::save(scores);
+    }
+    switch (saved.outcome)
+    {
+    case HighScoreFile::Saved:
+        saveFailure.clear();
         return true;
+    case HighScoreFile::RefusedInPlace:
+        saveFailure = std::string("the damaged file ") + HighScoreFile::shownName + " could not be kept aside";
+        break;
+    case HighScoreFile::Failed:
+        saveFailure = saved.failure;
+        break;
+    }
 
     const std::string message =
         "The high scores could not be saved to " + std::string(HighScoreFile::shownName) + " (" + saveFailure + ").";
@@ -141,6 +159,12 @@ void HighScores::addHighScore(HighScoreEntry entry)
             return;
         }
     }
+}
+
+const HighScoreEntry& HighScores::row(unsigned int place)
+{
+    TRACE("HighScores::row");
+    return scores[place];
 }
 
 bool HighScores::scoreQualifies(unsigned score)
