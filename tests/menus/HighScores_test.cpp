@@ -83,6 +83,15 @@ protected:
         std::ofstream(folder + "/sav/scores.sav", std::ios::binary) << bytes;
         platform::clearPathCache();
     }
+    // "sav/scores.sav" as a link to "elsewhere/table", which holds the bytes.
+    void linkScoreFileElsewhere(const std::string& bytes)
+    {
+        ASSERT_EQ(mkdir("elsewhere", 0755), 0);
+        std::ofstream(folder + "/elsewhere/table", std::ios::binary) << bytes;
+        ASSERT_EQ(mkdir("sav", 0755), 0);
+        ASSERT_EQ(symlink("../elsewhere/table", "sav/scores.sav"), 0);
+        platform::clearPathCache();
+    }
     std::string readScoreFile(const std::string& name = "scores.sav")
     {
         std::ifstream in(folder + "/sav/" + name, std::ios::binary);
@@ -300,11 +309,7 @@ TEST_F(HighScoresTest, AFailedSaveLeavesThePreviousTableAndTellsThePlayerOnce)
 // stays.
 TEST_F(HighScoresTest, AFileThatIsALinkIsSavedWhereItPoints)
 {
-    ASSERT_EQ(mkdir("elsewhere", 0755), 0);
-    std::ofstream(folder + "/elsewhere/table", std::ios::binary) << fileWithNames("ALICE", 123456);
-    ASSERT_EQ(mkdir("sav", 0755), 0);
-    ASSERT_EQ(symlink("../elsewhere/table", "sav/scores.sav"), 0);
-    platform::clearPathCache();
+    linkScoreFileElsewhere(fileWithNames("ALICE", 123456));
     HighScores::loadScores();
     EXPECT_STREQ(HighScoresTestAccess::scores()[0].name, "ALICE");
     HighScoresTestAccess::scores()[0].score = 654321;
@@ -323,11 +328,7 @@ TEST_F(HighScoresTest, AFileThatIsALinkIsSavedWhereItPoints)
 // aside, never renames its table over them, and the table loads back.
 TEST_F(HighScoresTest, ADamagedFileBehindALinkIsKeptAndTheTableLoadsBack)
 {
-    ASSERT_EQ(mkdir("elsewhere", 0755), 0);
-    std::ofstream(folder + "/elsewhere/table", std::ios::binary) << fileWithNames("ALICE", 123456);
-    ASSERT_EQ(mkdir("sav", 0755), 0);
-    ASSERT_EQ(symlink("../elsewhere/table", "sav/scores.sav"), 0);
-    platform::clearPathCache();
+    linkScoreFileElsewhere(fileWithNames("ALICE", 123456));
     HighScores::loadScores();
     const std::string damaged = "not a table";
     std::ofstream(folder + "/elsewhere/table", std::ios::binary | std::ios::trunc) << damaged;
