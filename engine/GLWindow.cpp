@@ -12,6 +12,7 @@
 #include "engine/StringHelpers.h"
 #include "engine/Timer.h"
 #include "platform/MessageBox.h"
+#include "platform/VirtualKeys.h"
 #include "platform/X11Window.h"
 
 unsigned long GLWindow::windowHandle = 0;
@@ -80,9 +81,7 @@ bool windowIsDoubleClick(const X11Event& event)
 bool windowIsSystemKey(const X11Event& event)
 {
     TRACE("windowIsSystemKey");
-    const unsigned virtualKeyMenu = 0x12;
-    const unsigned virtualKeyF10 = 0x79;
-    return event.altHeld || event.key == virtualKeyMenu || event.key == virtualKeyF10;
+    return event.altHeld || event.key == virtualKey::Alt || event.key == virtualKey::F10;
 }
 
 X11Window& windowPlatform()
@@ -329,8 +328,7 @@ void GLWindow::windowProcedure(const X11Event& event)
         if (windowIsSystemKey(event))
         {
             // Alt+F4 closes the window, also where no window manager does.
-            const unsigned virtualKeyF4 = 0x73;
-            if (event.altHeld && event.key == virtualKeyF4)
+            if (event.altHeld && event.key == virtualKey::F4)
             {
                 X11Event closeRequest;
                 closeRequest.type = X11Event::CloseRequest;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/VirtualKeys.h"
 #include "platform/X11Connection.h"
 #include "platform/X11EventTranslator.h"
 #include "platform/X11Keyboard.h"
@@ -677,7 +678,7 @@ bool X11Window::keyHeld(unsigned key)
 {
     if (!impl->connection.display || key > 255)
         return false;
-    if (key == 1 || key == 2 || key == 4)
+    if (key == virtualKey::LeftButton || key == virtualKey::RightButton || key == virtualKey::MiddleButton)
     {
         int x = 0;
         int y = 0;
