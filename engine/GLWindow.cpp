@@ -376,8 +376,6 @@ void GLWindow::windowProcedure(const X11Event& event)
         // button, so every loop that pumps it ends.
         close();
         break;
-    case X11Event::Iconified:
-    case X11Event::Restored:
     case X11Event::NoEvent:
         break;
     }

@@ -191,14 +191,15 @@ bool X11EventTranslator::onReparent(const XReparentEvent& event, X11Event&)
     return false;
 }
 
-bool X11EventTranslator::onProperty(const XPropertyEvent& event, X11Event& out)
+// Minimised and restored are no events of their own: the pump's readers ask
+// the state (isIconified) when they need it.
+bool X11EventTranslator::onProperty(const XPropertyEvent& event, X11Event&)
 {
     if (event.atom == x.netFrameExtents)
         geometry.noteFrameExtentsChanged();
-    if (event.atom != x.wmState || !state.noteWmState())
-        return false;
-    out.type = state.minimised() ? X11Event::Iconified : X11Event::Restored;
-    return true;
+    if (event.atom == x.wmState)
+        state.noteWmState();
+    return false;
 }
 
 bool X11EventTranslator::onClientMessage(const XClientMessageEvent& event, X11Event& out)
@@ -245,20 +246,16 @@ bool X11EventTranslator::onFocusOut(const XFocusChangeEvent& event, X11Event& ou
     return true;
 }
 
-bool X11EventTranslator::onUnmap(const XUnmapEvent& event, X11Event& out)
+bool X11EventTranslator::onUnmap(const XUnmapEvent& event, X11Event&)
 {
-    if (!state.noteUnmap(event))
-        return false;
-    out.type = X11Event::Iconified;
-    return true;
+    state.noteUnmap(event);
+    return false;
 }
 
-bool X11EventTranslator::onMap(const XMapEvent& event, X11Event& out)
+bool X11EventTranslator::onMap(const XMapEvent& event, X11Event&)
 {
-    if (!state.noteMap(event))
-        return false;
-    out.type = X11Event::Restored;
-    return true;
+    state.noteMap(event);
+    return false;
 }
 
 // Another client destroyed the window (as `xdotool windowclose` does). A
