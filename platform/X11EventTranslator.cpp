@@ -1,5 +1,9 @@
 #include "platform/X11EventTranslator.h"
 
+#include <unistd.h>
+
+#include <chrono>
+
 X11EventTranslator::X11EventTranslator(X11Connection& connection, X11Keyboard& keyboard, X11Pointer& pointer,
                                        X11WindowGeometry& geometry, X11WindowState& state)
     : x(connection), keyboard(keyboard), pointer(pointer), geometry(geometry), state(state)
@@ -38,6 +42,26 @@ bool X11EventTranslator::next(X11Event& event)
     event = pending.front();
     pending.pop_front();
     return true;
+}
+
+bool X11EventTranslator::pumpUntil(const std::function<bool(const XEvent&)>& answers, int milliseconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    XEvent event;
+    while (!x.windowGone())
+    {
+        while (take(event))
+        {
+            const bool answered = answers(event);
+            translate(event);
+            if (answered)
+                return true;
+        }
+        if (std::chrono::steady_clock::now() >= end)
+            break;
+        usleep(500);
+    }
+    return false;
 }
 
 bool X11EventTranslator::take(XEvent& event)
