@@ -64,6 +64,12 @@ bool X11EventTranslator::pumpUntil(const std::function<bool(const XEvent&)>& ans
     return false;
 }
 
+void X11EventTranslator::forgetGeometry()
+{
+    geometry.forget();
+    pointer.forget();
+}
+
 bool X11EventTranslator::take(XEvent& event)
 {
     Window target = x.window;
@@ -203,6 +209,9 @@ bool X11EventTranslator::isAutoRepeatRelease(const XKeyEvent& event)
 
 bool X11EventTranslator::onConfigure(const XConfigureEvent& event, X11Event& out)
 {
+    // A moved or resized window moves the client coordinates under a still
+    // pointer, and no motion says so.
+    pointer.forget();
     if (!geometry.noteConfigure(event, out.width, out.height))
         return false;
     out.type = X11Event::Resized;
@@ -246,7 +255,7 @@ bool X11EventTranslator::noteFocusChange(const XFocusChangeEvent& event)
 {
     keyboard.noteFocusChange();
     state.noteFocusChange();
-    geometry.forget();
+    forgetGeometry();
     return X11WindowState::isWindowFocusChange(event);
 }
 

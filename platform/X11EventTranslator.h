@@ -34,6 +34,10 @@ public:
     // What is pending is read at least once. False when no event answered
     // in time or the window is gone.
     bool pumpUntil(const std::function<bool(const XEvent&)>& answers, int milliseconds);
+    // The window changed its own size, position or full screen: its geometry
+    // is asked again at its next use, and so is the pointer's position in
+    // the client area, which moves with the window.
+    void forgetGeometry();
     // Drops what is queued (the window is gone or new).
     void clear();
 

@@ -102,7 +102,7 @@ void X11WindowManager::setFullscreen(bool on)
     if (on)
         XRaiseWindow(x.display, x.window);
     XSync(x.display, False);
-    geometry.forget();
+    events.forgetGeometry();
 }
 
 bool X11WindowManager::fullscreen() const
