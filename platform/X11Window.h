@@ -205,8 +205,7 @@ public:
     // Waits until the server has handled every request so far.
     void sync();
 
-    struct Impl;
-
 private:
+    struct Impl;
     Impl* impl;
 };
