@@ -10,6 +10,7 @@
 #include "game/Game.h"
 #include "level/LevelGeometryRenderer.h"
 #include "platform/PlatformMemory.h"
+#include "platform/VirtualKeys.h"
 
 #include <GL/gl.h>
 
@@ -589,7 +590,7 @@ void GLConsole::endEdit()
     historyIndex = -1;
 }
 
-void GLConsole::keyPressed(int virtualKey)
+void GLConsole::keyPressed(int key)
 {
     TRACE("GLConsole::keyPressed");
     int length = static_cast<int>(std::strlen(inputLine));
@@ -598,9 +599,9 @@ void GLConsole::keyPressed(int virtualKey)
     if (cursorPosition < 0)
         cursorPosition = 0;
 
-    switch (virtualKey)
+    switch (key)
     {
-    case 8: // Backspace
+    case virtualKey::Backspace:
         if (cursorPosition > 0)
         {
             std::memmove(inputLine + cursorPosition - 1, inputLine + cursorPosition, length - cursorPosition + 1);
@@ -608,11 +609,11 @@ void GLConsole::keyPressed(int virtualKey)
             endEdit();
         }
         break;
-    case 9: // Tab
+    case virtualKey::Tab:
         autoCompleteCommand();
         historyIndex = -1;
         break;
-    case 13: // Return
+    case virtualKey::Enter:
     {
         print("\n");
         print(inputLine);
@@ -626,25 +627,25 @@ void GLConsole::keyPressed(int virtualKey)
         completionPrefix.clear();
         break;
     }
-    case 27: // Escape
+    case virtualKey::Escape:
         std::memset(inputLine, 0, sizeof inputLine);
         cursorPosition = 0;
         endEdit();
         break;
-    case 35: // End
+    case virtualKey::End:
         cursorPosition = length;
         break;
-    case 36: // Home
+    case virtualKey::Home:
         cursorPosition = 0;
         break;
-    case 37: // Left
+    case virtualKey::Left:
         if (cursorPosition > 0)
             --cursorPosition;
         break;
-    case 38: // Up
-    case 40: // Down
+    case virtualKey::Up:
+    case virtualKey::Down:
     {
-        int i = historyIndex + (virtualKey == 38 ? 1 : -1);
+        int i = historyIndex + (key == virtualKey::Up ? 1 : -1);
         if (i >= 0 && i < historySize && !history[i].empty())
         {
             historyIndex = i;
@@ -653,21 +654,21 @@ void GLConsole::keyPressed(int virtualKey)
         }
         break;
     }
-    case 39: // Right
+    case virtualKey::Right:
         if (cursorPosition < length)
             ++cursorPosition;
         break;
-    case 46: // Delete
+    case virtualKey::Delete:
         if (cursorPosition < length)
             std::memmove(inputLine + cursorPosition, inputLine + cursorPosition + 1, length - cursorPosition);
         endEdit();
         break;
     default:
     {
-        char c = GLWindow::keyboardKeyToAscii(virtualKey);
+        char c = GLWindow::keyboardKeyToAscii(key);
         if (c == 0)
             break;
-        bool insertMode = GLWindow::keyboardKeyToggled(45);
+        bool insertMode = GLWindow::keyboardKeyToggled(virtualKey::Insert);
         if (insertMode || cursorPosition == length)
         {
             if (length >= inputLineSize - 1)
@@ -804,7 +805,7 @@ void GLConsole::drawInputBufferContents()
     int caretColumn = cursorPosition < columns - 1 ? cursorPosition : columns - 1;
     float x0 = static_cast<float>(caretColumn * fontSize);
     float bottom = static_cast<float>((rows + 3) * fontSize);
-    bool insertMode = GLWindow::keyboardKeyToggled(45);
+    bool insertMode = GLWindow::keyboardKeyToggled(virtualKey::Insert);
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_BLEND);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);

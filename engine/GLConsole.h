@@ -16,7 +16,7 @@
 //   GLConsole::clear();                        // empty ring, empty input line
 //   GLConsole::addCommand("Gravity", &conCmdGravity);
 //   std::strcpy(GLConsole::inputLine, "gravity 9.81");
-//   GLConsole::keyPressed(13);                 // Return: echoes the line, stores
+//   GLConsole::keyPressed(virtualKey::Enter);  // echoes the line, stores
 //                                              // it in the history, runs it
 //   // or, without the echo and history: GLConsole::runCommand();
 //   std::string out = GLConsole::getOutputText();  // everything printed since clear()
@@ -100,7 +100,7 @@ public:
     static void callStringFunction(GLConsoleCommand command, std::string rest);
 
     // ---- input and display ----
-    static void keyPressed(int virtualKey);
+    static void keyPressed(int key);
     static void draw();
     static void drawOutputBufferContents(unsigned int start);
     static void drawInputBufferContents();

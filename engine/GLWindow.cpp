@@ -12,6 +12,7 @@
 #include "engine/StringHelpers.h"
 #include "engine/Timer.h"
 #include "platform/MessageBox.h"
+#include "platform/VirtualKeys.h"
 #include "platform/X11Window.h"
 
 unsigned long GLWindow::windowHandle = 0;
@@ -80,9 +81,7 @@ bool windowIsDoubleClick(const X11Event& event)
 bool windowIsSystemKey(const X11Event& event)
 {
     TRACE("windowIsSystemKey");
-    const unsigned virtualKeyMenu = 0x12;
-    const unsigned virtualKeyF10 = 0x79;
-    return event.altHeld || event.key == virtualKeyMenu || event.key == virtualKeyF10;
+    return event.altHeld || event.key == virtualKey::Alt || event.key == virtualKey::F10;
 }
 
 X11Window& windowPlatform()
@@ -329,8 +328,7 @@ void GLWindow::windowProcedure(const X11Event& event)
         if (windowIsSystemKey(event))
         {
             // Alt+F4 closes the window, also where no window manager does.
-            const unsigned virtualKeyF4 = 0x73;
-            if (event.altHeld && event.key == virtualKeyF4)
+            if (event.altHeld && event.key == virtualKey::F4)
             {
                 X11Event closeRequest;
                 closeRequest.type = X11Event::CloseRequest;
@@ -351,8 +349,6 @@ void GLWindow::windowProcedure(const X11Event& event)
     case X11Event::Resized:
         if (eventListener)
             eventListener->windowResized();
-        if (exists())
-            glViewport(0, 0, event.width, event.height);
         break;
     case X11Event::CloseRequest:
         if (eventListener)
@@ -378,8 +374,6 @@ void GLWindow::windowProcedure(const X11Event& event)
         // button, so every loop that pumps it ends.
         close();
         break;
-    case X11Event::Iconified:
-    case X11Event::Restored:
     case X11Event::NoEvent:
         break;
     }
@@ -529,7 +523,6 @@ void GLWindow::setSize(int width, int height)
     int clientWidth = width - left - right;
     int clientHeight = height - top - bottom;
     platformWindow->resizeClient(clientWidth > 0 ? clientWidth : 1, clientHeight > 0 ? clientHeight : 1);
-    glViewport(0, 0, getClientWidth(), getClientHeight());
 }
 
 void GLWindow::setClientSize(int width, int height)
@@ -540,7 +533,6 @@ void GLWindow::setClientSize(int width, int height)
     int left, right, top, bottom;
     platformWindow->frameExtents(left, right, top, bottom);
     setSize(width + left + right, height + top + bottom);
-    glViewport(0, 0, width, height);
 }
 
 void GLWindow::center()
@@ -583,7 +575,6 @@ void GLWindow::setFullscreen(bool on, int width, int height)
         setClientSize(width, height);
         setPosition(0, 0);
         fullscreen = true;
-        glViewport(0, 0, getClientWidth(), getClientHeight());
     }
     else
     {
@@ -940,16 +931,36 @@ void GLWindow::getExtensionList(std::list<std::string>& list)
         slSeparateArgs(reinterpret_cast<const char*>(text), list);
 }
 
+namespace
+{
+
+// The viewport is set here alone, where every frame begins to draw, from the
+// client size the window has: a resize by the player, by the window manager
+// or by a full-screen switch shows in the next frame, and a size asked for
+// that the window did not get is never drawn into. Answers the client size
+// (0 by 0 without a window); the viewport is at least one pixel.
+void windowViewportToClient(int& width, int& height)
+{
+    TRACE("windowViewportToClient");
+    width = GLWindow::getClientWidth();
+    height = GLWindow::getClientHeight();
+    glViewport(0, 0, width > 1 ? width : 1, height > 1 ? height : 1);
+}
+
+} // namespace
+
 void GLWindow::glBeginDraw2d()
 {
     TRACE("GLWindow::glBeginDraw2d");
-    float width = static_cast<float>(getClientWidth());
-    float height = static_cast<float>(getClientHeight());
+    int clientWidth = 0;
+    int clientHeight = 0;
+    windowViewportToClient(clientWidth, clientHeight);
+    float width = static_cast<float>(clientWidth);
+    float height = static_cast<float>(clientHeight);
     if (width < 1.0f)
         width = 1.0f;
     if (height < 1.0f)
         height = 1.0f;
-    glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glScalef(2.0f / width, -2.0f / height, 1.0f);
@@ -961,14 +972,16 @@ void GLWindow::glBeginDraw2d()
 void GLWindow::glBeginDraw3d(float fovy, float zNear, float zFar)
 {
     TRACE("GLWindow::glBeginDraw3d");
-    float width = static_cast<float>(getClientWidth());
-    float height = static_cast<float>(getClientHeight());
+    int clientWidth = 0;
+    int clientHeight = 0;
+    windowViewportToClient(clientWidth, clientHeight);
+    float width = static_cast<float>(clientWidth);
+    float height = static_cast<float>(clientHeight);
     if (width <= 0.0f || height <= 0.0f)
     {
         width = 0.01f;
         height = 0.01f;
     }
-    glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     gluPerspective(fovy, width / height, zNear, zFar);

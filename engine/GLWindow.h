@@ -145,7 +145,10 @@ public:
     static bool extensionSupported(std::string& name);
     static void getExtensionList(std::list<std::string>& list);
 
-    // Drawing
+    // Drawing. A frame begins with glBeginDraw2d or glBeginDraw3d, which set
+    // the viewport to the client size the window has: a resize shows from the
+    // next frame on. Nothing else here sets it; the loading screen's own
+    // context sets its own.
     static void glBeginDraw2d();
     static void glBeginDraw3d(float fovy, float zNear, float zFar);
     static void glPushState();

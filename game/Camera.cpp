@@ -9,6 +9,7 @@
 #include "fluid/ParticleGroupMover.h"
 #include "fluid/ParticleManager.h"
 #include "game/Game.h"
+#include "platform/VirtualKeys.h"
 
 #include <GL/gl.h>
 
@@ -40,9 +41,6 @@ namespace
 {
 
 const float maxZoom = 2.5f;
-
-const unsigned keyLeft = 0x25;
-const unsigned keyRight = 0x27;
 
 void drawNewShakeTarget()
 {
@@ -271,9 +269,9 @@ void Camera::doTurning(float dt)
     float turn = 0.0f;
     // Read every update: from the state the message pump keeps, not by
     // asking the window system each time.
-    if (GLWindow::keyHeldByEvents(keyLeft))
+    if (GLWindow::keyHeldByEvents(virtualKey::Left))
         turn += keyboardTurnSpeed;
-    if (GLWindow::keyHeldByEvents(keyRight))
+    if (GLWindow::keyHeldByEvents(virtualKey::Right))
         turn -= keyboardTurnSpeed;
     int mouseDx = 0;
     int mouseDy = 0;

@@ -28,6 +28,7 @@
 #include "game/SoundSourceManager.h"
 #include "game/TriggerFunctions.h"
 #include "game/TriggerManager.h"
+#include "platform/VirtualKeys.h"
 #include "level/DynamicPolygonRenderer.h"
 #include "level/Level.h"
 #include "level/LevelGeometryRenderer.h"
@@ -214,16 +215,6 @@ const int tickSampleBlock = 32;
 const float frameSampleScale = 1.0f / float(frameSampleBlock);
 const double tickSampleScale = 1.0 / double(tickSampleBlock);
 const int fullWater = 128;
-
-const unsigned keyPause = 0x13;
-const unsigned keyEscape = 0x1B;
-const unsigned keyPageUp = 0x21;
-const unsigned keyPageDown = 0x22;
-const unsigned keyLeft = 0x25;
-const unsigned keyUp = 0x26;
-const unsigned keyRight = 0x27;
-const unsigned keyDown = 0x28;
-const unsigned keyConsole = 0xDF;
 
 uint32_t lowTicks()
 {
@@ -732,21 +723,21 @@ void Game::checkFreeCameraInput()
     if (consoleOpen)
         return;
     float step = 500.0f / freeCameraZoom * frameTime;
-    if (GLWindow::keyboardKeyPressed(keyUp))
+    if (GLWindow::keyboardKeyPressed(virtualKey::Up))
         freeCameraOffset[1] -= step;
-    if (GLWindow::keyboardKeyPressed(keyDown))
+    if (GLWindow::keyboardKeyPressed(virtualKey::Down))
         freeCameraOffset[1] += step;
-    if (GLWindow::keyboardKeyPressed(keyLeft))
+    if (GLWindow::keyboardKeyPressed(virtualKey::Left))
         freeCameraOffset[0] -= step;
-    if (GLWindow::keyboardKeyPressed(keyRight))
+    if (GLWindow::keyboardKeyPressed(virtualKey::Right))
         freeCameraOffset[0] += step;
-    if (GLWindow::keyboardKeyPressed(keyPageUp))
+    if (GLWindow::keyboardKeyPressed(virtualKey::PageUp))
     {
         freeCameraZoom *= 1.0f + 5.0f * frameTime;
         if (freeCameraZoom > 100.0f)
             freeCameraZoom = 100.0f;
     }
-    if (GLWindow::keyboardKeyPressed(keyPageDown))
+    if (GLWindow::keyboardKeyPressed(virtualKey::PageDown))
     {
         freeCameraZoom /= 1.0f + 5.0f * frameTime;
         if (freeCameraZoom < 0.01f)
@@ -783,7 +774,7 @@ void Game::keyboardPressed(unsigned key)
     TRACE("Game::keyboardPressed");
     if (consoleOpen)
     {
-        if (key == keyConsole)
+        if (key == virtualKey::Console)
         {
             consoleOpen = 0;
             // The camera reads no pointer while the console is open; what it
@@ -794,7 +785,7 @@ void Game::keyboardPressed(unsigned key)
             GLConsole::keyPressed(int(key));
         return;
     }
-    if (key == keyConsole)
+    if (key == virtualKey::Console)
     {
         consoleOpen = 1;
         return;
@@ -802,7 +793,7 @@ void Game::keyboardPressed(unsigned key)
     int menu = GameMenus::getCurrentMenu();
     if (menu != 0)
     {
-        if (key == keyEscape)
+        if (key == virtualKey::Escape)
         {
             if (menu == 1)
                 GameMenus::setCurrentMenu(6);
@@ -815,13 +806,13 @@ void Game::keyboardPressed(unsigned key)
         }
         return;
     }
-    if (key == keyEscape)
+    if (key == virtualKey::Escape)
     {
         GameMenus::setCurrentMenu(2);
         return;
     }
     char character = GLWindow::keyboardKeyToAscii(key);
-    if (key == keyPause || character == 'P' || character == 'p')
+    if (key == virtualKey::Pause || character == 'P' || character == 'p')
     {
         if (paused)
             MusicSystem::resume();

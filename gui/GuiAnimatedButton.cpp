@@ -8,14 +8,7 @@
 #include "engine/StringHelpers.h"
 #include "gui/GuiScreen.h"
 #include "platform/PlatformFile.h"
-
-namespace
-{
-
-const unsigned keySpace = 32;
-const unsigned keyEnter = 13;
-
-} // namespace
+#include "platform/VirtualKeys.h"
 
 GuiAnimatedButton::GuiAnimatedButton()
     : overSound(nullptr), clickedSound(nullptr), currentFrame(0), frameTime(0.0f), frameRate(10.0f), state(0),
@@ -263,7 +256,7 @@ void GuiAnimatedButton::mousePressed(int, int, int)
 void GuiAnimatedButton::keyboardPressed(unsigned key)
 {
     TRACE("GuiAnimatedButton::keyboardPressed");
-    if (key == keySpace || key == keyEnter)
+    if (key == virtualKey::Space || key == virtualKey::Enter)
         click();
 }
 

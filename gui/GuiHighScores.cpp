@@ -79,7 +79,7 @@ void GuiHighScores::drawScores(float r, float g, float b, float a)
         std::snprintf(number, sizeof number, "%u", i + 1);
         font.drawString(number, left, rowTop, entry, r, g, b, a);
         // A name from a damaged file may fill all its bytes without an end.
-        const HighScoreEntry& row = HighScores::scores[i];
+        const HighScoreEntry& row = HighScores::row(i);
         std::string name(row.name, strnlen(row.name, sizeof row.name));
         font.drawString(name.c_str(), nameColumn, rowTop, entry, r, g, b, a);
         std::snprintf(number, sizeof number, "%u", static_cast<unsigned>(row.score));

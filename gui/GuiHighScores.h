@@ -1,6 +1,6 @@
 #pragma once
 // The ten-entry high-score table as rank, name and score columns under a
-// title row. It reads HighScores::scores afresh at every redraw.
+// title row. It reads the table (HighScores::row) afresh at every redraw.
 
 #include "engine/GLFont.h"
 #include "gui/GuiWidget.h"

@@ -17,62 +17,14 @@ void appendTwoDigits(std::string& text, uint32_t value)
 
 } // namespace
 
-GuiLevelTimeDisplay::GuiLevelTimeDisplay()
-    : timer(), rampUpTime(5.0f), rampUpTimeRemaining(0.0f), fontSize(16.0f), dropShadow(false),
-      dropShadowOffsetX(0.0f), dropShadowOffsetY(0.0f), dropShadowColor{0.0f, 0.0f, 0.0f, 1.0f},
-      predecessor(nullptr)
+GuiLevelTimeDisplay::GuiLevelTimeDisplay() : GuiRampedLabel(5.0f), predecessor(nullptr)
 {
     TRACE("GuiLevelTimeDisplay::GuiLevelTimeDisplay");
-    setColor(0.0f, 0.0f, 0.0f, 1.0f);
-    timer.reset();
 }
 
 GuiLevelTimeDisplay::~GuiLevelTimeDisplay()
 {
     TRACE("GuiLevelTimeDisplay::~GuiLevelTimeDisplay");
-}
-
-void GuiLevelTimeDisplay::setRampUpTime(float seconds)
-{
-    TRACE("GuiLevelTimeDisplay::setRampUpTime");
-    rampUpTime = seconds > 0.01f ? seconds : 0.01f;
-    rampUpTimeRemaining = rampUpTime;
-}
-
-void GuiLevelTimeDisplay::setFont(GLFont newFont)
-{
-    TRACE("GuiLevelTimeDisplay::setFont");
-    font = newFont;
-}
-
-void GuiLevelTimeDisplay::setFontSize(float size)
-{
-    TRACE("GuiLevelTimeDisplay::setFontSize");
-    if (size >= 4.0f)
-        fontSize = size;
-}
-
-void GuiLevelTimeDisplay::setDropShadowOffset(float offsetX, float offsetY)
-{
-    TRACE("GuiLevelTimeDisplay::setDropShadowOffset");
-    dropShadowOffsetX = offsetX;
-    dropShadowOffsetY = offsetY;
-}
-
-void GuiLevelTimeDisplay::setDropShadowColor(float r, float g, float b, float a)
-{
-    TRACE("GuiLevelTimeDisplay::setDropShadowColor");
-    dropShadowColor[0] = r;
-    dropShadowColor[1] = g;
-    dropShadowColor[2] = b;
-    dropShadowColor[3] = a;
-}
-
-void GuiLevelTimeDisplay::reset()
-{
-    TRACE("GuiLevelTimeDisplay::reset");
-    timer.reset();
-    rampUpTimeRemaining = rampUpTime;
 }
 
 std::string GuiLevelTimeDisplay::formatTime(uint32_t milliseconds)
@@ -97,23 +49,9 @@ void GuiLevelTimeDisplay::windowRedrawing()
     // at once.
     if (!predecessor || predecessor->rampUpTimeRemaining <= 0.0f)
     {
-        rampUpTimeRemaining -= timer.elapsedSeconds;
-        float fraction = 1.0f - rampUpTimeRemaining / rampUpTime;
-        if (!(fraction >= 0.0f))
-            fraction = 0.0f;
-        if (fraction > 1.0f)
-            fraction = 1.0f;
+        float fraction = advanceRamp();
         milliseconds = static_cast<uint32_t>(static_cast<long double>(GameRules::levelTimer.elapsedMilliseconds) *
                                              static_cast<long double>(fraction));
     }
-
-    std::string text = formatTime(milliseconds);
-    float left = static_cast<float>(x);
-    float top = static_cast<float>(y);
-    float w = static_cast<float>(width);
-    float h = static_cast<float>(height);
-    if (dropShadow)
-        font.drawStringCentered(text.c_str(), left + dropShadowOffsetX, top + dropShadowOffsetY, w, h, fontSize,
-                                dropShadowColor[0], dropShadowColor[1], dropShadowColor[2], dropShadowColor[3]);
-    font.drawStringCentered(text.c_str(), left, top, w, h, fontSize, color[0], color[1], color[2], color[3]);
+    drawText(formatTime(milliseconds).c_str(), true);
 }

@@ -3,12 +3,11 @@
 #include "audio/Sound.h"
 #include "engine/CallTrace.h"
 #include "engine/GLTexture.h"
+#include "platform/VirtualKeys.h"
 
 namespace
 {
 
-const unsigned keyLeft = 37;
-const unsigned keyRight = 39;
 const float dimmedAlpha = 0.25f;
 
 // An arrow's corner, truncated toward zero. A huge font size or text can put
@@ -187,12 +186,12 @@ void GuiOptionChooser::lostFocus()
 void GuiOptionChooser::keyboardPressed(unsigned key)
 {
     TRACE("GuiOptionChooser::keyboardPressed");
-    if (key == keyLeft)
+    if (key == virtualKey::Left)
     {
         if (currentOption > 0)
             --currentOption;
     }
-    else if (key == keyRight)
+    else if (key == virtualKey::Right)
     {
         if (static_cast<size_t>(currentOption) + 1 < options.size())
             ++currentOption;

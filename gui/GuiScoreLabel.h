@@ -7,11 +7,9 @@
 #include <string>
 
 #include "audio/Sound.h"
-#include "engine/GLFont.h"
-#include "engine/Timer.h"
-#include "gui/GuiWidget.h"
+#include "gui/GuiRampedLabel.h"
 
-class GuiScoreLabel : public GuiWidget
+class GuiScoreLabel : public GuiRampedLabel
 {
 public:
     GuiScoreLabel();
@@ -20,25 +18,9 @@ public:
     void windowRedrawing() override;
     void reset() override;
 
-    // At least 0.01 s; the ramp restarts at the next redraw.
-    void setRampUpTime(float seconds);
     void setRampUpSound(const std::string& fileName);
-    void setFont(GLFont font);
-    // Ignored below 4.
-    void setFontSize(float size);
-    void setDropShadowOffset(float x, float y);
-    void setDropShadowColor(float r, float g, float b, float a);
 
-    Timer timer;
-    float rampUpTime;
-    float rampUpTimeRemaining;
     uint32_t (*scoreFunction)();
-    GLFont font;
-    float fontSize;
-    bool dropShadow;
-    float dropShadowOffsetX;
-    float dropShadowOffsetY;
-    float dropShadowColor[4];
     GuiScoreLabel* predecessor;
     Sound rampUpSound;
 };

@@ -120,6 +120,15 @@ std::string failure(const std::string& doing)
     return doing + ": " + std::strerror(errno);
 }
 
+HighScoreFile::SaveResult failed(const std::string& reason)
+{
+    TRACE("failed");
+    HighScoreFile::SaveResult result;
+    result.outcome = HighScoreFile::Failed;
+    result.failure = reason;
+    return result;
+}
+
 // The process id of a temporary file's name ("scores.sav.1234.tmp"), 0 when
 // the name is not one.
 pid_t temporaryFileOwner(const char* name)
@@ -241,14 +250,14 @@ HighScoreFile::Aside HighScoreFile::keepAside(const Identity& refused)
     return aside;
 }
 
-std::string HighScoreFile::save(const HighScoreEntry (&rows)[rowCount], bool (*keepRefusedAside)(const Identity&))
+HighScoreFile::SaveResult HighScoreFile::save(const HighScoreEntry (&rows)[rowCount])
 {
     TRACE("HighScoreFile::save");
     if (!platform::createDirectory(scoreFolder))
     {
         if (errno == EEXIST)
             errno = ENOTDIR;
-        return failure(std::string("creating the folder ") + scoreFolder);
+        return failed(failure(std::string("creating the folder ") + scoreFolder));
     }
     std::string folder = platform::resolvePath(scoreFolder);
     std::string target = platform::resolvePath(scorePath);
@@ -285,7 +294,7 @@ std::string HighScoreFile::save(const HighScoreEntry (&rows)[rowCount], bool (*k
         fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     }
     if (fd < 0)
-        return failure("creating " + temporaryShown);
+        return failed(failure("creating " + temporaryShown));
     std::string reason;
     if (!writeAll(fd, table.bytes, sizeof(table.bytes)))
         reason = failure("writing " + temporaryShown);
@@ -294,21 +303,18 @@ std::string HighScoreFile::save(const HighScoreEntry (&rows)[rowCount], bool (*k
     // The descriptor is gone after close whatever it answers.
     if (close(fd) != 0 && reason.empty())
         reason = failure("closing " + temporaryShown);
-    if (reason.empty())
-    {
-        // A table that another copy of the game refused and could not keep
-        // aside, or one damaged since: kept aside here before it is replaced.
-        TableBytes current;
-        Identity found;
-        if (readTableFile(target, current, found) && !tableUsable(current) && !keepRefusedAside(found))
-            reason = std::string("the damaged file ") + shownName + " could not be kept aside";
-    }
-    if (reason.empty() && std::rename(temporary.c_str(), target.c_str()) != 0)
+    // A table that another copy of the game refused and could not keep
+    // aside, or one damaged since, is never renamed over.
+    SaveResult result;
+    TableBytes current;
+    if (reason.empty() && readTableFile(target, current, result.refused) && !tableUsable(current))
+        result.outcome = RefusedInPlace;
+    else if (reason.empty() && std::rename(temporary.c_str(), target.c_str()) != 0)
         reason = failure("renaming " + temporaryShown + " to " + shownName);
-    if (!reason.empty())
+    if (!reason.empty() || result.outcome == RefusedInPlace)
     {
         unlink(temporary.c_str());
-        return reason;
+        return reason.empty() ? result : failed(reason);
     }
     // The rename itself reaches the disk with the folder. The table is in the
     // file by now, so a folder that cannot be synced is not a failed save.
@@ -319,6 +325,7 @@ std::string HighScoreFile::save(const HighScoreEntry (&rows)[rowCount], bool (*k
         close(folderFd);
     }
     platform::clearPathCache();
-    return std::string();
+    result.outcome = Saved;
+    return result;
 }
 

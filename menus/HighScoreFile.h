@@ -59,15 +59,27 @@ public:
     // without ever replacing a file.
     static Aside keepAside(const Identity& refused);
 
+    enum SaveOutcome
+    {
+        Saved,           // the file holds the rows
+        RefusedInPlace,  // a refused file is where the table goes: it stays, nothing is saved
+        Failed           // failure says why; the file is as it was
+    };
+    struct SaveResult
+    {
+        SaveOutcome outcome = Failed;
+        Identity refused;     // the refused file found in place
+        std::string failure;  // "writing sav/scores.sav.123.tmp: File too large"
+    };
     // Writes the rows to a temporary file of this process in the folder
     // ("scores.sav.<process id>.tmp"), checks every step, syncs it and
     // renames it over the file. Temporary files of processes that are gone
     // are removed first. A refused file found in place just before the
-    // rename is handed to keepRefusedAside first, and the save fails when
-    // that answers false. On failure the file is as it was, the temporary
-    // file is gone, and the reason is returned ("writing
-    // sav/scores.sav.123.tmp: File too large"); empty on success.
-    static std::string save(const HighScoreEntry (&rows)[rowCount], bool (*keepRefusedAside)(const Identity&));
+    // rename (another copy of the game may have left one) is never renamed
+    // over: the save stops and names it, for the caller to keep it aside
+    // and save again. Whatever the outcome other than Saved, the file is as
+    // it was and the temporary file is gone.
+    static SaveResult save(const HighScoreEntry (&rows)[rowCount]);
 
     // How messages name the file.
     static const char* const shownName;

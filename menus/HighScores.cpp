@@ -15,6 +15,7 @@
 #include "gui/GuiAnimatedButton.h"
 #include "gui/GuiScreen.h"
 #include "menus/MenuBuilder.h"
+#include "platform/VirtualKeys.h"
 
 #include <GL/gl.h>
 
@@ -29,10 +30,6 @@ namespace
 {
 
 const char* const saveFailureCaption = "High scores";
-
-const unsigned keyBackspace = 8;
-const unsigned keyEnter = 13;
-const unsigned keyEscape = 27;
 
 } // namespace
 
@@ -106,13 +103,31 @@ bool HighScores::keepRefusedFileAside(const HighScoreFile::Identity& refused)
 bool HighScores::saveScores()
 {
     TRACE("HighScores::saveScores");
-    saveFailure.clear();
-    if (refusedFileInPlace && !keepRefusedFileAside(refusedFile))
-        saveFailure = std::string("the damaged file ") + HighScoreFile::shownName + " could not be kept aside";
-    else
-        saveFailure = HighScoreFile::save(scores, keepRefusedFileAside);
-    if (saveFailure.empty())
+    HighScoreFile::SaveResult saved;
+    saved.outcome = HighScoreFile::RefusedInPlace;
+    saved.refused = refusedFile;
+    if (!refusedFileInPlace)
+        saved = HighScoreFile::save(scores);
+    // Each refused file found in place is kept aside before the table goes
+    // there; another copy of the game can put only so many there meanwhile.
+    for (int attempt = 0; attempt < 3 && saved.outcome == HighScoreFile::RefusedInPlace; ++attempt)
+    {
+        if (!keepRefusedFileAside(saved.refused))
+            break;
+        saved = HighScoreFile::save(scores);
+    }
+    switch (saved.outcome)
+    {
+    case HighScoreFile::Saved:
+        saveFailure.clear();
         return true;
+    case HighScoreFile::RefusedInPlace:
+        saveFailure = std::string("the damaged file ") + HighScoreFile::shownName + " could not be kept aside";
+        break;
+    case HighScoreFile::Failed:
+        saveFailure = saved.failure;
+        break;
+    }
 
     const std::string message =
         "The high scores could not be saved to " + std::string(HighScoreFile::shownName) + " (" + saveFailure + ").";
@@ -144,6 +159,12 @@ void HighScores::addHighScore(HighScoreEntry entry)
             return;
         }
     }
+}
+
+const HighScoreEntry& HighScores::row(unsigned int place)
+{
+    TRACE("HighScores::row");
+    return scores[place];
 }
 
 bool HighScores::scoreQualifies(unsigned score)
@@ -322,13 +343,13 @@ void HighScores::keyboardPressed(unsigned key)
     if (closing)
         return;
     // Escape confirms the name like Enter; there is no way to cancel.
-    if (key == keyEnter || key == keyEscape)
+    if (key == virtualKey::Enter || key == virtualKey::Escape)
     {
         continueButton->mousePressed(0, 0, 1);
         closing = true;
         return;
     }
-    if (key == keyBackspace)
+    if (key == virtualKey::Backspace)
     {
         if (nameLength > 0)
         {

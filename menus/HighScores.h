@@ -28,21 +28,15 @@ public:
     static void setDefaultScores();
     // Default table, replaced by the file's rows when the file is whole and
     // starts with the magic number. A file that is there but refused is kept
-    // aside (keepRefusedFileAside) so that no later save replaces it.
+    // aside so that no later save replaces it.
     static void loadScores();
     // Saves the table (HighScoreFile::save): the file holds either the old
-    // table or the new one. A refused file in place (another copy of the
-    // game may have left one) is kept aside before it would be replaced.
-    // On failure the old file stays as it was, saveFailure says why, the
-    // console gets a line, and the first failure of the session shows a
-    // message box. True when the file holds the table.
+    // table or the new one. A refused file in place, the one the load found
+    // or one that another copy of the game left, is kept aside first and
+    // never saved over. On failure the old file stays as it was, the console
+    // gets a line, and the first failure of the session shows a message
+    // box. True when the file holds the table.
     static bool saveScores();
-    // Keeps the refused file aside (HighScoreFile::keepAside), tells the
-    // console and leaves refusedFileNotice for the player. A file that is no
-    // longer the refused one (another copy saved a table over it) stays
-    // where it is. On failure refusedFileInPlace stays set, refusedFile
-    // names the file, and saveScores will not write over it.
-    static bool keepRefusedFileAside(const HighScoreFile::Identity& refused);
     // Puts the entry above the first row with a smaller score (equal scores
     // stay above it); the last row drops out. No smaller score: no change.
     static void addHighScore(HighScoreEntry entry);
@@ -54,18 +48,9 @@ public:
     static void checkScore(unsigned score, GuiScreen* background);
 
     static const unsigned int count = HighScoreFile::rowCount;
-    static const uint32_t magicNumber = HighScoreFile::magicNumber;
     static const unsigned int maxNameLength = 20;
-    static HighScoreEntry scores[count];
-    // Why the last save failed ("writing sav/scores.sav.tmp: File too
-    // large"); empty after a save that worked.
-    static std::string saveFailure;
-    // Whether the player has been shown a failed save in this session.
-    static bool saveFailureShown;
-    // A refused file is still where the table is saved, and which file that
-    // is.
-    static bool refusedFileInPlace;
-    static HighScoreFile::Identity refusedFile;
+    // A row of the table, best first.
+    static const HighScoreEntry& row(unsigned int place);
     // What the player is told of a refused file (which file it was, where it
     // is kept); empty when there is nothing to tell. The game shows it once
     // and clears it.
@@ -105,6 +90,26 @@ public:
     Timer timer;
 
 private:
+    friend struct HighScoresTestAccess;
+
+    // Keeps the refused file aside (HighScoreFile::keepAside), tells the
+    // console and leaves refusedFileNotice for the player. A file that is no
+    // longer the refused one (another copy saved a table over it) stays
+    // where it is. On failure refusedFileInPlace stays set, refusedFile
+    // names the file, and no save writes over it.
+    static bool keepRefusedFileAside(const HighScoreFile::Identity& refused);
+
+    static HighScoreEntry scores[count];
+    // Why the last save failed ("writing sav/scores.sav.tmp: File too
+    // large"); empty after a save that worked.
+    static std::string saveFailure;
+    // Whether the player has been shown a failed save in this session.
+    static bool saveFailureShown;
+    // A refused file is still where the table is saved, and which file that
+    // is.
+    static bool refusedFileInPlace;
+    static HighScoreFile::Identity refusedFile;
+
     HighScores(const HighScores&) = delete;
     HighScores& operator=(const HighScores&) = delete;
     static void mapToVirtual(int x, int y, int& vx, int& vy);

@@ -11,6 +11,7 @@
 #include "gui/GuiLabel.h"
 #include "gui/GuiOptionChooser.h"
 #include "gui/GuiScreen.h"
+#include "platform/VirtualKeys.h"
 
 const float MenuBuilder::buttonDelay = 0.8f;
 
@@ -34,27 +35,24 @@ MenuBuilder::MenuBuilder(GuiScreen* screen, const char* menuFile)
 bool MenuBuilder::isActivationKey(unsigned key)
 {
     TRACE("MenuBuilder::isActivationKey");
-    return key == 13 || key == 32;
+    return key == virtualKey::Enter || key == virtualKey::Space;
 }
 
 void MenuBuilder::linkColumn(GuiWidget* const* column, unsigned count)
 {
     TRACE("MenuBuilder::linkColumn");
-    const int keyTab = 9;
-    const int keyUp = 38;
-    const int keyDown = 40;
     for (unsigned i = 0; i < count; ++i)
     {
         if (i > 0)
-            column[i]->addFocusTraversal(keyUp, column[i - 1]);
+            column[i]->addFocusTraversal(virtualKey::Up, column[i - 1]);
         if (i + 1 < count)
         {
-            column[i]->addFocusTraversal(keyDown, column[i + 1]);
-            column[i]->addFocusTraversal(keyTab, column[i + 1]);
+            column[i]->addFocusTraversal(virtualKey::Down, column[i + 1]);
+            column[i]->addFocusTraversal(virtualKey::Tab, column[i + 1]);
         }
         else if (count > 1)
         {
-            column[i]->addFocusTraversal(keyTab, column[0]);
+            column[i]->addFocusTraversal(virtualKey::Tab, column[0]);
         }
     }
 }

@@ -9,7 +9,4 @@ class Menu_Credits : public GuiScreen
 public:
     Menu_Credits();
     ~Menu_Credits() override;
-
-    static bool backButton_clicked(GuiWidget* widget, int x, int y, int button);
-    static bool backButton_pressed(GuiWidget* widget, unsigned key);
 };

@@ -8,7 +8,4 @@ class Menu_Instructions : public GuiScreen
 public:
     Menu_Instructions();
     ~Menu_Instructions() override;
-
-    static bool backButton_clicked(GuiWidget* widget, int x, int y, int button);
-    static bool backButton_pressed(GuiWidget* widget, unsigned key);
 };

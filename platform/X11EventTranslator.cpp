@@ -1,5 +1,9 @@
 #include "platform/X11EventTranslator.h"
 
+#include <unistd.h>
+
+#include <chrono>
+
 X11EventTranslator::X11EventTranslator(X11Connection& connection, X11Keyboard& keyboard, X11Pointer& pointer,
                                        X11WindowGeometry& geometry, X11WindowState& state)
     : x(connection), keyboard(keyboard), pointer(pointer), geometry(geometry), state(state)
@@ -38,6 +42,32 @@ bool X11EventTranslator::next(X11Event& event)
     event = pending.front();
     pending.pop_front();
     return true;
+}
+
+bool X11EventTranslator::pumpUntil(const std::function<bool(const XEvent&)>& answers, int milliseconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    XEvent event;
+    while (!x.windowGone())
+    {
+        while (take(event))
+        {
+            const bool answered = answers(event);
+            translate(event);
+            if (answered)
+                return true;
+        }
+        if (std::chrono::steady_clock::now() >= end)
+            break;
+        usleep(500);
+    }
+    return false;
+}
+
+void X11EventTranslator::forgetGeometry()
+{
+    geometry.forget();
+    pointer.forget();
 }
 
 bool X11EventTranslator::take(XEvent& event)
@@ -179,6 +209,9 @@ bool X11EventTranslator::isAutoRepeatRelease(const XKeyEvent& event)
 
 bool X11EventTranslator::onConfigure(const XConfigureEvent& event, X11Event& out)
 {
+    // A moved or resized window moves the client coordinates under a still
+    // pointer, and no motion says so.
+    pointer.forget();
     if (!geometry.noteConfigure(event, out.width, out.height))
         return false;
     out.type = X11Event::Resized;
@@ -191,14 +224,15 @@ bool X11EventTranslator::onReparent(const XReparentEvent& event, X11Event&)
     return false;
 }
 
-bool X11EventTranslator::onProperty(const XPropertyEvent& event, X11Event& out)
+// Minimised and restored are no events of their own: the pump's readers ask
+// the state (isIconified) when they need it.
+bool X11EventTranslator::onProperty(const XPropertyEvent& event, X11Event&)
 {
     if (event.atom == x.netFrameExtents)
         geometry.noteFrameExtentsChanged();
-    if (event.atom != x.wmState || !state.noteWmState())
-        return false;
-    out.type = state.minimised() ? X11Event::Iconified : X11Event::Restored;
-    return true;
+    if (event.atom == x.wmState)
+        state.noteWmState();
+    return false;
 }
 
 bool X11EventTranslator::onClientMessage(const XClientMessageEvent& event, X11Event& out)
@@ -221,7 +255,7 @@ bool X11EventTranslator::noteFocusChange(const XFocusChangeEvent& event)
 {
     keyboard.noteFocusChange();
     state.noteFocusChange();
-    geometry.forget();
+    forgetGeometry();
     return X11WindowState::isWindowFocusChange(event);
 }
 
@@ -245,20 +279,16 @@ bool X11EventTranslator::onFocusOut(const XFocusChangeEvent& event, X11Event& ou
     return true;
 }
 
-bool X11EventTranslator::onUnmap(const XUnmapEvent& event, X11Event& out)
+bool X11EventTranslator::onUnmap(const XUnmapEvent& event, X11Event&)
 {
-    if (!state.noteUnmap(event))
-        return false;
-    out.type = X11Event::Iconified;
-    return true;
+    state.noteUnmap(event);
+    return false;
 }
 
-bool X11EventTranslator::onMap(const XMapEvent& event, X11Event& out)
+bool X11EventTranslator::onMap(const XMapEvent& event, X11Event&)
 {
-    if (!state.noteMap(event))
-        return false;
-    out.type = X11Event::Restored;
-    return true;
+    state.noteMap(event);
+    return false;
 }
 
 // Another client destroyed the window (as `xdotool windowclose` does). A

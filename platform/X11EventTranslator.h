@@ -8,6 +8,7 @@
 #include <X11/Xlib.h>
 
 #include <deque>
+#include <functional>
 
 #include "platform/X11Connection.h"
 #include "platform/X11Keyboard.h"
@@ -26,15 +27,26 @@ public:
     // event of the window without blocking until one translates. False when
     // there is none.
     bool next(X11Event& event);
+    // For the waits for a window manager's answer: reads the window's events
+    // as they come until `answers` holds for one (it sees each event before
+    // the event is translated), for at most `milliseconds`; every event read
+    // is translated and queued as the pump would, so the pump still gets it.
+    // What is pending is read at least once. False when no event answered
+    // in time or the window is gone.
+    bool pumpUntil(const std::function<bool(const XEvent&)>& answers, int milliseconds);
+    // The window changed its own size, position or full screen: its geometry
+    // is asked again at its next use, and so is the pointer's position in
+    // the client area, which moves with the window.
+    void forgetGeometry();
+    // Drops what is queued (the window is gone or new).
+    void clear();
+
+private:
     // Takes one pending event of the window (none of another), without
     // blocking.
     bool take(XEvent& event);
     // Keeps the state the event tells and queues what it translates into.
     void translate(XEvent& event);
-    // Drops what is queued (the window is gone or new).
-    void clear();
-
-private:
     bool onMotion(const XMotionEvent& event, X11Event& out);
     bool onLeave(const XCrossingEvent& event, X11Event& out);
     bool onEnter(const XCrossingEvent& event, X11Event& out);

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/VirtualKeys.h"
+
 // The main code of a keysym (0 when the game has no use for the key) and,
 // for the modifiers, the left/right specific code as well.
 unsigned X11KeyMap::keysymToVirtualKey(KeySym sym, unsigned& sideCode)
@@ -19,56 +21,56 @@ unsigned X11KeyMap::keysymToVirtualKey(KeySym sym, unsigned& sideCode)
     if (sym >= XK_0 && sym <= XK_9)
         return static_cast<unsigned>('0' + (sym - XK_0));
     if (sym >= XK_F1 && sym <= XK_F24)
-        return VkF1 + static_cast<unsigned>(sym - XK_F1);
+        return virtualKey::F1 + static_cast<unsigned>(sym - XK_F1);
     if (sym >= XK_KP_0 && sym <= XK_KP_9)
-        return VkNumpad0 + static_cast<unsigned>(sym - XK_KP_0);
+        return virtualKey::Numpad0 + static_cast<unsigned>(sym - XK_KP_0);
     switch (sym)
     {
-    case XK_BackSpace: return VkBack;
-    case XK_Tab: case XK_ISO_Left_Tab: return VkTab;
-    case XK_Return: case XK_KP_Enter: return VkReturn;
-    case XK_Shift_L: sideCode = VkLShift; return VkShift;
-    case XK_Shift_R: sideCode = VkRShift; return VkShift;
-    case XK_Control_L: sideCode = VkLControl; return VkControl;
-    case XK_Control_R: sideCode = VkRControl; return VkControl;
-    case XK_Alt_L: case XK_Meta_L: sideCode = VkLMenu; return VkMenu;
-    case XK_Alt_R: case XK_Meta_R: case XK_ISO_Level3_Shift: sideCode = VkRMenu; return VkMenu;
-    case XK_Pause: case XK_Break: return VkPause;
-    case XK_Caps_Lock: return VkCapital;
-    case XK_Escape: return VkEscape;
-    case XK_space: case XK_KP_Space: return VkSpace;
-    case XK_Prior: case XK_KP_Prior: return VkPrior;
-    case XK_Next: case XK_KP_Next: return VkNext;
-    case XK_End: case XK_KP_End: return VkEnd;
-    case XK_Home: case XK_KP_Home: return VkHome;
-    case XK_Left: case XK_KP_Left: return VkLeft;
-    case XK_Up: case XK_KP_Up: return VkUp;
-    case XK_Right: case XK_KP_Right: return VkRight;
-    case XK_Down: case XK_KP_Down: return VkDown;
-    case XK_Print: return VkSnapshot;
-    case XK_Insert: case XK_KP_Insert: return VkInsert;
-    case XK_Delete: case XK_KP_Delete: return VkDelete;
-    case XK_Super_L: return VkLWin;
-    case XK_Super_R: return VkRWin;
-    case XK_Menu: return VkApps;
-    case XK_KP_Multiply: return VkMultiply;
-    case XK_KP_Add: return VkAdd;
-    case XK_KP_Subtract: return VkSubtract;
-    case XK_KP_Decimal: return VkDecimal;
-    case XK_KP_Divide: return VkDivide;
-    case XK_Num_Lock: return VkNumLock;
-    case XK_Scroll_Lock: return VkScroll;
-    case XK_semicolon: return VkOem1;
-    case XK_equal: return VkOemPlus;
-    case XK_comma: return VkOemComma;
-    case XK_minus: return VkOemMinus;
-    case XK_period: return VkOemPeriod;
-    case XK_slash: return VkOem2;
-    case XK_bracketleft: return VkOem4;
-    case XK_backslash: return VkOem5;
-    case XK_bracketright: return VkOem6;
-    case XK_apostrophe: return VkOem7;
-    case XK_less: return VkOem102;
+    case XK_BackSpace: return virtualKey::Backspace;
+    case XK_Tab: case XK_ISO_Left_Tab: return virtualKey::Tab;
+    case XK_Return: case XK_KP_Enter: return virtualKey::Enter;
+    case XK_Shift_L: sideCode = virtualKey::LeftShift; return virtualKey::Shift;
+    case XK_Shift_R: sideCode = virtualKey::RightShift; return virtualKey::Shift;
+    case XK_Control_L: sideCode = virtualKey::LeftControl; return virtualKey::Control;
+    case XK_Control_R: sideCode = virtualKey::RightControl; return virtualKey::Control;
+    case XK_Alt_L: case XK_Meta_L: sideCode = virtualKey::LeftAlt; return virtualKey::Alt;
+    case XK_Alt_R: case XK_Meta_R: case XK_ISO_Level3_Shift: sideCode = virtualKey::RightAlt; return virtualKey::Alt;
+    case XK_Pause: case XK_Break: return virtualKey::Pause;
+    case XK_Caps_Lock: return virtualKey::CapsLock;
+    case XK_Escape: return virtualKey::Escape;
+    case XK_space: case XK_KP_Space: return virtualKey::Space;
+    case XK_Prior: case XK_KP_Prior: return virtualKey::PageUp;
+    case XK_Next: case XK_KP_Next: return virtualKey::PageDown;
+    case XK_End: case XK_KP_End: return virtualKey::End;
+    case XK_Home: case XK_KP_Home: return virtualKey::Home;
+    case XK_Left: case XK_KP_Left: return virtualKey::Left;
+    case XK_Up: case XK_KP_Up: return virtualKey::Up;
+    case XK_Right: case XK_KP_Right: return virtualKey::Right;
+    case XK_Down: case XK_KP_Down: return virtualKey::Down;
+    case XK_Print: return virtualKey::PrintScreen;
+    case XK_Insert: case XK_KP_Insert: return virtualKey::Insert;
+    case XK_Delete: case XK_KP_Delete: return virtualKey::Delete;
+    case XK_Super_L: return virtualKey::LeftWindows;
+    case XK_Super_R: return virtualKey::RightWindows;
+    case XK_Menu: return virtualKey::ContextMenu;
+    case XK_KP_Multiply: return virtualKey::NumpadMultiply;
+    case XK_KP_Add: return virtualKey::NumpadAdd;
+    case XK_KP_Subtract: return virtualKey::NumpadSubtract;
+    case XK_KP_Decimal: return virtualKey::NumpadDecimal;
+    case XK_KP_Divide: return virtualKey::NumpadDivide;
+    case XK_Num_Lock: return virtualKey::NumLock;
+    case XK_Scroll_Lock: return virtualKey::ScrollLock;
+    case XK_semicolon: return virtualKey::Semicolon;
+    case XK_equal: return virtualKey::Equals;
+    case XK_comma: return virtualKey::Comma;
+    case XK_minus: return virtualKey::Minus;
+    case XK_period: return virtualKey::Period;
+    case XK_slash: return virtualKey::Slash;
+    case XK_bracketleft: return virtualKey::LeftBracket;
+    case XK_backslash: return virtualKey::Backslash;
+    case XK_bracketright: return virtualKey::RightBracket;
+    case XK_apostrophe: return virtualKey::Apostrophe;
+    case XK_less: return virtualKey::LessGreater;
     default: return 0;
     }
 }
@@ -95,7 +97,7 @@ void X11KeyMap::build(Display* display)
         {
             const char* name = xkb->names->keys[code].name;
             if (std::strncmp(name, "TLDE", XkbKeyNameLength) == 0)
-                byPosition[code] = VkOem8;
+                byPosition[code] = virtualKey::Console;
             for (int d = 0; d < 10; ++d)
                 if (std::strncmp(name, digitRow[d], XkbKeyNameLength) == 0)
                     byPosition[code] = static_cast<unsigned>(d == 9 ? '0' : '1' + d);
@@ -124,10 +126,10 @@ void X11KeyMap::build(Display* display)
             isKeypad = IsKeypadKey(sym);
             KeySym shifted = XkbKeycodeToKeysym(display, static_cast<KeyCode>(code), 0, 1);
             if (shifted >= XK_KP_0 && shifted <= XK_KP_9)
-                keypad.emplace_back(VkNumpad0 + static_cast<unsigned>(shifted - XK_KP_0),
+                keypad.emplace_back(virtualKey::Numpad0 + static_cast<unsigned>(shifted - XK_KP_0),
                                     static_cast<unsigned char>(code));
             else if (shifted == XK_KP_Decimal)
-                keypad.emplace_back(VkDecimal, static_cast<unsigned char>(code));
+                keypad.emplace_back(virtualKey::NumpadDecimal, static_cast<unsigned char>(code));
         }
         keycodeToVk[code] = vk;
         if (isKeypad)

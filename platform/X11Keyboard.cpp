@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include "platform/VirtualKeys.h"
+
 X11Keyboard::X11Keyboard(X11Connection& connection) : x(connection)
 {
 }
@@ -102,11 +104,11 @@ bool X11Keyboard::heldByEvents(unsigned key)
 bool X11Keyboard::toggled(unsigned key)
 {
     unsigned lockMask = 0;
-    if (key == X11KeyMap::VkCapital)
+    if (key == virtualKey::CapsLock)
         lockMask = LockMask;
-    else if (key == X11KeyMap::VkNumLock)
+    else if (key == virtualKey::NumLock)
         lockMask = XkbKeysymToModifiers(x.display, XK_Num_Lock);
-    else if (key == X11KeyMap::VkScroll)
+    else if (key == virtualKey::ScrollLock)
         lockMask = XkbKeysymToModifiers(x.display, XK_Scroll_Lock);
     if (lockMask)
     {

@@ -172,6 +172,7 @@ void X11Pointer::noteEnter(const XCrossingEvent& crossing)
 void X11Pointer::reset()
 {
     grabbedAway = false;
+    known = false;
 }
 
 void X11Pointer::noteGrab(const XCrossingEvent& crossing)

@@ -45,7 +45,8 @@ public:
     void noteMotion(const XMotionEvent& motion);
     void noteLeave(const XCrossingEvent& crossing);
     void noteEnter(const XCrossingEvent& crossing);
-    // A new window: no other client holds the pointer.
+    // A new window: no other client holds the pointer, and where the pointer
+    // is in it is not known yet.
     void reset();
 
 private:

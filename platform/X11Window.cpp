@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/VirtualKeys.h"
 #include "platform/X11Connection.h"
 #include "platform/X11EventTranslator.h"
 #include "platform/X11Keyboard.h"
@@ -25,7 +26,7 @@ struct X11GLContext
 struct X11Window::Impl
 {
     Impl()
-        : keyboard(connection), pointer(connection), geometry(connection, pointer), state(connection),
+        : keyboard(connection), pointer(connection), geometry(connection), state(connection),
           events(connection, keyboard, pointer, geometry, state), manager(connection, geometry, events)
     {
     }
@@ -293,7 +294,7 @@ void X11Window::destroy()
     {
     }
     impl->events.clear();
-    impl->geometry.forget();
+    impl->events.forgetGeometry();
     impl->manager.reset();
     impl->state.noteDestroyed();
 }
@@ -509,7 +510,7 @@ void X11Window::moveOuter(int left, int top)
     XMoveWindow(x.display, x.window, left, top);
     XSync(x.display, False);
     impl->manager.awaitMove(request);
-    impl->geometry.forget();
+    impl->events.forgetGeometry();
 }
 
 void X11Window::resizeClient(int width, int height)
@@ -524,7 +525,7 @@ void X11Window::resizeClient(int width, int height)
     XResizeWindow(x.display, x.window, static_cast<unsigned>(width), static_cast<unsigned>(height));
     XSync(x.display, False);
     impl->manager.awaitResize(request, width, height);
-    impl->geometry.forget();
+    impl->events.forgetGeometry();
 }
 
 void X11Window::setResizeable(bool on)
@@ -677,7 +678,7 @@ bool X11Window::keyHeld(unsigned key)
 {
     if (!impl->connection.display || key > 255)
         return false;
-    if (key == 1 || key == 2 || key == 4)
+    if (key == virtualKey::LeftButton || key == virtualKey::RightButton || key == virtualKey::MiddleButton)
     {
         int x = 0;
         int y = 0;

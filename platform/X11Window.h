@@ -36,8 +36,6 @@ struct X11Event
         Paint,          // part of the client area needs repainting
         FocusGained,    // keyboard focus arrived
         FocusLost,      // keyboard focus left after it had arrived
-        Iconified,      // the window manager minimised the window
-        Restored,       // mapped again after being minimised
         Destroyed       // another client destroyed the window: it is gone
     };
     Type type = NoEvent;
@@ -207,8 +205,7 @@ public:
     // Waits until the server has handled every request so far.
     void sync();
 
-    struct Impl;
-
 private:
+    struct Impl;
     Impl* impl;
 };

@@ -2,7 +2,7 @@
 
 #include <X11/Xatom.h>
 
-X11WindowGeometry::X11WindowGeometry(X11Connection& connection, X11Pointer& pointer) : x(connection), pointer(pointer)
+X11WindowGeometry::X11WindowGeometry(X11Connection& connection) : x(connection)
 {
 }
 
@@ -24,7 +24,6 @@ void X11WindowGeometry::forget()
     size = 0;
     positionKnown = false;
     extentsKnown = false;
-    pointer.forget();
 }
 
 void X11WindowGeometry::clientSize(int& width, int& height)
@@ -102,9 +101,6 @@ void X11WindowGeometry::noteSizeRequest(unsigned long serial)
 
 bool X11WindowGeometry::noteConfigure(const XConfigureEvent& event, int& width, int& height)
 {
-    // A moved or resized window moves the client coordinates under a still
-    // pointer, and no motion says so.
-    pointer.forget();
     if (!event.send_event)
     {
         if (event.serial >= sizeAskedSerial.load(std::memory_order_relaxed))

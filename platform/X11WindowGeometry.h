@@ -14,14 +14,11 @@
 #include <cstdint>
 
 #include "platform/X11Connection.h"
-#include "platform/X11Pointer.h"
 
 class X11WindowGeometry
 {
 public:
-    // The pointer's client coordinates move with the window: they are
-    // forgotten with the geometry.
-    X11WindowGeometry(X11Connection& connection, X11Pointer& pointer);
+    explicit X11WindowGeometry(X11Connection& connection);
 
     // A new window of the given client size, not yet in a frame.
     void reset(int clientWidth, int clientHeight);
@@ -62,7 +59,6 @@ private:
     void askFrameExtents();
 
     X11Connection& x;
-    X11Pointer& pointer;
 
     // The client size: from real configures (never a synthetic one, which
     // anyone may send), else the server's answer. Stale after forget(). The

@@ -2,7 +2,6 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
@@ -103,7 +102,7 @@ void X11WindowManager::setFullscreen(bool on)
     if (on)
         XRaiseWindow(x.display, x.window);
     XSync(x.display, False);
-    geometry.forget();
+    events.forgetGeometry();
 }
 
 bool X11WindowManager::fullscreen() const
@@ -244,24 +243,14 @@ bool X11WindowManager::awaitEvent(const std::function<bool(const XEvent&)>& answ
 {
     if (inChange && changeUnanswered)
         return false;
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto now = std::chrono::steady_clock::now();
+    auto end = now + std::chrono::milliseconds(timeoutMs);
     if (inChange && changeDeadline < end)
         end = changeDeadline;
     ++begun;
-    XEvent event;
-    while (!x.windowGone())
-    {
-        while (events.take(event))
-        {
-            bool answered = answers(event);
-            events.translate(event);
-            if (answered)
-                return true;
-        }
-        if (std::chrono::steady_clock::now() >= end)
-            break;
-        usleep(500);
-    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count();
+    if (events.pumpUntil(answers, left > 0 ? static_cast<int>(left) : 0))
+        return true;
     ++unanswered;
     changeUnanswered = true;
     return false;

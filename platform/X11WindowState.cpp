@@ -89,32 +89,27 @@ void X11WindowState::awaitMapped()
     isMapped = true;
 }
 
-bool X11WindowState::noteUnmap(const XUnmapEvent& event)
+void X11WindowState::noteUnmap(const XUnmapEvent& event)
 {
     // Another client's word that the window is unmapped is no proof.
     if (event.window != x.window || event.send_event)
-        return false;
+        return;
     isMapped = false;
-    if (iconified)
-        return false;
     iconified = true;
-    return true;
 }
 
-bool X11WindowState::noteMap(const XMapEvent& event)
+void X11WindowState::noteMap(const XMapEvent& event)
 {
     if (event.window != x.window)
-        return false;
+        return;
     isMapped = true;
-    if (!iconified || wmStateIconic)
-        return false;
-    iconified = false;
-    return true;
+    if (!wmStateIconic)
+        iconified = false;
 }
 
 // The window manager's WM_STATE: iconic (minimised, mapped or not) or
 // normal.
-bool X11WindowState::noteWmState()
+void X11WindowState::noteWmState()
 {
     const long iconicState = 3;
     Atom type = None;
@@ -129,7 +124,5 @@ bool X11WindowState::noteWmState()
         wmStateIconic = reinterpret_cast<const long*>(data)[0] == iconicState;
     if (data)
         XFree(data);
-    bool was = iconified;
     iconified = wmStateIconic || !isMapped;
-    return iconified != was;
 }

@@ -41,10 +41,9 @@ public:
     bool mapped() const;
     // Creation waits (never long) for a window manager to map the window.
     void awaitMapped();
-    // Each answers whether the window became minimised or restored by it.
-    bool noteUnmap(const XUnmapEvent& event);
-    bool noteMap(const XMapEvent& event);
-    bool noteWmState();
+    void noteUnmap(const XUnmapEvent& event);
+    void noteMap(const XMapEvent& event);
+    void noteWmState();
 
 private:
     X11Connection& x;

@@ -131,6 +131,7 @@ TEST_F(GLWindowGeometryTest, AForgedConfigureSizesNothing)
         EXPECT_EQ(height, GLWindow::getClientHeight());
         EXPECT_EQ(width, GLWindow::deviceContext->clientWidth());
         EXPECT_EQ(height, GLWindow::deviceContext->clientHeight());
+        GLWindow::glBeginDraw2d();
         GLint viewport[4] = {0, 0, 0, 0};
         glGetIntegerv(GL_VIEWPORT, viewport);
         EXPECT_EQ(width, viewport[2]);
@@ -162,7 +163,7 @@ TEST_F(GLWindowGeometryTest, AForgedConfigureSizesNothing)
 }
 
 // Within a frame the view holds still: a resize by someone else shows at the
-// next pass of the pump, with the viewport following it.
+// next pass of the pump, with the next frame's viewport following it.
 TEST_F(GLWindowGeometryTest, AResizeBySomeoneElseShowsAtTheNextPumpPass)
 {
     byAnotherClient([&] { XResizeWindow(other, window, 1000, 500); });
@@ -175,6 +176,7 @@ TEST_F(GLWindowGeometryTest, AResizeBySomeoneElseShowsAtTheNextPumpPass)
     EXPECT_EQ(500, GLWindow::getClientHeight());
     EXPECT_EQ(1200.0f, Game::getViewAreaX());
     EXPECT_EQ(600.0f, Game::getViewAreaY());
+    GLWindow::glBeginDraw2d();
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
     EXPECT_EQ(1000, viewport[2]);

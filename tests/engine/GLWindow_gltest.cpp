@@ -352,6 +352,8 @@ TEST_F(GLWindowTest, FullScreenCoversTheScreenAndRestoresTheWindow)
     EXPECT_EQ(screenH, GLWindow::getClientHeight());
     EXPECT_EQ(0, GLWindow::getX());
     EXPECT_EQ(0, GLWindow::getY());
+    // The next frame draws into the whole screen.
+    GLWindow::glBeginDraw2d();
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
     EXPECT_EQ(screenW, viewport[2]);

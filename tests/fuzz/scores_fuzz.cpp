@@ -17,6 +17,7 @@
 #include "platform/MessageBox.h"
 #include "platform/PlatformFile.h"
 #include "tests/fuzz/FuzzFiles.h"
+#include "tests/menus/HighScoresTestAccess.h"
 
 namespace
 {
@@ -50,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     HighScores::refusedFileNotice.clear();
     unsigned total = 0;
     for (unsigned i = 0; i < HighScores::count; ++i)
-        total += static_cast<unsigned>(std::strlen(HighScores::scores[i].name));
+        total += static_cast<unsigned>(std::strlen(HighScoresTestAccess::scores()[i].name));
     HighScoreEntry entry;
     std::memset(&entry, 0, sizeof entry);
     std::strcpy(entry.name, "Fuzz");

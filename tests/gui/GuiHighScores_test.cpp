@@ -9,6 +9,7 @@
 
 #include "gui/GuiHighScores.h"
 #include "menus/HighScores.h"
+#include "tests/menus/HighScoresTestAccess.h"
 #include "tests/gui/GuiTestHelpers.h"
 
 namespace
@@ -31,7 +32,7 @@ protected:
     }
     static void defaultTable()
     {
-        for (HighScoreEntry& entry : HighScores::scores)
+        for (HighScoreEntry& entry : HighScoresTestAccess::scores())
         {
             std::memset(&entry, 0, sizeof(HighScoreEntry));
             std::strcpy(entry.name, "NO NAME");
@@ -43,10 +44,10 @@ protected:
 
 TEST_F(GuiHighScoresTest, DrawsTitleAndTenRowsSpacedByTheTitleSize)
 {
-    std::strcpy(HighScores::scores[0].name, "Ann");
-    HighScores::scores[0].score = 4321;
-    std::strcpy(HighScores::scores[9].name, "Zed");
-    HighScores::scores[9].score = 7;
+    std::strcpy(HighScoresTestAccess::scores()[0].name, "Ann");
+    HighScoresTestAccess::scores()[0].score = 4321;
+    std::strcpy(HighScoresTestAccess::scores()[9].name, "Zed");
+    HighScoresTestAccess::scores()[9].score = 7;
 
     GuiHighScores list;
     EXPECT_EQ(list.color[0], 0.0f);
@@ -88,12 +89,12 @@ TEST_F(GuiHighScoresTest, SizesBelowFourAreIgnoredAndTheTableIsReadAtEveryRedraw
     guitest::logDrawing([&] { list.windowRedrawing(); });
     EXPECT_EQ(guitest::loggedQuadCorners()[13], (Point{0, 20}));
 
-    HighScores::scores[0].score = 99;
+    HighScoresTestAccess::scores()[0].score = 99;
     guitest::logDrawing([&] { list.windowRedrawing(); });
     EXPECT_EQ(guitest::loggedText().substr(13, 10), "1NO NAME99");
 
     // A name that fills all its bytes without an end is cut at its size.
-    std::memset(HighScores::scores[0].name, 'W', sizeof HighScores::scores[0].name);
+    std::memset(HighScoresTestAccess::scores()[0].name, 'W', sizeof HighScoresTestAccess::scores()[0].name);
     guitest::logDrawing([&] { list.windowRedrawing(); });
     EXPECT_EQ(guitest::loggedText().substr(13, 24), "1" + std::string(21, 'W') + "99");
 }

@@ -14,6 +14,7 @@
 #include "gui/GuiAnimatedButton.h"
 #include "gui/GuiImage.h"
 #include "gui/GuiScreen.h"
+#include "platform/VirtualKeys.h"
 #include "support/AudioFixtures.h"
 #include "support/GlTestWindow.h"
 #include "support/TgaFixtures.h"
@@ -48,7 +49,7 @@ public:
 
 bool exitOnKey(GuiWidget* widget, unsigned key)
 {
-    if (key == 32)
+    if (key == virtualKey::Space)
         widget->owner->exit();
     return false;
 }

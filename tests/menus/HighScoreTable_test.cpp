@@ -8,6 +8,7 @@
 #include "engine/GLTexture.h"
 #include "gui/GuiAnimatedButton.h"
 #include "menus/HighScores.h"
+#include "tests/menus/HighScoresTestAccess.h"
 #include "tests/menus/MenuTestHelpers.h"
 
 namespace
@@ -28,7 +29,7 @@ HighScoreEntry entry(const char* name, uint32_t score)
 void fillTable()
 {
     for (unsigned i = 0; i < HighScores::count; ++i)
-        HighScores::scores[i] = entry(("P" + std::to_string(i + 1)).c_str(), 100 - 10 * i);
+        HighScoresTestAccess::scores()[i] = entry(("P" + std::to_string(i + 1)).c_str(), 100 - 10 * i);
 }
 
 TEST(HighScoreTableTest, NewScoresGoBelowEqualOnesAndPushTheLastOut)
@@ -53,16 +54,16 @@ TEST(HighScoreTableTest, NewScoresGoBelowEqualOnesAndPushTheLastOut)
                 expected = "NEW";
             else
                 expected = "P" + std::to_string(i);
-            EXPECT_STREQ(HighScores::scores[i].name, expected.c_str()) << "score " << c.score << " place " << i;
+            EXPECT_STREQ(HighScoresTestAccess::scores()[i].name, expected.c_str()) << "score " << c.score << " place " << i;
         }
     }
     HighScores::setDefaultScores();
     EXPECT_FALSE(HighScores::scoreQualifies(0));
     EXPECT_TRUE(HighScores::scoreQualifies(1));
     HighScores::addHighScore(entry("FIRST", 1));
-    EXPECT_STREQ(HighScores::scores[0].name, "FIRST");
-    EXPECT_STREQ(HighScores::scores[1].name, "NO NAME");
-    EXPECT_EQ(HighScores::scores[9].score, 0u);
+    EXPECT_STREQ(HighScoresTestAccess::scores()[0].name, "FIRST");
+    EXPECT_STREQ(HighScoresTestAccess::scores()[1].name, "NO NAME");
+    EXPECT_EQ(HighScoresTestAccess::scores()[9].score, 0u);
 }
 
 class NameEntryTest : public MenuTest
@@ -180,13 +181,13 @@ TEST_F(NameEntryTest, ScoresThatDoNotQualifyOpenNoDialog)
 {
     fillTable();
     HighScores::checkScore(10, nullptr);
-    EXPECT_STREQ(HighScores::scores[9].name, "P10");
+    EXPECT_STREQ(HighScoresTestAccess::scores()[9].name, "P10");
     // Without a window the dialog's loop ends at once and the score goes in
     // with the name typed so far: none.
     HighScores::checkScore(55, nullptr);
-    EXPECT_EQ(HighScores::scores[5].score, 55u);
-    EXPECT_STREQ(HighScores::scores[5].name, "");
-    EXPECT_STREQ(HighScores::scores[9].name, "P9");
+    EXPECT_EQ(HighScoresTestAccess::scores()[5].score, 55u);
+    EXPECT_STREQ(HighScoresTestAccess::scores()[5].name, "");
+    EXPECT_STREQ(HighScoresTestAccess::scores()[9].name, "P9");
     HighScores::setDefaultScores();
 }
 
@@ -203,9 +204,9 @@ TEST_F(NameEntryTest, AnEnteredScoreIsInTheFileEvenIfTheProcessIsKilledRightAfte
         ::testing::KilledBySignal(SIGKILL), "");
     HighScores::setDefaultScores();
     HighScores::loadScores();
-    EXPECT_EQ(HighScores::scores[5].score, 55u);
-    EXPECT_STREQ(HighScores::scores[4].name, "P5");
-    EXPECT_STREQ(HighScores::scores[9].name, "P9");
+    EXPECT_EQ(HighScoresTestAccess::scores()[5].score, 55u);
+    EXPECT_STREQ(HighScoresTestAccess::scores()[4].name, "P5");
+    EXPECT_STREQ(HighScoresTestAccess::scores()[9].name, "P9");
     HighScores::setDefaultScores();
 }
 

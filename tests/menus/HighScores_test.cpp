@@ -20,6 +20,7 @@
 
 #include "engine/GLConsole.h"
 #include "menus/HighScores.h"
+#include "tests/menus/HighScoresTestAccess.h"
 #include "platform/MessageBox.h"
 #include "platform/PlatformFile.h"
 
@@ -82,6 +83,15 @@ protected:
         std::ofstream(folder + "/sav/scores.sav", std::ios::binary) << bytes;
         platform::clearPathCache();
     }
+    // "sav/scores.sav" as a link to "elsewhere/table", which holds the bytes.
+    void linkScoreFileElsewhere(const std::string& bytes)
+    {
+        ASSERT_EQ(mkdir("elsewhere", 0755), 0);
+        std::ofstream(folder + "/elsewhere/table", std::ios::binary) << bytes;
+        ASSERT_EQ(mkdir("sav", 0755), 0);
+        ASSERT_EQ(symlink("../elsewhere/table", "sav/scores.sav"), 0);
+        platform::clearPathCache();
+    }
     std::string readScoreFile(const std::string& name = "scores.sav")
     {
         std::ifstream in(folder + "/sav/" + name, std::ios::binary);
@@ -123,7 +133,7 @@ protected:
 
 void expectDefaultTable()
 {
-    for (const HighScoreEntry& entry : HighScores::scores)
+    for (const HighScoreEntry& entry : HighScoresTestAccess::scores())
     {
         EXPECT_STREQ(entry.name, "NO NAME");
         EXPECT_EQ(entry.score, 0u);
@@ -187,12 +197,12 @@ TEST_F(HighScoresTest, SavedTableLoadsBackRowForRow)
 {
     writeScoreFile(fileWithNames("ALICE", 123456));
     HighScores::loadScores();
-    EXPECT_STREQ(HighScores::scores[0].name, "ALICE");
-    EXPECT_EQ(HighScores::scores[0].score, 123456u);
-    EXPECT_EQ(HighScores::scores[9].score, 991u);
+    EXPECT_STREQ(HighScoresTestAccess::scores()[0].name, "ALICE");
+    EXPECT_EQ(HighScoresTestAccess::scores()[0].score, 123456u);
+    EXPECT_EQ(HighScoresTestAccess::scores()[9].score, 991u);
 
-    std::strcpy(HighScores::scores[3].name, "BOB");
-    HighScores::scores[3].score = 77;
+    std::strcpy(HighScoresTestAccess::scores()[3].name, "BOB");
+    HighScoresTestAccess::scores()[3].score = 77;
     HighScores::saveScores();
     std::string saved = readScoreFile();
     ASSERT_EQ(saved.size(), 4u + 10u * 28u);
@@ -200,10 +210,10 @@ TEST_F(HighScoresTest, SavedTableLoadsBackRowForRow)
     std::memcpy(&magic, saved.data(), 4);
     EXPECT_EQ(magic, 0x1231230Fu);
 
-    HighScores::scores[3].score = 0;
+    HighScoresTestAccess::scores()[3].score = 0;
     HighScores::loadScores();
-    EXPECT_STREQ(HighScores::scores[3].name, "BOB");
-    EXPECT_EQ(HighScores::scores[3].score, 77u);
+    EXPECT_STREQ(HighScoresTestAccess::scores()[3].name, "BOB");
+    EXPECT_EQ(HighScoresTestAccess::scores()[3].score, 77u);
 }
 
 TEST_F(HighScoresTest, SavingCreatesTheFolderAndUnterminatedNamesAreCut)
@@ -216,7 +226,7 @@ TEST_F(HighScoresTest, SavingCreatesTheFolderAndUnterminatedNamesAreCut)
     std::memset(&bytes[4], 'A', 21); // a first name without its terminator
     writeScoreFile(bytes);
     HighScores::loadScores();
-    EXPECT_EQ(std::strlen(HighScores::scores[0].name), 20u);
+    EXPECT_EQ(std::strlen(HighScoresTestAccess::scores()[0].name), 20u);
 }
 
 // Every way a save can fail leaves the previous file byte for byte, removes
@@ -267,7 +277,7 @@ TEST_F(HighScoresTest, AFailedSaveLeavesThePreviousTableAndTellsThePlayerOnce)
         writeScoreFile(previous);
         chmod(folder.c_str(), 0755);
         HighScores::loadScores();
-        HighScores::scores[0].score = 999999;
+        HighScoresTestAccess::scores()[0].score = 999999;
         // The temporary file carries the saving process's id.
         std::string pattern = c.reason;
         pattern.replace(pattern.find("PID"), 3, "[0-9]+");
@@ -285,7 +295,7 @@ TEST_F(HighScoresTest, AFailedSaveLeavesThePreviousTableAndTellsThePlayerOnce)
                 reason.replace(reason.find("PID"), 3, std::to_string(getpid()));
                 const std::string line = "The high scores could not be saved to sav/scores.sav (" + reason + ").";
                 const bool twiceOnConsole = console == "\n" + line + "\n" + line;
-                _exit(!first && !second && HighScores::saveFailure == reason && twiceOnConsole ? 0 : 1);
+                _exit(!first && !second && HighScoresTestAccess::saveFailure() == reason && twiceOnConsole ? 0 : 1);
             },
             ::testing::ExitedWithCode(0),
             c.stderrWritable ? "^\\[High scores\\] " + message + "\n" + message + "\n$" : std::string());
@@ -299,14 +309,10 @@ TEST_F(HighScoresTest, AFailedSaveLeavesThePreviousTableAndTellsThePlayerOnce)
 // stays.
 TEST_F(HighScoresTest, AFileThatIsALinkIsSavedWhereItPoints)
 {
-    ASSERT_EQ(mkdir("elsewhere", 0755), 0);
-    std::ofstream(folder + "/elsewhere/table", std::ios::binary) << fileWithNames("ALICE", 123456);
-    ASSERT_EQ(mkdir("sav", 0755), 0);
-    ASSERT_EQ(symlink("../elsewhere/table", "sav/scores.sav"), 0);
-    platform::clearPathCache();
+    linkScoreFileElsewhere(fileWithNames("ALICE", 123456));
     HighScores::loadScores();
-    EXPECT_STREQ(HighScores::scores[0].name, "ALICE");
-    HighScores::scores[0].score = 654321;
+    EXPECT_STREQ(HighScoresTestAccess::scores()[0].name, "ALICE");
+    HighScoresTestAccess::scores()[0].score = 654321;
     EXPECT_TRUE(HighScores::saveScores());
     struct stat info{};
     ASSERT_EQ(lstat("sav/scores.sav", &info), 0);
@@ -314,7 +320,26 @@ TEST_F(HighScoresTest, AFileThatIsALinkIsSavedWhereItPoints)
     EXPECT_EQ(savFolder(), "scores.sav ");
     HighScores::setDefaultScores();
     HighScores::loadScores();
-    EXPECT_EQ(HighScores::scores[0].score, 654321u);
+    EXPECT_EQ(HighScoresTestAccess::scores()[0].score, 654321u);
+}
+
+// The same link, its file damaged after the load (by hand, or by another
+// copy that could not keep it aside): the save keeps the damaged bytes
+// aside, never renames its table over them, and the table loads back.
+TEST_F(HighScoresTest, ADamagedFileBehindALinkIsKeptAndTheTableLoadsBack)
+{
+    linkScoreFileElsewhere(fileWithNames("ALICE", 123456));
+    HighScores::loadScores();
+    const std::string damaged = "not a table";
+    std::ofstream(folder + "/elsewhere/table", std::ios::binary | std::ios::trunc) << damaged;
+    HighScoresTestAccess::scores()[0].score = 654321;
+    EXPECT_TRUE(HighScores::saveScores());
+    EXPECT_EQ(savFolder(), "scores.sav scores.sav.damaged.1 ");
+    EXPECT_EQ(readScoreFile("scores.sav.damaged.1"), damaged);
+    HighScores::setDefaultScores();
+    HighScores::loadScores();
+    EXPECT_EQ(HighScoresTestAccess::scores()[0].score, 654321u);
+    HighScores::refusedFileNotice.clear();
 }
 
 TEST_F(HighScoresTest, AProcessKilledBeforeTheRenameLeavesThePreviousTable)
@@ -322,7 +347,7 @@ TEST_F(HighScoresTest, AProcessKilledBeforeTheRenameLeavesThePreviousTable)
     const std::string previous = fileWithNames("ALICE", 123456);
     writeScoreFile(previous);
     HighScores::loadScores();
-    HighScores::scores[0].score = 999999;
+    HighScoresTestAccess::scores()[0].score = 999999;
     EXPECT_EXIT(
         {
             killBeforeRename = true;
@@ -339,7 +364,7 @@ TEST_F(HighScoresTest, AProcessKilledBeforeTheRenameLeavesThePreviousTable)
     EXPECT_TRUE(HighScores::saveScores());
     EXPECT_EQ(savFolder(), "scores.sav ");
     HighScores::loadScores();
-    EXPECT_EQ(HighScores::scores[0].score, 999999u);
+    EXPECT_EQ(HighScoresTestAccess::scores()[0].score, 999999u);
 }
 
 // Temporary files: one of this process's own id (left by a dead process
@@ -354,7 +379,7 @@ TEST_F(HighScoresTest, TemporaryFilesOfOtherProcessesNeverBlockASave)
     for (const std::string& name : {own, running, std::string("sav/scores.sav.notanumber.tmp")})
         std::ofstream(name, std::ios::binary) << "half";
     ASSERT_EQ(mkdir(("sav/scores.sav." + std::to_string(getpid()) + ".tmp.d").c_str(), 0755), 0);
-    HighScores::scores[0].score = 777777;
+    HighScoresTestAccess::scores()[0].score = 777777;
     EXPECT_TRUE(HighScores::saveScores());
     struct stat info;
     EXPECT_NE(stat(own.c_str(), &info), 0) << "this process's file is gone with the save";
@@ -362,7 +387,7 @@ TEST_F(HighScoresTest, TemporaryFilesOfOtherProcessesNeverBlockASave)
     EXPECT_EQ(stat("sav/scores.sav.notanumber.tmp", &info), 0);
     EXPECT_EQ(stat((own + ".d").c_str(), &info), 0);
     HighScores::loadScores();
-    EXPECT_EQ(HighScores::scores[0].score, 777777u);
+    EXPECT_EQ(HighScoresTestAccess::scores()[0].score, 777777u);
 }
 
 // Two copies of the game saving over and over while a third reads: every
@@ -432,10 +457,10 @@ TEST_F(HighScoresTest, AHugeFileIsNeverReadWholeAndASaveLeavesATable)
     const long before = usage.ru_maxrss;
 
     HighScores::loadScores();
-    EXPECT_STREQ(HighScores::scores[0].name, "ALICE");
-    EXPECT_EQ(HighScores::scores[0].score, 123456u);
-    EXPECT_FALSE(HighScores::refusedFileInPlace);
-    HighScores::scores[1].score = 4321;
+    EXPECT_STREQ(HighScoresTestAccess::scores()[0].name, "ALICE");
+    EXPECT_EQ(HighScoresTestAccess::scores()[0].score, 123456u);
+    EXPECT_FALSE(HighScoresTestAccess::refusedFileInPlace());
+    HighScoresTestAccess::scores()[1].score = 4321;
     EXPECT_TRUE(HighScores::saveScores());
 
     getrusage(RUSAGE_SELF, &usage);
@@ -467,7 +492,7 @@ TEST_F(HighScoresTest, ARefusedFileIsNeverRenamedOverByASecondCopy)
     replaceBeforeLink = other;
     HighScores::loadScores();
     replaceBeforeLink.clear();
-    EXPECT_FALSE(HighScores::refusedFileInPlace);
+    EXPECT_FALSE(HighScoresTestAccess::refusedFileInPlace());
     EXPECT_EQ(savFolder(), "scores.sav scores.sav.damaged.1 ");
     EXPECT_EQ(readScoreFile(), other);
     HighScores::refusedFileNotice.clear();

@@ -12,6 +12,7 @@
 #include "gui/GuiWaterLevel.h"
 #include "menus/GameMenus.h"
 #include "menus/HighScores.h"
+#include "tests/menus/HighScoresTestAccess.h"
 #include "menus/Menu_LevelFinished.h"
 #include "tests/menus/MenuTestHelpers.h"
 
@@ -172,7 +173,7 @@ TEST_F(LevelFinishedTest, AMissingWaterRampTimeBecomesATenThousandthOfASecond)
 TEST_F(LevelFinishedTest, ContinueRestartsTheLevelAndShowsTheHighScoresOverTheMainMenu)
 {
     // A table no score can enter: no name entry.
-    for (HighScoreEntry& entry : HighScores::scores)
+    for (HighScoreEntry& entry : HighScoresTestAccess::scores())
         entry.score = 0xFFFFFFFFu;
     GameMenus::initialise();
     Menu_LevelFinished* finished = screen();
@@ -193,7 +194,7 @@ TEST_F(LevelFinishedTest, ContinueRestartsTheLevelAndShowsTheHighScoresOverTheMa
     EXPECT_EQ(GameMenus::getCurrentMenu(), 4);
     EXPECT_EQ(GameMenus::getLastMenu(), 1);
     EXPECT_TRUE(finished->keyboardPressedEvents.empty());
-    EXPECT_EQ(HighScores::scores[9].score, 0xFFFFFFFFu);
+    EXPECT_EQ(HighScoresTestAccess::scores()[9].score, 0xFFFFFFFFu);
 
     // The action runs once per showing.
     Game::restartRequested = 0;

@@ -24,6 +24,7 @@
 #include "game/GameRules.h"
 #include "menus/GameMenus.h"
 #include "menus/HighScores.h"
+#include "tests/menus/HighScoresTestAccess.h"
 #include "platform/MessageBox.h"
 #include "support/GlTestWindow.h"
 #include "tests/game/GameTestHelpers.h"
@@ -150,9 +151,9 @@ TEST_F(MenuPlayTest, FromTheMainMenuThroughAWonLevelToTheHighScores)
 
     ASSERT_TRUE(gltest::playUntil([] { return GameMenus::getCurrentMenu() == 4; }, 10000));
     EXPECT_EQ(GameMenus::getLastMenu(), 1);
-    EXPECT_STREQ(HighScores::scores[0].name, "aB1");
-    EXPECT_EQ(HighScores::scores[0].score, total);
-    EXPECT_STREQ(HighScores::scores[1].name, "NO NAME");
+    EXPECT_STREQ(HighScoresTestAccess::scores()[0].name, "aB1");
+    EXPECT_EQ(HighScoresTestAccess::scores()[0].score, total);
+    EXPECT_STREQ(HighScoresTestAccess::scores()[1].name, "NO NAME");
     EXPECT_EQ(GLWindow::getEventListener(), &game);
 
     // The level was restarted behind the menus at the end of that frame.
@@ -177,7 +178,7 @@ TEST_F(MenuPlayTest, AfterTheBoxOfAFailedSaveTheGameTakesKeysAgain)
     const std::string savedNoDialogs = noDialogs ? noDialogs : "";
     unsetenv("PLATFORM_NO_DIALOGS");
     platform::setDialogsEnabled(true);
-    HighScores::saveFailureShown = false;
+    HighScoresTestAccess::saveFailureShown() = false;
 
     // The box is modal: the player answers it from outside, as a click on
     // its button would, once it is up.
@@ -220,7 +221,7 @@ TEST_F(MenuPlayTest, AfterTheBoxOfAFailedSaveTheGameTakesKeysAgain)
 
     winAndEnterName(XK_a, XK_b);
     EXPECT_TRUE(boxSeen) << "the failed save was not shown";
-    EXPECT_STREQ(HighScores::scores[0].name, "aB");
+    EXPECT_STREQ(HighScoresTestAccess::scores()[0].name, "aB");
 
     // The window has the keyboard again and stands as it was.
     EXPECT_TRUE(gltest::pumpUntil([] { return GLWindow::hasFocus(); }, 2000));
@@ -236,8 +237,8 @@ TEST_F(MenuPlayTest, AfterTheBoxOfAFailedSaveTheGameTakesKeysAgain)
     ASSERT_TRUE(gltest::playUntil([] { return GameMenus::getCurrentMenu() == 1; }, 2000)) << "keys do not reach the game";
     winAndEnterName(XK_c, XK_d);
     EXPECT_FALSE(GLWindow::isMinimised());
-    const std::string first = HighScores::scores[0].name;
-    const std::string second = HighScores::scores[1].name;
+    const std::string first = HighScoresTestAccess::scores()[0].name;
+    const std::string second = HighScoresTestAccess::scores()[1].name;
     EXPECT_TRUE((first == "cD" && second == "aB") || (first == "aB" && second == "cD")) << first << ", " << second;
 
     stopWatching = true;
@@ -245,7 +246,7 @@ TEST_F(MenuPlayTest, AfterTheBoxOfAFailedSaveTheGameTakesKeysAgain)
     platform::setDialogsEnabled(false);
     if (noDialogs)
         setenv("PLATFORM_NO_DIALOGS", savedNoDialogs.c_str(), 1);
-    HighScores::saveFailureShown = false;
+    HighScoresTestAccess::saveFailureShown() = false;
 }
 
 } // namespace

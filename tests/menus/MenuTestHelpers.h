@@ -22,6 +22,7 @@
 #include "platform/AudioDevice.h"
 #include "platform/PlatformClock.h"
 #include "platform/PlatformFile.h"
+#include "platform/VirtualKeys.h"
 #include "support/AudioFixtures.h"
 #include "support/TgaFixtures.h"
 
@@ -39,14 +40,14 @@ struct ManualClock
     static void advance(uint32_t milliseconds) { now() += milliseconds; }
 };
 
-const unsigned keyTab = 9;
-const unsigned keyEnter = 13;
-const unsigned keyEscape = 27;
-const unsigned keySpace = 32;
-const unsigned keyLeft = 37;
-const unsigned keyUp = 38;
-const unsigned keyRight = 39;
-const unsigned keyDown = 40;
+const unsigned keyTab = virtualKey::Tab;
+const unsigned keyEnter = virtualKey::Enter;
+const unsigned keyEscape = virtualKey::Escape;
+const unsigned keySpace = virtualKey::Space;
+const unsigned keyLeft = virtualKey::Left;
+const unsigned keyUp = virtualKey::Up;
+const unsigned keyRight = virtualKey::Right;
+const unsigned keyDown = virtualKey::Down;
 
 // A button layout line set: NAME_x/_y/_w/_h and the three frame sets.
 inline std::string buttonKeys(const std::string& name, int x, int y, int w = 200, int h = 40)
