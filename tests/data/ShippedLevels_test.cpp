@@ -375,6 +375,9 @@ std::vector<Step> theSievePlan()
         {"ice down into the hollow", 0.0f, [] { return waterCentre().y > 224.0f; }, 20.0f, 4, 0},
         {"hold the ice until it melts", 15.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 40.0f, 4, 0},
         {"down the drain", -20.0f, [] { return waterCentre().y > 424.0f; }, 40.0f},
+        {"into the second lift", -25.0f, [] { return moverProgress(34) >= 40.0f; }, 30.0f, 5, 34},
+        {"ride the second lift", 0.0f, [] { return moverProgress(34) >= 290.0f; }, 20.0f, 5, 34},
+        {"off the second lift", -30.0f, [] { return centreRightOf(3806.0f); }, 40.0f, 5, 34},
         {"into the whirlpool", -30.0f, [] { return GameRules::finished != 0; }, 60.0f},
     };
 }

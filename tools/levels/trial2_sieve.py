@@ -25,9 +25,9 @@ grate as ice into a hollow. The way on is down through a drain; ice rolls
 over it and on into spikes. Hold the ice in the hollow until it has melted,
 then tilt right and let the water run down the drain.
 
-Ids: 32 and 132 the ferry's tray and wall, 33 the lift, 12 the checkpoint bell,
-18 the sparkle burst, 19 the gong, 20 the objects that animate from the
-start.""")
+Ids: 32 and 132 the ferry's tray and wall, 33 and 34 the lifts, 12 and 13
+the checkpoint bells, 18 the sparkle burst, 19 the gong, 20 the objects that
+animate from the start.""")
 lv.matmap = {'stone': 'gfx\\surfaces\\tile.tga'}
 lv.backdrop = 'gfx\\backgrounds\\tiles.tga'
 
@@ -164,5 +164,9 @@ plan(lv, 'down the drain', -20, 'yabove', by + 300, maxs=40)
 fy = by + 440
 lv.box(h0, by + 400, h0 + 40, fy + 40)
 floor(lv, h0 + 40, sx2 + 40, fy)
-finish(lv, sx2 + 40, fy)
+checkpoint(lv, sx2 - 200, sx2 - 60, fy, [34], bell=13)
+lx, ly = lift(lv, sx2 + 40, fy, 300, 34, label='second lift')
+plan(lv, 'off the second lift', -30, 'xright', lx + 100, cont=True)
+floor(lv, lx, lx + 200, ly)
+finish(lv, lx + 200, ly)
 write(lv, 'trial2_sieve')
