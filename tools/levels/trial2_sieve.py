@@ -84,7 +84,7 @@ lv.trig(405, 700, 180, 840, 306, 132)
 lv.obj('sign_right', 1040, ys - 60, mirror=1)
 lv.obj('valve', 760, 240, layer=1)
 lv.box(xe + 44, 250, xe + 52, ys + 4, 'metal')       # a lip: the water falls straight down
-plan(lv, 'up into the basin', 30, 'mover', 32, FERRY - 1, maxs=40)
+plan(lv, 'up into the basin', 30, 'mover', 32, FERRY, maxs=40)
 
 lv.c('--- The ferry: a tray over a pit of spikes, %g wide, waiting at the far side ---' % FERRY)
 depth = 260
@@ -145,7 +145,7 @@ lv.box(h0 + 70, by - 200, h0 + 110, by + 40)         # the ice stops against it 
 lv.box(h0 + 110, by, h0 + 640, by + 40)              # the hollow's roof
 lv.box(h0 - 40, by + 40, h0, by + 200)
 lv.poly([h0, by + 140, h0 + 80, by + 160, h0 + 80, by + 200, h0, by + 200])
-lv.grate(h0 + 80, h0 + 180, by + 160)
+lv.grate(h0 + 80, h0 + 180, by + 160, bar=4)           # thin bars: no drop rests on them
 lv.poly([h0 + 180, by + 160, h0 + 360, by + 100, h0 + 360, by + 140, h0 + 220, by + 200, h0 + 180, by + 200])
 lv.obj('sign_right', h0 + 30, by + 100, mirror=1)
 lv.box(h0 + 40, by + 168, h0 + 80, by + 400)         # the drain's walls
@@ -160,7 +160,7 @@ lv.trig(701, sx1, by + 220, sx2, by + 300, 0)
 lv.obj('warning', (sx1 + sx2) / 2, by + 80)
 plan(lv, 'ice down into the hollow', 0, 'yabove', by + 100, maxs=20, cont=True)
 plan(lv, 'hold the ice until it melts', 15, 'noice', maxs=40, cont=True)
-plan(lv, 'down the drain', -20, 'yabove', by + 300, maxs=40)
+plan(lv, 'down the drain', -30, 'yabove', by + 300, maxs=40)
 fy = by + 440
 lv.box(h0, by + 400, h0 + 40, fy + 40)
 floor(lv, h0 + 40, sx2 + 40, fy)
