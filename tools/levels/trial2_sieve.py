@@ -145,7 +145,7 @@ lv.box(h0 + 70, by - 200, h0 + 110, by + 40)         # the ice stops against it 
 lv.box(h0 + 110, by, h0 + 640, by + 40)              # the hollow's roof
 lv.box(h0 - 40, by + 40, h0, by + 200)
 lv.poly([h0, by + 140, h0 + 80, by + 160, h0 + 80, by + 200, h0, by + 200])
-lv.grate(h0 + 80, h0 + 180, by + 160, bar=4)           # thin bars: no drop rests on them
+lv.grate(h0 + 80, h0 + 180, by + 160, bar=4, gap=10)   # thin bars, wide gaps: no drop stays on them
 lv.poly([h0 + 180, by + 160, h0 + 360, by + 100, h0 + 360, by + 140, h0 + 220, by + 200, h0 + 180, by + 200])
 lv.obj('sign_right', h0 + 30, by + 100, mirror=1)
 lv.box(h0 + 40, by + 168, h0 + 80, by + 400)         # the drain's walls
