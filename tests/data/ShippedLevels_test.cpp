@@ -363,7 +363,7 @@ std::vector<Step> theSievePlan()
         {"ice over the first grate", -25.0f, [] { return centreRightOf(520.0f); }, 40.0f, 1, 0},
         {"thaw in the warm trough", -15.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 40.0f, 1, 0},
         {"off the edge", -25.0f, [] { return waterCentre().y > 150.0f; }, 40.0f},
-        {"up into the basin", 30.0f, [] { return moverProgress(32) >= 570.0f; }, 40.0f},
+        {"up into the basin", 35.0f, [] { return moverProgress(32) >= 570.0f; }, 40.0f},
         {"into the ferry", -25.0f, [] { return moverProgress(32) <= 569.0f; }, 30.0f, 2, 32},
         {"hold level on the ferry", 6.0f, [] { return moverProgress(132) <= 0.0f; }, 29.0f, 2, 32},
         {"pour out of the ferry", -35.0f, [] { return centreRightOf(1906.0f); }, 40.0f, 2, 32},

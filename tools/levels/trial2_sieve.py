@@ -56,7 +56,7 @@ lv.c('--- The first grate: over spikes, crossed as ice ---')
 lv.box(160, 40, 200, 200)
 lv.box(440, 0, 480, 200)
 lv.box(160, 200, 480, 240)
-lv.grate(200, 440, 0)
+lv.grate(200, 440, 0, bar=6, gap=8)                 # narrow bars: loose water does not skim over them
 lv.spikes(200, 440, 184)
 lv.trig(701, 200, 120, 440, 200, 0)
 lv.obj('warning', 320, -62)
@@ -78,13 +78,13 @@ xe, ys = 1140, 360            # the shelf's edge over the pit, and its top there
 lv.c('--- The basin: water held at the shelf\'s top calls the ferry ---')
 # no hollow at the top: the water stays there only while the player holds it
 lv.box(660, 100, 700, 340)                           # the basin's back wall
-lv.poly([700, 280, xe, ys, xe, ys + 40, 700, 320])   # the shelf down to the pit
-lv.trig(405, 700, 180, 840, 306, 32)
-lv.trig(405, 700, 180, 840, 306, 132)
+lv.poly([700, 260, xe, ys, xe, ys + 40, 700, 300])   # the shelf down to the pit, steep enough that a few drops run too
+lv.trig(405, 700, 160, 840, 292, 32)
+lv.trig(405, 700, 160, 840, 292, 132)
 lv.obj('sign_right', 1040, ys - 60, mirror=1)
 lv.obj('valve', 760, 240, layer=1)
 lv.box(xe + 44, 250, xe + 52, ys + 4, 'metal')       # a lip: the water falls straight down
-plan(lv, 'up into the basin', 30, 'mover', 32, FERRY, maxs=40)
+plan(lv, 'up into the basin', 35, 'mover', 32, FERRY, maxs=40)
 
 lv.c('--- The ferry: a tray over a pit of spikes, %g wide, waiting at the far side ---' % FERRY)
 depth = 260
@@ -131,7 +131,7 @@ lv.sound('frost', bx + 150, by - 60, 400, 1)
 lv.box(gx1 - 40, by + 40, gx1, by + 200)
 lv.box(gx2, by, gx2 + 40, by + 200)
 lv.box(gx1 - 40, by + 200, gx2 + 40, by + 240)
-lv.grate(gx1, gx2, by)
+lv.grate(gx1, gx2, by, bar=6, gap=8)
 lv.spikes(gx1, gx2, by + 184)
 lv.trig(701, gx1, by + 120, gx2, by + 200, 0)
 lv.obj('warning', (gx1 + gx2) / 2, by - 62)
