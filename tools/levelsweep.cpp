@@ -25,8 +25,6 @@
 // result back through a pipe. The exit status is 1 when a level fails, 2 when
 // a level cannot be played.
 
-#include "game/Camera.h"
-#include "menus/GameMenus.h"
 #include "platform/PlatformFile.h"
 #include "tools/LevelText.h"
 #include "tools/headless/HeadlessGame.h"
@@ -57,9 +55,6 @@ using headless::ThoughtlessPlayer;
 
 constexpr float kLongestPlay = 480.0f;
 constexpr unsigned kMostDropsKept = 32;
-// A play whose simulation stops moving (a camera that never reaches its
-// waypoint) ends after this many frames: three times the frames of 480 s.
-constexpr long kMostFrames = 90000;
 
 const char* const kShippedLevels[] = {"testLevel",    "trial2_sieve", "trial3_steamworks",
                                       "trial4_still", "trial5_fans",  "trial6_foundry"};
@@ -87,11 +82,8 @@ struct LevelToPlay
 // What a play sends back: plain data, written in one piece.
 struct Result
 {
-    int32_t finished = 0; // 0 when the play's process died
-    int32_t won = 0;
-    uint32_t drops = 0;
-    float seconds = 0.0f;
-    uint32_t comebacks = 0; // times the water came back at a checkpoint
+    bool finished = false; // false when the play's process died
+    headless::Outcome outcome;
 };
 
 int kindIndex(ThoughtlessPlayer::Kind kind) { return int(kind); }
@@ -130,45 +122,6 @@ std::vector<ThoughtlessPlayer> playersFor(const Options& options)
             players.push_back(ThoughtlessPlayer::random(s));
     }
     return players;
-}
-
-// One play of a loaded level: the menu closed, the camera's glide to the
-// water waited for, then the player's angle every frame.
-Result play(HeadlessGame& game, ThoughtlessPlayer player, bool trace)
-{
-    Result result;
-    game.restartPace();
-    GameMenus::setCurrentMenu(0);
-    for (int f = 0; f < 20000 && Camera::state == 0; ++f)
-        game.frame();
-    float t = 0.0f;
-    float traced = 0.0f;
-    unsigned drops = HeadlessGame::drops();
-    for (long f = 0; f < kMostFrames && t < kLongestPlay; ++f)
-    {
-        const float angle = player.angleAt(t);
-        Camera::angle = angle;
-        Camera::angularVelocity = 0.0f;
-        t += game.frame();
-        const unsigned now = HeadlessGame::drops();
-        if (now > drops)
-            ++result.comebacks;
-        drops = now;
-        if (trace && t >= traced)
-        {
-            traced += 1.0f;
-            const Vector2D c = HeadlessGame::waterCentre();
-            std::printf("t=%6.2f angle=%4.0f centre=(%7.1f,%7.1f) drops=%3u comebacks=%u\n", t, angle, c.x, c.y, now,
-                        result.comebacks);
-        }
-        if (HeadlessGame::won() || HeadlessGame::allWaterLost())
-            break;
-    }
-    result.finished = 1;
-    result.won = HeadlessGame::won() ? 1 : 0;
-    result.drops = HeadlessGame::drops();
-    result.seconds = t;
-    return result;
 }
 
 double cpuSeconds(const struct rusage& usage)
@@ -236,7 +189,10 @@ std::vector<Result> playAll(HeadlessGame& game, const std::vector<ThoughtlessPla
         if (pid == 0)
         {
             close(fds[0]);
-            const Result r = play(game, players[i], false);
+            Result r;
+            ThoughtlessPlayer player = players[i];
+            r.outcome = player.play(game, kLongestPlay);
+            r.finished = true;
             const bool sent = write(fds[1], &r, sizeof r) == ssize_t(sizeof r);
             _exit(sent ? 0 : 1);
         }
@@ -266,19 +222,19 @@ bool report(const LevelToPlay& level, const std::vector<ThoughtlessPlayer>& play
     for (std::size_t i = 0; i < players.size(); ++i)
     {
         KindSummary& k = kinds[kindIndex(players[i].kind())];
-        const Result& r = results[i];
         ++k.played;
-        if (!r.finished)
+        if (!results[i].finished)
         {
             ++k.failed;
             continue;
         }
+        const headless::Outcome& r = results[i].outcome;
         if (!r.won)
             continue;
         ++k.won;
         if (r.drops > kMostDropsKept)
             ++k.wonKeeping;
-        if (k.best < 0 || r.drops > results[std::size_t(k.best)].drops)
+        if (k.best < 0 || r.drops > results[std::size_t(k.best)].outcome.drops)
             k.best = int(i);
     }
     std::vector<std::string> faults;
@@ -291,7 +247,7 @@ bool report(const LevelToPlay& level, const std::vector<ThoughtlessPlayer>& play
                     k.wonKeeping, kMostDropsKept);
         if (k.best >= 0)
         {
-            const Result& r = results[std::size_t(k.best)];
+            const headless::Outcome& r = results[std::size_t(k.best)].outcome;
             std::printf("; best: %u drops in %.1f s by %s", r.drops, r.seconds,
                         players[std::size_t(k.best)].name().c_str());
         }
@@ -318,9 +274,12 @@ bool report(const LevelToPlay& level, const std::vector<ThoughtlessPlayer>& play
     }
     if (listWins)
         for (std::size_t i = 0; i < players.size(); ++i)
-            if (results[i].won)
+            if (results[i].outcome.won)
+            {
+                const headless::Outcome& r = results[i].outcome;
                 std::printf("    win: %-22s %3u drops in %5.1f s, water back at a checkpoint %u times\n",
-                            players[i].name().c_str(), results[i].drops, results[i].seconds, results[i].comebacks);
+                            players[i].name().c_str(), r.drops, r.seconds, r.comebacks);
+            }
     std::printf("  verdict: %s ", level.name.c_str());
     if (faults.empty())
         std::printf("PASSES: no thoughtless player wins it\n");
@@ -506,7 +465,12 @@ int main(int argc, char** argv)
         if (!options.play.empty())
         {
             std::printf("%s with %s:\n", level.name.c_str(), single.name().c_str());
-            const Result r = play(game, single, true);
+            const headless::Outcome r =
+                single.play(game, kLongestPlay, [](float t, float angle, const headless::Outcome& sofar) {
+                    const Vector2D c = HeadlessGame::waterCentre();
+                    std::printf("t=%6.2f angle=%4.0f centre=(%7.1f,%7.1f) drops=%3u comebacks=%u\n", t, angle, c.x,
+                                c.y, sofar.drops, sofar.comebacks);
+                });
             std::printf("%s with %s: %s, %u drops, %.1f s, water back at a checkpoint %u times\n", level.name.c_str(),
                         single.name().c_str(), r.won ? "won" : "not won", r.drops, r.seconds, r.comebacks);
             game.stop();

@@ -42,7 +42,7 @@ void HeadlessGame::start()
 bool HeadlessGame::load(const std::string& level)
 {
     Game::initialise(level);
-    return Game::running != 0;
+    return Game::running != 0 && Game::levelLoaded != 0;
 }
 
 void HeadlessGame::stop()

@@ -1,5 +1,9 @@
 #include "tools/headless/ThoughtlessPlayer.h"
 
+#include "game/Camera.h"
+#include "menus/GameMenus.h"
+#include "tools/headless/HeadlessGame.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -157,6 +161,43 @@ float ThoughtlessPlayer::angleAt(float t)
         return held;
     }
     return 0.0f;
+}
+
+Outcome ThoughtlessPlayer::play(HeadlessGame& game, float longest,
+                                const std::function<void(float, float, const Outcome&)>& eachSecond)
+{
+    // A simulation that stops moving (a camera that never reaches its
+    // waypoint) ends the play after three times the frames it should take.
+    const long mostFrames = long(longest / 0.016f) * 3 + 1;
+    Outcome outcome;
+    game.restartPace();
+    GameMenus::setCurrentMenu(0);
+    for (int f = 0; f < 20000 && Camera::state == 0; ++f)
+        game.frame();
+    float t = 0.0f;
+    float heard = 0.0f;
+    outcome.drops = HeadlessGame::drops();
+    for (long f = 0; f < mostFrames && t < longest; ++f)
+    {
+        const float angle = angleAt(t);
+        Camera::angle = angle;
+        Camera::angularVelocity = 0.0f;
+        t += game.frame();
+        const unsigned now = HeadlessGame::drops();
+        if (now > outcome.drops)
+            ++outcome.comebacks;
+        outcome.drops = now;
+        outcome.seconds = t;
+        if (eachSecond && t >= heard)
+        {
+            heard += 1.0f;
+            eachSecond(t, angle, outcome);
+        }
+        if (HeadlessGame::won() || HeadlessGame::allWaterLost())
+            break;
+    }
+    outcome.won = HeadlessGame::won();
+    return outcome;
 }
 
 } // namespace headless

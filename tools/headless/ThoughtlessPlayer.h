@@ -12,10 +12,22 @@
 //                             for 2 to 20 whole seconds, drawn from the seed
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace headless
 {
+
+class HeadlessGame;
+
+// How a play ended.
+struct Outcome
+{
+    bool won = false;
+    unsigned drops = 0;     // at the end
+    float seconds = 0.0f;   // of simulated play
+    unsigned comebacks = 0; // times the water came back at a checkpoint
+};
 
 class ThoughtlessPlayer
 {
@@ -43,6 +55,13 @@ public:
     // The angle at `seconds` of play. The random player draws its holds as
     // time goes on: ask for times that never go back.
     float angleAt(float seconds);
+
+    // Plays the level loaded in `game` from its start: the menu closed, the
+    // camera's glide to the water waited for, then this player's angle every
+    // 16 ms frame until a win, until no water is left, or for `longest`
+    // seconds. `eachSecond` hears the time and the angle once a second.
+    Outcome play(HeadlessGame& game, float longest,
+                 const std::function<void(float seconds, float angle, const Outcome& sofar)>& eachSecond = {});
 
 private:
     ThoughtlessPlayer() = default;
