@@ -33,16 +33,16 @@ lv.backdrop = 'gfx\\backgrounds\\tiles.tga'
 
 # ---- the start and the cold store ----------------------------------------
 lv.c('--- The start: the grate lies right, the cold store up the ramp at the left ---')
-lv.water = (-100, -30)                              # near enough that the view shows the ramp up
+lv.water = (0, -30)
 lv.trig(3, -200, -160, 200, 0, 20)                  # the machines start when the water moves
 # Water lost before the ferry comes back here, and calls the ferry back to
 # the far side: a try at the basin costs the cold store again.
-lv.trig(404, -130, -75, -70, -25, 32)
-lv.trig(404, -130, -75, -70, -25, 132)
-lv.sound('drips', -100, -100, 600, 1)
-lv.emitter('drips', 0, -150, 0, 1)
+lv.trig(404, -30, -75, 30, -25, 32)
+lv.trig(404, -30, -75, 30, -25, 132)
+lv.sound('drips', 0, -100, 600, 1)
+lv.emitter('drips', 100, -150, 0, 1)
 floor(lv, -200, 200, 0)
-lv.obj('sign_right', -170, -32, mirror=1)           # the first way is left
+lv.obj('sign_right', -120, -32, mirror=1)           # the first way is left
 lv.poly([-560, -70, -200, 0, -200, 40, -560, -30])  # the ramp up to the store
 floor(lv, -760, -560, -70)
 lv.box(-800, -320, -760, -30)                        # the store's back wall
