@@ -20,8 +20,8 @@ basin at the shelf's top left, a long hold; tilted right too soon, the
 water falls where the ferry is not yet. When the ferry is there, tilt right:
 the water drops into its tray and is carried over.
 
-The drain: beyond the ferry the water freezes on its own and crosses a long
-grate as ice into a hollow. The way on is down through a drain; ice rolls
+The drain: a lift beyond the ferry takes the water up into a freezer; it
+crosses a long grate as ice and drops into a hollow. The way on is down through a drain; ice rolls
 over it and on into spikes. Hold the ice in the hollow until it has melted,
 then tilt right and let the water run down the drain.
 
