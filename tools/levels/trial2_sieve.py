@@ -21,8 +21,8 @@ water falls where the ferry is not yet. When the ferry is there, tilt right:
 the water drops into its tray and is carried over.
 
 The drain: a lift beyond the ferry takes the water up into a freezer; it
-crosses a long grate as ice and drops into a hollow. The way on is down through a drain; ice rolls
-over it and on into spikes. Hold the ice in the hollow until it has melted,
+crosses a long grate as ice and drops into a hollow. The way on is down
+through a drain; ice rolls over it and on into spikes. Hold the ice in the hollow until it has melted,
 then tilt right and let the water run down the drain.
 
 Ids: 32 and 132 the ferry's tray and wall, 33 and 34 the lifts, 12 and 13
