@@ -18,9 +18,12 @@ shot --frame=13.333 'maps\testLevel.brel' "$out/long_tilt_ferry_75hz.tga" -30:5.
 shot 'maps\testLevel.brel' "$out/long_tilt_ferry_far_side.tga" -30:5.8,30:4.5,-30:8.7,30:4.8,-30:5.3,-15:4.4,6:16.6,6:2
 shot 'maps\testLevel.brel' "$out/long_tilt_lift_top.tga" -30:5.8,30:4.5,-30:8.7,30:4.8,-30:5.3,-15:4.4,6:16.6,-35:2.1,-25:5.9,0:13,0:2
 shot 'maps\testLevel.brel' "$out/long_tilt_overview.tga" 0:0.1 overview 2030 376 0.18
-shot 'maps\trial2_sieve.brel' "$out/sieve_grate.tga" -30:2.6,-25:0.8
-shot 'maps\trial2_sieve.brel' "$out/sieve_long_grate.tga" -30:2.7,-25:1.6,-15:0.2,-25:5,0:8.3,-30:1.5,-30:0.7,-25:1.8,-15:0.1,-30:0.5,-15:4.3,6:16.6,-35:2.1,-30:0.9,-25:1
-shot 'maps\trial2_sieve.brel' "$out/sieve_overview.tga" 0:0.1 overview 2430 -310 0.14
+# The Sieve's three decisions: the cold store left of the first grate, the
+# basin held while the ferry comes, the ice held in the hollow until it melts.
+shot 'maps\trial2_sieve.brel' "$out/sieve_cold_store.tga" 30:3.5
+shot 'maps\trial2_sieve.brel' "$out/sieve_basin.tga" 30:4.1,-25:5.9,-15:0.1,-25:1.5,35:12
+shot 'maps\trial2_sieve.brel' "$out/sieve_hollow.tga" 30:4.1,-25:5.9,-15:0.1,-25:1.5,35:21.6,-25:6,6:20,-35:1.9,-25:6.3,0:8.3,-30:1.4,-25:2.1,0:1.3,15:5
+shot 'maps\trial2_sieve.brel' "$out/sieve_overview.tga" 0:0.1 overview 1700 150 0.16
 shot 'maps\trial3_steamworks.brel' "$out/steamworks_chimney.tga" -20:4.8
 shot 'maps\trial3_steamworks.brel' "$out/steamworks_fourth_chimney.tga" -20:7.2,-25:2.1,-30:2.4,-15:4.3,6:16,-35:2.1,-20:4.3,-25:2.1,-30:2.3,-25:4.7,0:10.3,-30:1.5,-20:4.1,-25:2.1,-20:2.5
 shot 'maps\trial3_steamworks.brel' "$out/steamworks_overview.tga" 0:0.1 overview 2900 -734 0.12

@@ -358,32 +358,29 @@ std::vector<Step> theLongTiltPlan()
     };
 }
 
-// trial2_sieve: four grates crossed as ice, with two lifts and a ferry between them.
+// trial2_sieve: a cold store before a grate, a basin that calls the ferry, a drain that takes only water.
 std::vector<Step> theSievePlan()
 {
     return {
-        {"freeze before the first grate", -30.0f, [] { return !ParticleGroupMover::particleGroups.empty(); }, 40.0f, 1, 0},
-        {"ice across the first grate", -25.0f, [] { return centreRightOf(700.0f); }, 40.0f, 1, 0},
-        {"thaw beyond the first grate", -15.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 40.0f, 1, 0},
-        {"into the lift", -25.0f, [] { return moverProgress(31) >= 40.0f; }, 30.0f, 2, 31},
-        {"ride the lift", 0.0f, [] { return moverProgress(31) >= 290.0f; }, 20.0f, 2, 31},
-        {"off the lift", -30.0f, [] { return centreRightOf(1200.0f); }, 40.0f, 2, 31},
-        {"freeze before the second grate", -30.0f, [] { return !ParticleGroupMover::particleGroups.empty(); }, 40.0f, 3, 0},
-        {"ice across the second grate", -25.0f, [] { return centreRightOf(1800.0f); }, 40.0f, 3, 0},
-        {"thaw beyond the second grate", -15.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 40.0f, 3, 0},
-        {"on to the ferry", -30.0f, [] { return centreRightOf(2000.0f); }, 40.0f},
-        {"into the ferry", -15.0f, [] { return moverProgress(32) >= 1.0f; }, 30.0f, 4, 32},
-        {"hold level on the ferry", 6.0f, [] { return moverProgress(32) >= 500.0f; }, 26.7f, 4, 32},
-        {"pour out of the ferry", -35.0f, [] { return centreRightOf(2776.0f); }, 40.0f, 4, 32},
-        {"freeze before the long grate", -30.0f, [] { return !ParticleGroupMover::particleGroups.empty(); }, 40.0f, 5, 0},
-        {"ice across the long grate", -25.0f, [] { return centreRightOf(3516.0f); }, 40.0f, 5, 0},
-        {"thaw beyond the long grate", -15.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 40.0f, 5, 0},
-        {"into the second lift", -25.0f, [] { return moverProgress(33) >= 40.0f; }, 30.0f, 6, 33},
-        {"ride the second lift", 0.0f, [] { return moverProgress(33) >= 350.0f; }, 22.0f, 6, 33},
-        {"off the second lift", -30.0f, [] { return centreRightOf(4056.0f); }, 40.0f, 6, 33},
-        {"freeze before the last grate", -30.0f, [] { return !ParticleGroupMover::particleGroups.empty(); }, 40.0f, 7, 0},
-        {"ice across the last grate", -25.0f, [] { return centreRightOf(4656.0f); }, 40.0f, 7, 0},
-        {"thaw beyond the last grate", -15.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 40.0f, 7, 0},
+        {"up into the cold store", 30.0f, [] { return ParticleManager::particles.empty() && !ParticleGroupMover::particleGroups.empty(); }, 40.0f},
+        {"ice over the first grate", -25.0f, [] { return centreRightOf(520.0f); }, 40.0f, 1, 0},
+        {"thaw in the warm trough", -15.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 40.0f, 1, 0},
+        {"off the edge", -25.0f, [] { return waterCentre().y > 150.0f; }, 40.0f},
+        {"up into the basin", 35.0f, [] { return moverProgress(32) >= 570.0f; }, 40.0f},
+        {"into the ferry", -25.0f, [] { return moverProgress(32) <= 569.0f; }, 30.0f, 2, 32},
+        {"hold level on the ferry", 6.0f, [] { return moverProgress(132) <= 0.0f; }, 29.0f, 2, 32},
+        {"pour out of the ferry", -35.0f, [] { return centreRightOf(1906.0f); }, 40.0f, 2, 32},
+        {"into the lift", -25.0f, [] { return moverProgress(33) >= 40.0f; }, 30.0f, 3, 33},
+        {"ride the lift", 0.0f, [] { return moverProgress(33) >= 290.0f; }, 20.0f, 3, 33},
+        {"off the lift", -30.0f, [] { return centreRightOf(2406.0f); }, 40.0f, 3, 33},
+        {"freeze before the long grate", -30.0f, [] { return ParticleManager::particles.empty() && !ParticleGroupMover::particleGroups.empty(); }, 40.0f, 4, 0},
+        {"ice over the long grate", -25.0f, [] { return centreRightOf(2896.0f); }, 40.0f, 4, 0},
+        {"ice down into the hollow", 0.0f, [] { return waterCentre().y > 224.0f; }, 20.0f, 4, 0},
+        {"hold the ice until it melts", 15.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 40.0f, 4, 0},
+        {"down the drain", -30.0f, [] { return waterCentre().y > 424.0f; }, 40.0f},
+        {"into the second lift", -25.0f, [] { return moverProgress(34) >= 40.0f; }, 30.0f, 5, 34},
+        {"ride the second lift", 0.0f, [] { return moverProgress(34) >= 290.0f; }, 20.0f, 5, 34},
+        {"off the second lift", -30.0f, [] { return centreRightOf(3806.0f); }, 40.0f, 5, 34},
         {"into the whirlpool", -30.0f, [] { return GameRules::finished != 0; }, 60.0f},
     };
 }

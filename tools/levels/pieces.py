@@ -348,6 +348,8 @@ def cond(kind, a, b):
     if kind == 'mover': return 'moverProgress(%d) >= %.1ff' % (a, b)
     if kind == 'ice': return '!ParticleGroupMover::particleGroups.empty()'
     if kind == 'noice': return 'ParticleGroupMover::particleGroups.empty()'
+    if kind == 'allice': return 'ParticleManager::particles.empty() && !ParticleGroupMover::particleGroups.empty()'
+    if kind == 'moverback': return 'moverProgress(%d) <= %.1ff' % (a, b)
     if kind == 'finished': return 'GameRules::finished != 0'
     raise Exception(kind)
 
