@@ -436,7 +436,9 @@ def held_piston(L, x, y, mid, basin, slope=50, width=200, depth=220, speed=12, g
     L.box(x, y + depth, x + width, y + depth + 20, 'metal', id=mid)
     L.mover(mid, speed, 0, -depth)
     L.trig(405, basin, y - slope - 80, ramp, y - slope + 4, mid)
-    L.trig(404, basin, y - slope - 80, ramp, y - slope + 4, mid, delay=grace)
+    # Water coming down from the basin sends the piston down, a few seconds
+    # later: time to cross it, none to dawdle.
+    L.trig(404, x - 300, y - 80, x - 240, y, mid, delay=grace)
     L.trig(701, x, y + 24, x + width, y + depth, 0)
     L.spikes(x, x + width, y + depth - 16)
     L.obj('valve', basin + 40, y - slope - 40, layer=1)

@@ -29,11 +29,12 @@ BX = -100                                     # the well lies left of here
 start(lv, 150, 0, left=BX - 80, sign=-1)
 floor(lv, BX, 400, 0)
 dead_end_pit(lv, 400, 0, 200, -216, label='the pull of the slope')
-cy = boiler(lv, BX, 0, 41, reach=1000, label='the well behind the start')
+cy = boiler(lv, BX, 0, 41, reach=920, label='the well behind the start')
+lv.box(BX + 1000, cy - 80, BX + 1040, cy + 40, 'stone')   # the loft's end: the water drops through the gap before it
 checkpoint(lv, 300, 420, cy, [44], bell=12)
 plan(lv, 'back into the heated well', 30, 'xleft', BX + 20, maxs=30)
 plan(lv, 'boil up behind the start', -20, 'ybelow', cy + 30, maxs=60)
-plan(lv, 'along the loft', -30, 'xright', BX + 1000, maxs=40)
+plan(lv, 'along the loft', -30, 'yabove', cy + 120, maxs=40)
 # Off the loft's end onto the slope: the basin lies under the loft, against
 # the dead-end pit's far wall; the piston's pit ahead.
 px, py = held_piston(lv, 1300, 0, 44, basin=640)
