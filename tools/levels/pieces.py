@@ -420,7 +420,7 @@ def dead_end_pit(L, x, y, width, top, label='pit'):
     L.trig(701, x, y + 160, x + width, y + 220, 0)
     L.obj('warning', x + width / 2, y + 100)
 
-def held_piston(L, x, y, mid, basin, slope=50, width=200, depth=220, speed=12, grace=5, label='piston'):
+def held_piston(L, x, y, mid, basin, slope=80, width=200, depth=220, speed=11.5, grace=5, label='piston'):
     """A floor at y from basin to x + width + ..., rising towards the left to a
     basin against a wall at basin (the wall must stand there); at x a pit of
     spikes, 'width' wide, with a piston at its bottom. The piston rises only
@@ -429,16 +429,18 @@ def held_piston(L, x, y, mid, basin, slope=50, width=200, depth=220, speed=12, g
     Returns the cursor beyond the pit."""
     L.c('--- %s: rises while water is held in the basin up the slope ---' % label.capitalize())
     ramp = basin + 80
-    L.poly([basin, y - slope, ramp, y - slope, x - 360, y, x, y, x, y + 40, basin, y + 40], 'metal')
+    # The slope runs up to the wall: with no flat at the top, water left to
+    # itself runs back down, and only a tilt steeper than the slope holds it.
+    L.poly([basin, y - slope, x - 360, y, x, y, x, y + 40, basin, y + 40], 'metal')
     L.box(x - 40, y + 40, x, y + depth + 40, 'stone')                   # pit's near wall
     L.box(x - 40, y + depth + 20, x + width + 40, y + depth + 60, 'stone')  # pit floor
     L.box(x + width, y, x + width + 40, y + depth + 40, 'stone')        # pit's far wall
     L.box(x, y + depth, x + width, y + depth + 20, 'metal', id=mid)
     L.mover(mid, speed, 0, -depth)
-    L.trig(405, basin, y - slope - 80, ramp, y - slope + 4, mid)
+    L.trig(405, basin, y - slope - 80, ramp, y - slope * 0.6, mid)
     # Water coming down from the basin sends the piston down, a few seconds
     # later: time to cross it, none to dawdle.
-    L.trig(404, x - 300, y - 80, x - 240, y, mid, delay=grace)
+    L.trig(404, x - 420, y - 80, x - 340, y, mid, delay=grace)
     L.trig(701, x, y + 24, x + width, y + depth, 0)
     L.spikes(x, x + width, y + depth - 16)
     L.obj('valve', basin + 40, y - slope - 40, layer=1)

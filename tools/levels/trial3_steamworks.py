@@ -22,7 +22,7 @@ a last heated well lifts the water to a loft whose whirlpool lies back to the
 left, over the ferry: the way the water came.
 
 Ids: 41 and 46 the fans' forces, 42 and 142 the ferry's tray and wall, 44 the
-piston, 12 and 13 the checkpoint bells, 18 the sparkle burst, 19 the gong, 20
+piston, 45 the lift, 12 and 13 the checkpoint bells, 18 the sparkle burst, 19 the gong, 20
 the objects that animate from the start.""")
 lv.backdrop = 'gfx\\backgrounds\\brick.tga'
 BX = -100                                     # the well lies left of here
@@ -31,22 +31,30 @@ floor(lv, BX, 400, 0)
 dead_end_pit(lv, 400, 0, 200, -216, label='the pull of the slope')
 cy = boiler(lv, BX, 0, 41, reach=920, label='the well behind the start')
 lv.box(BX + 1000, cy - 80, BX + 1040, cy + 40, 'stone')   # the loft's end: the water drops through the gap before it
-checkpoint(lv, 300, 420, cy, [44], bell=12)
 plan(lv, 'back into the heated well', 30, 'xleft', BX + 20, maxs=30)
 plan(lv, 'boil up behind the start', -20, 'ybelow', cy + 30, maxs=60)
 plan(lv, 'along the loft', -30, 'yabove', cy + 120, maxs=40)
 # Off the loft's end onto the slope: the basin lies under the loft, against
 # the dead-end pit's far wall; the piston's pit ahead.
 px, py = held_piston(lv, 1300, 0, 44, basin=640)
-plan(lv, 'hold the water in the basin', 35, 'mover', 44, 219, maxs=40)
+plan(lv, 'hold the water in the basin', 40, 'mover', 44, 219, maxs=40)
 plan(lv, 'over the piston at once', -30, 'xright', px + 60, maxs=30)
 x, y = hot_plates(lv, px, py)
-floor(lv, x, x + 500, y)
-checkpoint(lv, x + 240, x + 360, y, [42, 142], bell=13)
-plan(lv, 'over the hot plates', -30, 'xright', x + 300, maxs=30)
-ex, ey, _ = ferry(lv, x + 500, y, 480, 42)
+plan(lv, 'over the hot plates', -30, 'xright', x, maxs=30)
+floor(lv, x, x + 40, y)
+# Hot stairs: shelves down to the ferry, heated at their far ends.
+zx, zy = zigzag(lv, x + 40, y + 100, 4, 560, ['metal', 'wood', 'metal', 'stone'], first=False, label='stair')
+floor(lv, zx, zx + 1100, zy)
+checkpoint(lv, zx + 800, zx + 920, zy, [42, 142], bell=12)
+plan(lv, 'on to the ferry', -30, 'xright', zx + 900, maxs=30)
+ex, ey, _ = ferry(lv, zx + 1100, zy, 480, 42)
 plan(lv, 'pour out of the ferry', -35, 'xright', ex + 80, cont=True)
 floor(lv, ex, ex + 400, ey)
+checkpoint(lv, ex + 200, ex + 320, ey, [45], bell=13)
+lx, ly = lift(lv, ex + 400, ey, 300, 45)
+plan(lv, 'off the lift', -30, 'xright', lx + 100, cont=True)
+floor(lv, lx, lx + 300, ly)
+ex, ey = lx - 100, ly
 # The last well: its loft runs back left over the ferry to the whirlpool.
 WX = ex + 400
 cy = boiler(lv, WX, ey, 46, s=-1, reach=900, label='the last chimney')
