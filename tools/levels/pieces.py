@@ -432,6 +432,7 @@ def held_piston(L, x, y, mid, basin, slope=80, width=200, depth=220, speed=11.5,
     # The slope runs up to the wall: with no flat at the top, water left to
     # itself runs back down, and only a tilt steeper than the slope holds it.
     L.poly([basin, y - slope, x - 360, y, x, y, x, y + 40, basin, y + 40], 'metal')
+    L.box(x - 320, y, x - 120, y + 6, 'sand', layer=3)                  # sand: water let go of does not coast over
     L.box(x - 40, y + 40, x, y + depth + 40, 'stone')                   # pit's near wall
     L.box(x - 40, y + depth + 20, x + width + 40, y + depth + 60, 'stone')  # pit floor
     L.box(x + width, y, x + width + 40, y + depth + 40, 'stone')        # pit's far wall
