@@ -17,9 +17,12 @@ with a piston at its bottom. The piston rises only while water lies in the
 basin, and sinks again a few seconds after it is left: hold the water up
 there until the piston is level with the floor, then go right at once.
 Beyond it two hot plates boil water that lingers on them (cross them without
-stopping, or the steam is lost out of the hood), a ferry crosses a pit, and
-a last heated well lifts the water to a loft whose whirlpool lies back to the
-left, over the ferry: the way the water came.
+stopping, or the steam is lost out of the hood), hot stairs lead down to a
+ferry over a pit, a lift climbs to a last heated well, and that well lifts
+the water to a loft whose whirlpool lies back to the left, over the lift:
+the way the water came.
+The opening tour glides from the whirlpool over the hot plates and the piston to
+the start.
 
 Ids: 41 and 46 the fans' forces, 42 and 142 the ferry's tray and wall, 44 the
 piston, 45 the lift, 12 and 13 the checkpoint bells, 18 the sparkle burst, 19 the gong, 20
