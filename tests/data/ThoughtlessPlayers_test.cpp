@@ -104,15 +104,35 @@ std::vector<Play> playsOn(const char* level, std::initializer_list<const char*> 
     return plays;
 }
 
-// The same six random players on every level: seeds 0 to 5 of the sweep's.
-#define RANDOM_PLAYERS "random:0", "random:1", "random:2", "random:3", "random:4", "random:5"
+// The players most likely to win a level that asks for a wait on one side
+// and then a quick way on to the other: tilts the way on, the steepest
+// first; switches that hold the water left (in a basin, a cup) for a while
+// and then go right, or go right and then hold left; swings slow enough to
+// hold the water on each side, and quick ones that shake it through; and
+// the sweep's first six random players. Each play that wins nothing lasts
+// 480 s of game time, about 2 s of processor time.
+#define THOUGHTLESS_PLAYERS                                                                                            \
+    "const:-10", "const:-20", "const:-30", "const:-40", "switch:20,-30,20", "switch:30,-20,30", "switch:10,-40,45",    \
+        "switch:40,-30,10", "switch:-30,20,60", "switch:-20,30,90", "swing:30,20,right", "swing:40,20,left",           \
+        "swing:40,12,right", "swing:25,30,left", "swing:35,8,left", "swing:15,4,right", "random:0", "random:1",       \
+        "random:2", "random:3", "random:4", "random:5"
 
 // The sanitizer build, many times slower, would play these for hours.
 #if defined(__SANITIZE_ADDRESS__)
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ThoughtlessPlayerTest);
 #else
 INSTANTIATE_TEST_SUITE_P(testLevel, ThoughtlessPlayerTest,
-                         ::testing::ValuesIn(playsOn("testLevel", {"const:-20", RANDOM_PLAYERS})), playName);
+                         ::testing::ValuesIn(playsOn("testLevel", {THOUGHTLESS_PLAYERS})), playName);
+INSTANTIATE_TEST_SUITE_P(trial2_sieve, ThoughtlessPlayerTest,
+                         ::testing::ValuesIn(playsOn("trial2_sieve", {THOUGHTLESS_PLAYERS})), playName);
+INSTANTIATE_TEST_SUITE_P(trial3_steamworks, ThoughtlessPlayerTest,
+                         ::testing::ValuesIn(playsOn("trial3_steamworks", {THOUGHTLESS_PLAYERS})), playName);
+INSTANTIATE_TEST_SUITE_P(trial4_still, ThoughtlessPlayerTest,
+                         ::testing::ValuesIn(playsOn("trial4_still", {THOUGHTLESS_PLAYERS})), playName);
+INSTANTIATE_TEST_SUITE_P(trial5_fans, ThoughtlessPlayerTest,
+                         ::testing::ValuesIn(playsOn("trial5_fans", {THOUGHTLESS_PLAYERS})), playName);
+INSTANTIATE_TEST_SUITE_P(trial6_foundry, ThoughtlessPlayerTest,
+                         ::testing::ValuesIn(playsOn("trial6_foundry", {THOUGHTLESS_PLAYERS})), playName);
 #endif
 
 } // namespace
