@@ -420,35 +420,37 @@ def dead_end_pit(L, x, y, width, top, label='pit'):
     L.trig(701, x, y + 160, x + width, y + 220, 0)
     L.obj('warning', x + width / 2, y + 100)
 
-def held_piston(L, x, y, mid, basin, slope=80, width=200, depth=220, speed=11.5, grace=5, label='piston'):
-    """A floor at y from basin to x + width + ..., rising towards the left to a
-    basin against a wall at basin (the wall must stand there); at x a pit of
-    spikes, 'width' wide, with a piston at its bottom. The piston rises only
-    while water lies in the basin, and sinks again 'grace' seconds after the
-    basin is left: hold the water up there the whole way, then go at once.
-    Returns the cursor beyond the pit."""
+def held_piston(L, x, y, mid, basin, slope=80, width=200, depth=220, speed=11.5, step=40, label='piston'):
+    """A floor at y from basin to x, rising towards the left to a basin
+    against a wall at basin (the wall must stand there); at x a pit of
+    spikes, 'width' wide, with a piston at its bottom, and beyond it a floor
+    'step' lower. The piston rises while water lies in the basin and sinks
+    whenever water lies on the stretch before the pit: hold the water up
+    there the whole way, then go at once; the step gives the water time to
+    cross while the piston begins to sink under it.
+    Returns the cursor on the lower floor beyond the pit."""
     L.c('--- %s: rises while water is held in the basin up the slope ---' % label.capitalize())
     ramp = basin + 80
     # The slope runs up to the wall: with no flat at the top, water left to
     # itself runs back down, and only a tilt steeper than the slope holds it.
     L.poly([basin, y - slope, x - 360, y, x, y, x, y + 40, basin, y + 40], 'metal')
-    L.box(x - 320, y, x - 120, y + 6, 'sand', layer=3)                  # sand: water let go of does not coast over
+    L.box(x - 360, y, x, y + 6, 'sand', layer=3)                        # sand: water let go of does not coast over
     L.box(x - 40, y + 40, x, y + depth + 40, 'stone')                   # pit's near wall
     L.box(x - 40, y + depth + 20, x + width + 40, y + depth + 60, 'stone')  # pit floor
-    L.box(x + width, y, x + width + 40, y + depth + 40, 'stone')        # pit's far wall
+    L.box(x + width, y + step, x + width + 40, y + depth + 40, 'stone')  # pit's far wall, a step down
     L.box(x, y + depth, x + width, y + depth + 20, 'metal', id=mid)
     L.mover(mid, speed, 0, -depth)
     L.trig(405, basin, y - slope - 80, ramp, y - slope * 0.6, mid)
-    # Water coming down from the basin sends the piston down, a few seconds
-    # later: time to cross it, none to dawdle.
-    L.trig(404, x - 420, y - 80, x - 340, y, mid, delay=grace)
-    L.trig(701, x, y + 24, x + width, y + depth, 0)
+    # Water anywhere on the way to the pit sends the piston down at once:
+    # water that comes and goes from the basin never raises it far.
+    L.trig(404, x - 120, y - 80, x, y, mid)
+    L.trig(701, x, y + step + 24, x + width, y + depth, 0)
     L.spikes(x, x + width, y + depth - 16)
     L.obj('valve', basin + 40, y - slope - 40, layer=1)
     L.obj('sign_right', ramp + 60, y - slope - 32, mirror=1)          # hold the water up here
     L.obj('warning', x + width / 2, y - 60)
     L.sound('machine', x + width / 2, y + depth / 2, 450, 1)
-    return x + width, y
+    return x + width, y + step
 
 def hot_plates(L, x, y, n=2, plate=40, gap=100, label='hot plates'):
     """A floor at y from x with n heated plates in it and cool stretches
