@@ -13,9 +13,12 @@ pipes and runs along the loft above the start (tilted left, the loft drains
 back down the chimney and the water only goes round).
 Off the end of the loft the water lands at the foot of a slope. Up the slope
 to the left, under a valve, is a basin; ahead to the right, a pit of spikes
-with a piston at its bottom. The piston rises only while water lies in the
-basin, and sinks again a few seconds after it is left: hold the water up
-there until the piston is level with the floor, then go right at once.
+with a piston at its bottom, too wide to leap. The piston rises only while
+water lies in the basin, and it sinks as soon as water reaches the edge of the
+pit: hold the water up there until the piston is level with the floor, then go
+right at once; the floor beyond is a step lower, so water that goes at once is
+over before the piston has sunk far. Water that comes and goes from the basin
+sinks the piston each time it runs down to the pit.
 Beyond it two hot plates boil water that lingers on them (cross them without
 stopping, or the steam is lost out of the hood), hot stairs lead down to a
 ferry over a pit, a lift climbs to a last heated well, and that well lifts
