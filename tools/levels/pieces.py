@@ -444,6 +444,12 @@ def held_piston(L, x, y, mid, basin, slope=80, width=200, depth=220, speed=11.5,
     # Water anywhere on the way to the pit sends the piston down at once:
     # water that comes and goes from the basin never raises it far.
     L.trig(404, x - 120, y - 80, x, y, mid)
+    # and so does water that falls into the pit. A trigger wakes only near
+    # the view, and a few drops can reach the basin while the view follows
+    # the rest elsewhere: this one reaches back under the slope to the
+    # basin's wall, so that it is awake whenever the basin's is.
+    L.out.append('trigger target=%d type=404 corners=%g,%g,%g,%g,%g,%g,%g,%g' % (
+        mid, basin, y + 40, x + width, y + 4, x + width, y + depth, x, y + depth))
     L.trig(701, x, y + step + 24, x + width, y + depth, 0)
     L.spikes(x, x + width, y + depth - 16)
     L.obj('valve', basin + 40, y - slope - 40, layer=1)

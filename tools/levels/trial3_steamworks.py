@@ -42,7 +42,10 @@ plan(lv, 'boil up behind the start', -20, 'ybelow', cy + 30, maxs=60)
 plan(lv, 'along the loft', -30, 'yabove', cy + 120, maxs=40)
 # Off the loft's end onto the slope: the basin lies under the loft, against
 # the dead-end pit's far wall; the piston's pit ahead.
-px, py = held_piston(lv, 1300, 0, 44, basin=640, width=480)
+px, py = held_piston(lv, 1300, 0, 44, basin=640, width=480, slope=115)
+# Drops left behind in the basin while the rest goes round are lost, and come
+# back here, where the water started: they call the piston down as they come.
+lv.trig(404, 120, -45, 180, -15, 44)
 plan(lv, 'hold the water in the basin', 40, 'mover', 44, 219, maxs=40)
 plan(lv, 'over the piston at once', -30, 'xright', px + 60, maxs=30)
 x, y = hot_plates(lv, px, py)
