@@ -18,7 +18,8 @@ water lies in the basin, and it sinks as soon as water reaches the edge of the
 pit: hold the water up there until the piston is level with the floor, then go
 right at once; the floor beyond is a step lower, so water that goes at once is
 over before the piston has sunk far. Water that comes and goes from the basin
-sinks the piston each time it runs down to the pit.
+sinks the piston each time it runs down to the pit, and so does water that
+falls into the pit or comes back to the start.
 Beyond it two hot plates boil water that lingers on them (cross them without
 stopping, or the steam is lost out of the hood), hot stairs lead down to a
 ferry over a pit, a lift climbs to a last heated well, and that well lifts
