@@ -24,9 +24,13 @@ shot 'maps\trial2_sieve.brel' "$out/sieve_cold_store.tga" 30:3.5
 shot 'maps\trial2_sieve.brel' "$out/sieve_basin.tga" 30:4.1,-25:5.9,-15:0.1,-25:1.5,35:12
 shot 'maps\trial2_sieve.brel' "$out/sieve_hollow.tga" 30:4.1,-25:5.9,-15:0.1,-25:1.5,35:21.6,-25:6,6:20,-35:1.9,-25:6.3,0:8.3,-30:1.4,-25:2.1,0:1.3,15:5
 shot 'maps\trial2_sieve.brel' "$out/sieve_overview.tga" 0:0.1 overview 1700 150 0.16
-shot 'maps\trial3_steamworks.brel' "$out/steamworks_chimney.tga" -20:4.8
-shot 'maps\trial3_steamworks.brel' "$out/steamworks_fourth_chimney.tga" -20:7.2,-25:2.1,-30:2.4,-15:4.3,6:16,-35:2.1,-20:4.3,-25:2.1,-30:2.3,-25:4.7,0:10.3,-30:1.5,-20:4.1,-25:2.1,-20:2.5
-shot 'maps\trial3_steamworks.brel' "$out/steamworks_overview.tga" 0:0.1 overview 2900 -734 0.12
+# The well behind the start: the steam on its way up the chimney.
+shot 'maps\trial3_steamworks.brel' "$out/steamworks_well.tga" 30:2.3,-20:2.5
+# The water held in the basin up the slope, the piston half way up its pit.
+shot 'maps\trial3_steamworks.brel' "$out/steamworks_basin.tga" 30:2.3,-20:2.9,-30:5.2,40:12
+# Let go of once the piston is up: over it before it sinks.
+shot 'maps\trial3_steamworks.brel' "$out/steamworks_piston.tga" 30:2.3,-20:2.9,-30:5.2,40:22.2,-30:3.5
+shot 'maps\trial3_steamworks.brel' "$out/steamworks_overview.tga" 0:0.1 overview 2270 310 0.15
 shot 'maps\trial4_still.brel' "$out/still_bridge.tga" -30:6,30:9.1,-30:5.1,-25:1.4,-15:0.2,-20:3.2,-25:2.1,0:9.2,-25:2.2
 shot 'maps\trial4_still.brel' "$out/still_overview.tga" 0:0.1 overview 2630 -22 0.15
 shot 'maps\trial5_fans.brel' "$out/fans_shaft.tga" -10:6.5

@@ -385,27 +385,30 @@ std::vector<Step> theSievePlan()
     };
 }
 
-// trial3_steamworks: four chimneys climbed as steam, with a ferry and a lift between them.
+// trial3_steamworks: a heated well behind the start, a piston held up from a basin, hot plates, a ferry
+// and a last loft back to the left.
 std::vector<Step> steamworksPlan()
 {
     return {
-        {"boil up the first chimney", -20.0f, [] { return waterCentre().y < -226.0f; }, 60.0f},
-        {"condense in the first chimney loft", -25.0f, [] { return centreRightOf(700.0f); }, 60.0f},
-        {"on to the ferry", -30.0f, [] { return centreRightOf(1400.0f); }, 40.0f},
+        {"back into the heated well", 30.0f, [] { return !centreRightOf(-80.0f); }, 30.0f},
+        {"boil up behind the start", -20.0f, [] { return waterCentre().y < -226.0f; }, 60.0f},
+        {"along the loft", -30.0f, [] { return waterCentre().y > -136.0f; }, 40.0f},
+        {"hold the water in the basin", 40.0f, [] { return moverProgress(44) >= 219.0f; }, 40.0f},
+        {"over the piston at once", -30.0f, [] { return centreRightOf(1840.0f); }, 30.0f},
+        {"over the hot plates", -30.0f, [] { return centreRightOf(2160.0f); }, 30.0f},
+        {"stair 1 right", -30.0f, [] { return waterCentre().y > 200.0f; }, 40.0f},
+        {"stair 2 left", 30.0f, [] { return waterCentre().y > 340.0f; }, 40.0f},
+        {"stair 3 right", -30.0f, [] { return waterCentre().y > 480.0f; }, 40.0f},
+        {"stair 4 left", 30.0f, [] { return waterCentre().y > 620.0f; }, 40.0f},
+        {"on to the ferry", -30.0f, [] { return centreRightOf(3060.0f); }, 30.0f},
         {"into the ferry", -15.0f, [] { return moverProgress(42) >= 1.0f; }, 30.0f, 1, 42},
         {"hold level on the ferry", 6.0f, [] { return moverProgress(42) >= 480.0f; }, 26.0f, 1, 42},
-        {"pour out of the ferry", -35.0f, [] { return centreRightOf(2156.0f); }, 40.0f, 1, 42},
-        {"boil up the second chimney", -20.0f, [] { return waterCentre().y < -438.0f; }, 60.0f},
-        {"condense in the second chimney loft", -25.0f, [] { return centreRightOf(2676.0f); }, 60.0f},
-        {"on to the lift", -30.0f, [] { return centreRightOf(3356.0f); }, 40.0f},
-        {"into the lift", -25.0f, [] { return moverProgress(44) >= 40.0f; }, 30.0f, 2, 44},
-        {"ride the lift", 0.0f, [] { return moverProgress(44) >= 350.0f; }, 22.0f, 2, 44},
-        {"off the lift", -30.0f, [] { return centreRightOf(3656.0f); }, 40.0f, 2, 44},
-        {"boil up the third chimney", -20.0f, [] { return waterCentre().y < -1026.0f; }, 60.0f},
-        {"condense in the third chimney loft", -25.0f, [] { return centreRightOf(4156.0f); }, 60.0f},
-        {"boil up the fourth chimney", -20.0f, [] { return waterCentre().y < -1282.0f; }, 60.0f},
-        {"condense in the fourth chimney loft", -25.0f, [] { return centreRightOf(5196.0f); }, 60.0f},
-        {"into the whirlpool", -30.0f, [] { return GameRules::finished != 0; }, 60.0f},
+        {"pour out of the ferry", -35.0f, [] { return centreRightOf(3916.0f); }, 40.0f, 1, 42},
+        {"into the lift", -25.0f, [] { return moverProgress(45) >= 40.0f; }, 30.0f, 2, 45},
+        {"ride the lift", 0.0f, [] { return moverProgress(45) >= 290.0f; }, 20.0f, 2, 45},
+        {"off the lift", -30.0f, [] { return centreRightOf(4436.0f); }, 40.0f, 2, 45},
+        {"boil up the last chimney", -20.0f, [] { return waterCentre().y < 246.0f; }, 60.0f},
+        {"back left to the whirlpool", 30.0f, [] { return GameRules::finished != 0; }, 60.0f},
     };
 }
 

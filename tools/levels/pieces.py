@@ -266,13 +266,17 @@ def chimney(L, x, y, fid, label='chimney', reach=640):
     plan(L, 'condense in the %s loft' % label, -25, 'xright', x + 300, maxs=60)
     return x + 80, cy
 
-def start(L, x, y, left=-240):
+def start(L, x, y, left=-240, sign=1):
     """The water's start on the floor at y, a wall at left, and the area that
-    wakes the level's machines when the water first moves."""
+    wakes the level's machines when the water first moves; the sign there
+    points right, or left for sign=-1."""
     L.c('--- The start ---')
     L.water = (x, y - 30)
     L.box(left - 40, y - 300, left, y + 40, 'stone')
-    tilt_sign(L, x + 40, y)
+    if sign < 0:
+        L.obj('sign_right', x + 40, y - 32, mirror=1)
+    else:
+        tilt_sign(L, x + 40, y)
     L.trig(3, left, y - 160, x + 200, y, 20)                      # the level's machines start when the water moves
     L.sound('drips', x, y - 100, 600, 1)
     L.emitter('drips', x + 100, y - 150, 0, 1)
@@ -345,6 +349,7 @@ def cond(kind, a, b):
     if kind == 'yabove': return 'waterCentre().y > %.1ff' % a
     if kind == 'ybelow': return 'waterCentre().y < %.1ff' % a
     if kind == 'xright': return 'centreRightOf(%.1ff)' % a
+    if kind == 'xleft': return '!centreRightOf(%.1ff)' % a
     if kind == 'mover': return 'moverProgress(%d) >= %.1ff' % (a, b)
     if kind == 'ice': return '!ParticleGroupMover::particleGroups.empty()'
     if kind == 'noice': return 'ParticleGroupMover::particleGroups.empty()'
@@ -362,3 +367,128 @@ def write(L, name):
     for (what, angle, kind, a, b, maxs, crossing, carrier) in L.plan:
         extra = ', %d, %d' % (crossing, carrier) if crossing else ''
         print('        {"%s", %.1ff, [] { return %s; }, %.1ff%s},' % (what, angle, cond(kind, a, b), maxs, extra))
+
+# ---- pieces that mirror: s = 1 builds as written, s = -1 the other way round
+
+def _mbox(L, s, ox, x1, y1, x2, y2, mat='stone', **kw):
+    """A box given in local x (ox + s * x): the same piece built facing either way."""
+    a, b = ox + s * x1, ox + s * x2
+    L.box(min(a, b), y1, max(a, b), y2, mat, **kw)
+
+def _mtrig(L, s, ox, typ, x1, y1, x2, y2, target=0, delay=0):
+    a, b = ox + s * x1, ox + s * x2
+    L.trig(typ, min(a, b), y1, max(a, b), y2, target, delay)
+
+def boiler(L, x, y, fid, s=1, reach=1000, label='boiler'):
+    """A heated well with its loft on the side the water comes from: the floor
+    at y begins at x (s = 1; for s = -1 it ends there) and the well lies
+    beyond it, against the way the water came. Water in the well boils up the
+    shaft, a fan blows the steam over the loft floor (reach long, one level up
+    above the floor the water came along) and cold pipes turn it back into
+    water there. Tilted towards the well the loft drains back down the shaft,
+    and the water only goes round; tilted away it runs along the loft.
+    Returns the loft floor's top (its far end is x + s * reach)."""
+    L.c('--- %s: a heated well behind the way in, and a loft above it ---' % label.capitalize())
+    cy = y - 256
+    _mbox(L, s, x, 0, y + 40, 40, y + 144, 'metal')            # under the floor's end
+    _mbox(L, s, x, -120, y + 104, 40, y + 144, 'metal')        # the well's bottom
+    _mbox(L, s, x, -120, y - 376, -80, y + 104, 'metal')       # the shaft's far wall, full height
+    _mbox(L, s, x, 0, y - 216, 40, y - 76, 'metal')            # between the way in and the loft
+    _mbox(L, s, x, 40, y - 100, 200, y - 76, 'stone')          # low ceiling over the way in
+    _mbox(L, s, x, 0, cy, reach, cy + 40, 'wood')              # the loft floor
+    _mbox(L, s, x, -120, y - 376, reach + 200, y - 336, 'stone')   # the loft's roof
+    _mtrig(L, s, x, 2, -80, y - 16, 0, y + 104)
+    L.force(fid, x - s * 80, y - 296, s, 0, 12)
+    _mtrig(L, s, x, 200, -80, y - 336, 120, y - 256, fid)
+    _mtrig(L, s, x, 1, 80, y - 336, 360, y - 296)
+    L.obj('heater_frame00', x - s * 40, y + 84, id=20)
+    L.obj('fan_frame00', x - s * 50, y - 296, id=20, mirror=1 if s < 0 else 0)
+    for k in range(4):
+        L.obj('pipe', x + s * (112 + 64 * k), y - 322, layer=3)
+    L.emitter('sparks', x - s * 40, y + 94, 0, -1)
+    L.emitter('steam_vent', x - s * 40, y + 64, 0, -1)
+    L.sound('fire', x - s * 40, y + 84, 450, 1)
+    L.sound('wind', x + s * 120, y - 296, 600, 1)
+    return cy
+
+def dead_end_pit(L, x, y, width, top, label='pit'):
+    """The floor at y ends at x over a pit of spikes whose far wall rises to
+    top: the way the water is pulled at first, which leads nowhere."""
+    L.c('--- %s: spikes where the slope pulls ---' % label.capitalize())
+    L.box(x - 40, y + 40, x, y + 220, 'stone')
+    L.box(x - 40, y + 220, x + width + 40, y + 260, 'stone')
+    L.box(x + width, top, x + width + 40, y + 220, 'stone')
+    L.spikes(x, x + width, y + 204)
+    L.trig(701, x, y + 160, x + width, y + 220, 0)
+    L.obj('warning', x + width / 2, y + 100)
+
+def held_piston(L, x, y, mid, basin, slope=80, width=200, depth=220, speed=11.5, step=40, label='piston'):
+    """A floor at y from basin to x, rising towards the left to a basin
+    against a wall at basin (the wall must stand there); at x a pit of
+    spikes, 'width' wide, with a piston at its bottom, and beyond it a floor
+    'step' lower. The piston rises while water lies in the basin and sinks
+    whenever water lies on the stretch before the pit: hold the water up
+    there the whole way, then go at once; the step gives the water time to
+    cross while the piston begins to sink under it.
+    Returns the cursor on the lower floor beyond the pit."""
+    L.c('--- %s: rises while water is held in the basin up the slope ---' % label.capitalize())
+    ramp = basin + 80
+    # The slope runs up to the wall: with no flat at the top, water left to
+    # itself runs back down, and only a tilt steeper than the slope holds it.
+    L.poly([basin, y - slope, x - 360, y, x, y, x, y + 40, basin, y + 40], 'metal')
+    L.box(x - 360, y, x, y + 6, 'sand', layer=3)                        # sand: water let go of does not coast over
+    L.box(x - 40, y + 40, x, y + depth + 40, 'stone')                   # pit's near wall
+    L.box(x - 40, y + depth + 20, x + width + 40, y + depth + 60, 'stone')  # pit floor
+    L.box(x + width, y + step, x + width + 40, y + depth + 40, 'stone')  # pit's far wall, a step down
+    L.box(x, y + depth, x + width, y + depth + 20, 'metal', id=mid)
+    L.mover(mid, speed, 0, -depth)
+    L.trig(405, basin, y - slope - 80, ramp, y - slope * 0.6, mid)
+    # Water anywhere on the way to the pit sends the piston down at once:
+    # water that comes and goes from the basin never raises it far.
+    L.trig(404, x - 120, y - 80, x, y, mid)
+    # and so does water that falls into the pit. A trigger wakes only near
+    # the view, and a few drops can reach the basin while the view follows
+    # the rest elsewhere: this one reaches back under the slope to the
+    # basin's wall, so that it is awake whenever the basin's is.
+    L.out.append('trigger target=%d type=404 corners=%g,%g,%g,%g,%g,%g,%g,%g' % (
+        mid, basin, y + 40, x + width, y + 4, x + width, y + depth, x, y + depth))
+    L.trig(701, x, y + step + 24, x + width, y + depth, 0)
+    L.spikes(x, x + width, y + depth - 16)
+    L.obj('valve', basin + 40, y - slope - 40, layer=1)
+    L.obj('sign_right', ramp + 60, y - slope - 32, mirror=1)          # hold the water up here
+    L.obj('warning', x + width / 2, y - 60)
+    L.sound('machine', x + width / 2, y + depth / 2, 450, 1)
+    return x + width, y + step
+
+def hot_plates(L, x, y, n=2, plate=40, gap=100, label='hot plates'):
+    """A floor at y from x with n heated plates in it and cool stretches
+    between: water that runs over them stays water, water that lingers boils
+    off into the hood above, which vents it. Returns the cursor beyond."""
+    L.c('--- %s: cross them quickly ---' % label.capitalize())
+    length = n * (plate + gap) + gap
+    L.box(x, y, x + length, y + 40, 'stone')
+    L.box(x, y - 260, x + length, y - 220, 'stone')                    # the hood
+    px = x + gap
+    for k in range(n):
+        L.box(px, y, px + plate, y + 6, 'metal', layer=3)
+        L.trig(2, px, y - 12, px + plate, y, 0)
+        L.obj('heater_frame00', px + plate / 2, y + 20, id=20, layer=3)
+        L.emitter('steam_vent', px + plate / 2, y - 4, 0, -1)
+        px += plate + gap
+    L.trig(701, x, y - 220, x + length, y - 170, 0)
+    L.sound('fire', x + length / 2, y - 20, 450, 1)
+    return x + length, y
+
+def finish_left(L, x, y, gong=19, burst=18):
+    """The whirlpool at the left end of a floor at y that ends at x, against a wall."""
+    L.c('--- The whirlpool ---')
+    L.box(x - 500, y, x, y + 40, 'stone')
+    L.box(x - 540, y - 300, x - 500, y + 40, 'stone')
+    L.trig(801, x - 500, y - 140, x - 300, y, 0)
+    L.trig(501, x - 500, y - 140, x - 300, y, burst)
+    L.trig(100, x - 500, y - 140, x - 300, y, gong)
+    L.obj('exit_frame00', x - 400, y - 64, id=20)
+    L.emitter('sparkle', x - 400, y - 40, 0, -1, id=burst)
+    L.emitter('bubbles', x - 400, y - 10, 0, -1)
+    L.sound('gong', x - 400, y - 60, 600, 0, id=gong)
+    L.camera = (x - 400, y - 150)
