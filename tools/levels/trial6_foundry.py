@@ -10,9 +10,8 @@ a checkpoint, a fan shaft, a ferry and a lift, and a last frozen crossing
 into the whirlpool. Every pit has spikes: a careless tilt loses water.
 
 Ids: 71 the chimney's fan force, 72 and 172 the ferry's tray and wall, 73
-and 173 the bridge and its gate, 74 the fan shaft's force, 75 the lift, 12
-and 13 the checkpoint bells, 18 the sparkle burst, 19 the gong, 20 the
-objects that animate from the start.""")
+the held bridge, 74 the fan shaft's force, 12 and 13 the checkpoint bells,
+18 the sparkle burst, 19 the gong, 20 the objects that animate from the start.""")
 lv.matmap = {'metal': 'gfx\\surfaces\\iron.tga'}
 lv.backdrop = 'gfx\\backgrounds\\foundry.tga'
 start(lv, -100, 0)
@@ -24,19 +23,15 @@ lv.emitter('embers', 460, 90, 0, -1)
 floor(lv, x + 560, x + 800, y)
 x, y = freeze_grate(lv, x + 800, y, label='grate')
 floor(lv, x, x + 700, y)
-checkpoint(lv, x + 100, x + 260, y, [72, 172], bell=12)
-x, y = bridge(lv, x + 700, y, 200, 73)
+checkpoint(lv, x + 100, x + 260, y, [73], bell=12)
+plan(lv, 'on to the drop', -30, 'xright', x + 500)
+x, y = held_bridge(lv, x + 700, y, 500, 73)
 floor(lv, x, x + 300, y)
 x, y = updraft(lv, x + 300, y, 300, 74, label='fan shaft')
 floor(lv, x + 520, x + 900, y)
+checkpoint(lv, x + 560, x + 700, y, [72, 172], bell=13)
 plan(lv, 'on to the ferry', -30, 'xright', x + 800)
 ex, ey, _ = ferry(lv, x + 900, y, 480, 72)
 plan(lv, 'pour out of the ferry', -35, 'xright', ex + 80, cont=True)
-floor(lv, ex, ex + 400, ey)
-checkpoint(lv, ex + 200, ex + 340, ey, [75], bell=13)
-lx, ly = lift(lv, ex + 400, ey, 360, 75)
-plan(lv, 'off the lift', -30, 'xright', lx + 100, cont=True)
-floor(lv, lx, lx + 200, ly)
-x, y = freeze_grate(lv, lx + 200, ly, label='last grate')
-finish(lv, x, y)
+finish(lv, ex, ey)
 write(lv, 'trial6_foundry')
