@@ -537,7 +537,7 @@ std::vector<Step> theFoundryPlan()
         {"freeze before the grate", -30.0f, [] { return !ParticleGroupMover::particleGroups.empty(); }, 40.0f, 1, 0},
         {"ice across the grate", -25.0f, [] { return centreRightOf(1780.0f); }, 40.0f, 1, 0},
         {"thaw beyond the grate", -15.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 40.0f, 1, 0},
-        {"on to the drop", -30.0f, [] { return centreRightOf(2220.0f); }, 40.0f},
+        {"on to the drop", -30.0f, [] { return centreRightOf(2320.0f); }, 40.0f},
         {"down to the held bridge", -25.0f, [] { return waterCentre().y > 44.0f; }, 30.0f},
         {"up into the basin", 40.0f, [] { return moverProgress(73) >= 1.0f; }, 30.0f},
         {"hold the water in the basin", 40.0f, [] { return moverProgress(73) >= 579.0f; }, 25.0f},
@@ -548,6 +548,11 @@ std::vector<Step> theFoundryPlan()
         {"into the ferry", -15.0f, [] { return moverProgress(72) >= 1.0f; }, 30.0f, 3, 72},
         {"hold level on the ferry", 6.0f, [] { return moverProgress(72) >= 480.0f; }, 26.0f, 3, 72},
         {"pour out of the ferry", -35.0f, [] { return centreRightOf(5816.0f); }, 40.0f, 3, 72},
+        {"on to the turn", -30.0f, [] { return centreRightOf(6836.0f); }, 40.0f},
+        {"up into the right basin", -40.0f, [] { return moverProgress(75) >= 1.0f; }, 30.0f},
+        {"hold the water in the right basin", -40.0f, [] { return moverProgress(75) >= 479.0f; }, 25.0f},
+        {"back over the turn bridge", 30.0f, [] { return !centreRightOf(6276.0f); }, 20.0f, 4, 0},
+        {"down off the far floor", 30.0f, [] { return waterCentre().y > 528.0f; }, 40.0f},
         {"into the whirlpool", -30.0f, [] { return GameRules::finished != 0; }, 60.0f},
     };
 }

@@ -417,3 +417,52 @@ def held_bridge(L, x, y, length, mid, hold=20.0, grace=3.0, arm=700, rise=190, d
     plan(L, 'hold the water in the basin', 40, 'mover', mid, length + 79, maxs=hold + 5)
     plan(L, 'over the %s' % label, -30, 'xright', far + 60, maxs=20, carrier=0)
     return far + length + 120, ly
+
+def held_turn(L, x, y, length, mid, hold=20.0, grace=3.0, arm=600, rise=160, drop=200, label='turn'):
+    """The held bridge turned about: the floor at y ends at x, the water drops
+    to a floor whose arm climbs to the RIGHT to a basin, and the way on runs
+    back LEFT under the floor it came along, down a chute and over a spiked
+    pit. The bridge over the pit comes out only while water stands in the
+    basin. The water must be held at the right, the way it has always gone,
+    and then turned back at once. Returns the cursor at the far floor's left
+    end, where the water drops off."""
+    L.c('--- %s: a basin up the slope at the right slides a bridge out on the left ---' % label.capitalize())
+    fy = y + drop
+    jx = x + 60
+    bx = jx + arm                  # the basin's wall
+    px = x - 200                   # the passage's end over the chute
+    qx = px - 100                  # the pit's right edge
+    ly = fy + 100
+    L.poly([px, fy, jx, fy, bx, fy - rise, bx, fy + 40, px, fy + 40], 'metal')
+    L.box(bx, fy - rise - 300, bx + 40, fy + 40, 'stone')             # the basin's wall
+    L.box(px, fy + 40, px + 40, ly, 'stone')
+    L.box(qx, y + 40, px - 60, ly - 24, 'stone')                       # the chute's wall
+    L.box(qx, ly, px + 40, ly + 40, 'stone')                           # the chute's foot
+    depth = 240
+    L.box(qx, ly + 40, qx + 40, ly + depth, 'stone')
+    L.box(qx - length - 80, ly + depth, qx + 40, ly + depth + 40, 'stone')
+    L.box(qx - length - 80, ly + 40, qx - length, ly + depth, 'stone')
+    L.spikes(qx - length, qx, ly + depth - 16)
+    L.trig(701, qx - length, ly + depth - 60, qx, ly + depth, 0)
+    far = qx - length
+    end = far - length - 120
+    L.box(end, ly, far, ly + 40, 'stone')
+    L.box(far - length - 80, ly + 2, far, ly + 14, 'metal', id=mid, layer=1)
+    L.mover(mid, (length + 80) / hold, length + 80, 0)
+    L.trig(405, bx - 160, fy - rise - 100, bx, fy - rise + 30, mid)
+    L.trig(404, qx, fy - 180, bx - 160, ly, mid, delay=grace)
+    L.obj('valve', bx - 60, fy - rise - 70)
+    L.obj('gear_frame00', far - 60, ly + 60, id=20)
+    L.obj('warning', qx - length / 2, ly - 60)
+    L.obj('sign_right', jx + 60, fy - 32)
+    L.obj('sign_right', px + 20, fy - 32, mirror=1)
+    L.sound('machine', far, ly - 20, 450, 1)
+    plan(L, 'up into the right basin', -40, 'mover', mid, 1, maxs=30)
+    plan(L, 'hold the water in the right basin', -40, 'mover', mid, length + 79, maxs=hold + 5)
+    plan(L, 'back over the %s bridge' % label, 30, 'xleft', far - 60, maxs=20, carrier=0)
+    return end, ly
+
+_cond_before_the_turn = cond
+def cond(kind, a, b):
+    if kind == 'xleft': return '!centreRightOf(%.1ff)' % a
+    return _cond_before_the_turn(kind, a, b)
