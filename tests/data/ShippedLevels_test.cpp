@@ -481,7 +481,8 @@ std::vector<Step> theFoundryPlan()
         {"up into the right basin", -40.0f, [] { return moverProgress(75) >= 1.0f; }, 30.0f},
         {"hold the water in the right basin", -40.0f, [] { return moverProgress(75) >= 479.0f; }, 25.0f},
         {"back over the turn bridge", 30.0f, [] { return !centreRightOf(6276.0f); }, 20.0f, 4, 0},
-        {"down off the far floor", 30.0f, [] { return waterCentre().y > 528.0f; }, 40.0f},
+        {"down beside the wall", 30.0f, [] { return waterCentre().y > 568.0f; }, 20.0f},
+        {"right, away from the spikes", -30.0f, [] { return centreRightOf(5916.0f); }, 30.0f},
         {"into the whirlpool", -30.0f, [] { return GameRules::finished != 0; }, 60.0f},
     };
 }

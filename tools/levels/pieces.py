@@ -466,3 +466,27 @@ _cond_before_the_turn = cond
 def cond(kind, a, b):
     if kind == 'xleft': return '!centreRightOf(%.1ff)' % a
     return _cond_before_the_turn(kind, a, b)
+
+def last_fork(L, x, y, run, drop=400, label='last fork'):
+    """The water leaves the floor at y at its LEFT end x, going left, and
+    falls to a floor below: left, the way it is going, that floor ends in a
+    spiked pit; right, run long, it goes on. The water must be turned while
+    it has come down. Returns the cursor at the right end of the floor."""
+    L.c('--- %s: spikes the way the water falls, the way on behind it ---' % label.capitalize())
+    fy = y + drop
+    lx = x - 400                   # the landing floor's left end, the pit's right edge
+    px = lx - 300                  # the pit's left edge
+    L.box(lx, fy, x + run, fy + 40, 'stone')
+    # the falling water meets a wall and comes down beside it, slowly; under
+    # the wall the floor runs on left to the spikes
+    L.box(x - 140, y - 300, x - 100, fy - 80, 'stone')
+    L.box(px - 40, y - 300, px, fy + 240, 'stone')
+    L.box(lx - 40, fy + 40, lx, fy + 200, 'stone')
+    L.box(px - 40, fy + 200, lx, fy + 240, 'stone')
+    L.spikes(px, lx, fy + 184)
+    L.trig(701, px, fy + 120, lx, fy + 200, 0)
+    L.obj('warning', (px + lx) / 2, fy - 60)
+    tilt_sign(L, x - 200, fy)
+    plan(L, 'down beside the wall', 30, 'yabove', fy - 60, maxs=20)
+    plan(L, 'right, away from the spikes', -30, 'xright', x + 100, maxs=30)
+    return x + run, fy

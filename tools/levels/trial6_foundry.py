@@ -19,7 +19,8 @@ level while it crosses. Past the third checkpoint the same machine is turned
 about: the basin is up the slope at the RIGHT, the way the water has always
 gone, and the way on is back LEFT, down a chute and over a pit whose bridge
 comes only while the water is held at the right. Over it, the water drops to
-the last floor and runs right to the whirlpool.
+the last floor, a fork: left, the way it is going, the floor ends in spikes;
+right, under all of the turn, lies the whirlpool. Turn as it lands.
 
 Ids: 71 the chimney's fan force, 72 and 172 the ferry's tray and wall, 73
 the first held bridge, 74 the fan shaft's force, 75 the turned bridge, 12 to
@@ -50,9 +51,6 @@ floor(lv, ex, ex + 1300, ey)
 checkpoint(lv, ex + 200, ex + 340, ey, [75], bell=14)
 plan(lv, 'on to the turn', -30, 'xright', ex + 1100)
 x, y = held_turn(lv, ex + 1300, ey, 400, 75)
-# the last floor, under all of the turn
-floor(lv, x - 140, x + 1600, y + 400)
-lv.box(x - 140, y - 300, x - 100, y + 400, 'stone')
-plan(lv, 'down off the far floor', 30, 'yabove', y + 300)
-finish(lv, x + 1600, y + 400)
+x, y = last_fork(lv, x, y, 1600)
+finish(lv, x, y)
 write(lv, 'trial6_foundry')
