@@ -37,5 +37,7 @@ shot 'maps\trial5_fans.brel' "$out/fans_shaft.tga" -10:6.5
 shot 'maps\trial5_fans.brel' "$out/fans_tall_shaft.tga" -10:9.3,-40:1.8,-30:1.8,-15:4.3,6:16,-35:2.1,-10:4.4,-40:1.8,-30:1.2,-25:4.7,0:10.3,-30:1.5,-10:4.1,-40:1.8,-10:3
 shot 'maps\trial5_fans.brel' "$out/fans_overview.tga" 0:0.1 overview 2600 -884 0.13
 shot 'maps\trial6_foundry.brel' "$out/foundry_chimney.tga" -20:4.5
-shot 'maps\trial6_foundry.brel' "$out/foundry_overview.tga" 0:0.1 overview 2940 -500 0.13
+# The water held in the basin up the slope while the bridge comes out.
+shot 'maps\trial6_foundry.brel' "$out/foundry_basin.tga" -20:7.2,-25:2.1,-30:2.2,-25:1.2,-15:0.2,-30:0.9,-25:2.3,40:12
+shot 'maps\trial6_foundry.brel' "$out/foundry_overview.tga" 0:0.1 overview 3900 250 0.11
 echo "Screenshots in $out"

@@ -492,3 +492,128 @@ def finish_left(L, x, y, gong=19, burst=18):
     L.emitter('bubbles', x - 400, y - 10, 0, -1)
     L.sound('gong', x - 400, y - 60, 600, 0, id=gong)
     L.camera = (x - 400, y - 150)
+
+def held_bridge(L, x, y, length, mid, hold=20.0, grace=3.0, arm=700, rise=190, drop=340, label='held bridge'):
+    """The floor at y ends at x; the water drops to a lower floor whose left
+    arm runs back up under it to a basin against a wall, and whose right end
+    runs on under a low ceiling to a chute above a spiked pit. A bridge
+    hidden in the far side slides out over the pit only while water stands
+    in the basin, taking hold seconds; water running back down from the
+    basin calls it back grace seconds after it has passed. So the water must
+    be held in the basin (tilted left, against the way on) until the bridge
+    is out, and then go at once: a swing spills it out too soon, and the
+    bridge is not there when the water comes to the pit. Returns the far
+    floor's cursor."""
+    L.c('--- %s: a basin up the slope at the left slides a bridge out on the right ---' % label.capitalize())
+    # The arm is long and climbs: water swung to and fro spends much of its
+    # time on the way up or down, never long enough in the basin.
+    fy = y + drop                  # the junction's floor
+    jx = x + 60                    # the foot of the arm
+    bx = jx - arm                  # the basin's wall
+    px = x + 240                   # the chute
+    ly = fy + 100                  # the ledge at the chute's foot, level with the bridge
+    qx = px + 100                  # the pit's left edge
+    L.poly([bx, fy - rise, jx, fy, px, fy, px, fy + 40, bx, fy + 40], 'metal')
+    L.box(bx - 40, y + 40, bx, fy + 40, 'stone')                       # the basin's wall
+    L.box(x + 140, y - 120, x + 180, fy - 80, 'stone')                 # the falling water meets it
+    L.box(x + 180, fy - 120, px + 100, fy - 80, 'stone')               # the low ceiling over the way out
+    # The water falls down the chute and comes out under its wall slowly,
+    # at the pit's very edge: it drops off where the bridge is not, rather
+    # than leaping a gap it has run up to.
+    L.box(px - 40, fy + 40, px, ly, 'stone')
+    L.box(px + 60, fy - 80, qx, ly - 24, 'stone')
+    L.box(px - 40, ly, qx, ly + 40, 'stone')
+    # the pit
+    depth = 240
+    L.box(qx - 40, ly + 40, qx, ly + depth, 'stone')
+    L.box(qx - 40, ly + depth, qx + length + 80, ly + depth + 40, 'stone')
+    L.box(qx + length, ly + 40, qx + length + 80, ly + depth, 'stone')
+    L.spikes(qx, qx + length, ly + depth - 16)
+    L.trig(701, qx, ly + depth - 60, qx + length, ly + depth, 0)
+    # The bridge is hidden in the far floor and comes out towards the water;
+    # its end runs on 80 under the ledge, so the last drops are over before
+    # it has drawn back far enough to open a gap.
+    far = qx + length
+    L.box(far, ly, far + length + 120, ly + 40, 'stone')
+    L.box(far, ly + 2, far + length + 80, ly + 14, 'metal', id=mid, layer=1)
+    L.mover(mid, (length + 80) / hold, -(length + 80), 0)
+    L.trig(405, bx, fy - rise - 100, bx + 160, fy - rise + 30, mid)
+    L.trig(404, bx + 160, fy - 140, qx, ly, mid, delay=grace)
+    L.obj('valve', bx + 60, fy - rise - 70)
+    L.obj('gear_frame00', far + 60, ly + 60, id=20)
+    L.obj('warning', qx + length / 2, ly - 60)
+    L.obj('sign_right', jx + 20, fy - 32, mirror=1)
+    L.sound('machine', far, ly - 20, 450, 1)
+    plan(L, 'down to the %s' % label, -25, 'yabove', fy - 40, maxs=30)
+    plan(L, 'up into the basin', 40, 'mover', mid, 1, maxs=30)
+    plan(L, 'hold the water in the basin', 40, 'mover', mid, length + 79, maxs=hold + 5)
+    plan(L, 'over the %s' % label, -30, 'xright', far + 60, maxs=20, carrier=0)
+    return far + length + 120, ly
+
+def held_turn(L, x, y, length, mid, hold=20.0, grace=3.0, arm=600, rise=160, drop=200, label='turn'):
+    """The held bridge turned about: the floor at y ends at x, the water drops
+    to a floor whose arm climbs to the RIGHT to a basin, and the way on runs
+    back LEFT under the floor it came along, down a chute and over a spiked
+    pit. The bridge over the pit comes out only while water stands in the
+    basin. The water must be held at the right, the way it has always gone,
+    and then turned back at once. Returns the cursor at the far floor's left
+    end, where the water drops off."""
+    L.c('--- %s: a basin up the slope at the right slides a bridge out on the left ---' % label.capitalize())
+    fy = y + drop
+    jx = x + 60
+    bx = jx + arm                  # the basin's wall
+    px = x - 200                   # the passage's end over the chute
+    qx = px - 100                  # the pit's right edge
+    ly = fy + 100
+    L.poly([px, fy, jx, fy, bx, fy - rise, bx, fy + 40, px, fy + 40], 'metal')
+    L.box(bx, fy - rise - 300, bx + 40, fy + 40, 'stone')             # the basin's wall
+    L.box(px, fy + 40, px + 40, ly, 'stone')
+    L.box(qx, y + 40, px - 60, ly - 24, 'stone')                       # the chute's wall
+    L.box(qx, ly, px + 40, ly + 40, 'stone')                           # the chute's foot
+    depth = 240
+    L.box(qx, ly + 40, qx + 40, ly + depth, 'stone')
+    L.box(qx - length - 80, ly + depth, qx + 40, ly + depth + 40, 'stone')
+    L.box(qx - length - 80, ly + 40, qx - length, ly + depth, 'stone')
+    L.spikes(qx - length, qx, ly + depth - 16)
+    L.trig(701, qx - length, ly + depth - 60, qx, ly + depth, 0)
+    far = qx - length
+    end = far - length - 120
+    L.box(end, ly, far, ly + 40, 'stone')
+    L.box(far - length - 80, ly + 2, far, ly + 14, 'metal', id=mid, layer=1)
+    L.mover(mid, (length + 80) / hold, length + 80, 0)
+    L.trig(405, bx - 160, fy - rise - 100, bx, fy - rise + 30, mid)
+    L.trig(404, qx, fy - 180, bx - 160, ly, mid, delay=grace)
+    L.obj('valve', bx - 60, fy - rise - 70)
+    L.obj('gear_frame00', far - 60, ly + 60, id=20)
+    L.obj('warning', qx - length / 2, ly - 60)
+    L.obj('sign_right', jx + 60, fy - 32)
+    L.obj('sign_right', px + 20, fy - 32, mirror=1)
+    L.sound('machine', far, ly - 20, 450, 1)
+    plan(L, 'up into the right basin', -40, 'mover', mid, 1, maxs=30)
+    plan(L, 'hold the water in the right basin', -40, 'mover', mid, length + 79, maxs=hold + 5)
+    plan(L, 'back over the %s bridge' % label, 30, 'xleft', far - 60, maxs=20, carrier=0)
+    return end, ly
+
+def last_fork(L, x, y, run, drop=400, label='last fork'):
+    """The water leaves the floor at y at its LEFT end x, going left, and
+    falls to a floor below: left, the way it is going, that floor ends in a
+    spiked pit; right, run long, it goes on. The water must be turned while
+    it has come down. Returns the cursor at the right end of the floor."""
+    L.c('--- %s: spikes the way the water falls, the way on behind it ---' % label.capitalize())
+    fy = y + drop
+    lx = x - 400                   # the landing floor's left end, the pit's right edge
+    px = lx - 300                  # the pit's left edge
+    L.box(lx, fy, x + run, fy + 40, 'stone')
+    # the falling water meets a wall and comes down beside it, slowly; under
+    # the wall the floor runs on left to the spikes
+    L.box(x - 140, y - 300, x - 100, fy - 80, 'stone')
+    L.box(px - 40, y - 300, px, fy + 240, 'stone')
+    L.box(lx - 40, fy + 40, lx, fy + 200, 'stone')
+    L.box(px - 40, fy + 200, lx, fy + 240, 'stone')
+    L.spikes(px, lx, fy + 184)
+    L.trig(701, px, fy + 120, lx, fy + 200, 0)
+    L.obj('warning', (px + lx) / 2, fy - 60)
+    tilt_sign(L, x - 200, fy)
+    plan(L, 'down beside the wall', 30, 'yabove', fy - 60, maxs=20)
+    plan(L, 'right, away from the spikes', -30, 'xright', x + 100, maxs=30)
+    return x + run, fy
