@@ -384,7 +384,7 @@ def basin_lift(L, x, y, height, mid, label='lift', speed=RIDE_SPEED, rise=50, ru
     L.box(bx0 - 40, y + 40, bx0, y2 + 40, 'stone')                  # back wall, up to the hood
     L.poly([bx0, by, bx1, by, x - 20, y2, x - 20, y2 + 40, bx0, y2 + 40], 'stone')   # basin and ramp
     L.box(x - 20, y2, sx, y2 + 40, 'stone')                        # the landing
-    L.box(x - 200, y, x, y + 6, 'sand', layer=3)                   # sand: the water slows before the step
+    L.box(x - 400, y, x, y + 6, 'sand', layer=3)                   # sand: the water slows before the step
     L.box(x + 60, y2, sx, y2 + 6, 'sand', layer=3)                 # and again before the shaft
     L.poly([sx, y2 + 8 - height, sx + 8, y2 + 8 - height, sx + 8, ly, sx + 100, ly,
             sx + 100, ly + 12, sx, ly + 12], 'metal', id=mid)
@@ -404,26 +404,27 @@ def basin_lift(L, x, y, height, mid, label='lift', speed=RIDE_SPEED, rise=50, ru
     tilt_sign(L, sx + 160, ly)
     return sx, y2, ly
 
-def slope_bridge(L, c, y, mid, pit=280, speed=20, slope=11.5, steep=28.5, run=240, drop=80):
-    """The floor at y ends at a crest at c; beyond it a short steep slope and
-    a long gentle one run down to the edge of a spiked pit. Water held
-    between them (tilted left harder than the gentle slope, less hard than
-    the steep one) brings a bridge out from under the edge, slowly, and only
-    while it stays there: the moment it leaves, the bridge draws back. Tilted
-    right before the bridge is across, the water runs into the pit.
+def slope_bridge(L, c, y, mid, pit=280, speed=20, slope=11, run=320, drop=80):
+    """The floor at y ends at c in a step down to a long gentle slope that
+    runs down to the edge of a spiked pit. Water held at the foot of the step
+    (tilted left harder than the slope) brings a bridge out from under the
+    edge, slowly, and only while it stays there: the moment it leaves, the
+    bridge draws back. Tilted right before the bridge is across, the water
+    runs into the pit.
     Returns the cursor on the floor beyond the pit."""
     import math
     L.c('--- A bridge that comes while the water is held on a slope ---')
-    kx = c + drop / math.tan(math.radians(steep))       # the foot of the steep slope
+    kx = c                                               # the foot of the step
     ky = y + drop
     ex = kx + run                                        # the pit's edge
     ey = ky + run * math.tan(math.radians(slope))
     ex, ey, kx = round(ex), round(ey), round(kx)
     fy = ey + 10                                         # the bridge's top and the far floor's
     reach = pit + 100                                    # the bridge ends well under the far floor
-    L.poly([c, y, kx, ky, ex, ey, ex, fy + 40, c, fy + 40], 'stone')
+    L.poly([kx, ky, ex, ey, ex, fy + 40, kx, fy + 40], 'stone')
+    L.box(c - 40, y, c, ky, 'stone')                                 # the step's face
     L.box(ex - reach - 40, y + 40, c, fy + 40, 'stone')             # under the floor, where the bridge waits
-    L.box(c - 240, y, c, y + 6, 'sand', layer=3)                    # sand: the water slows before the crest
+    L.box(c - 240, y, c, y + 6, 'sand', layer=3)                    # sand: the water slows before the step
     L.box(ex - 40, fy + 40, ex, fy + 200, 'stone')                  # pit's left wall
     L.box(ex - 40, fy + 200, ex + pit + 40, fy + 240, 'stone')      # pit floor
     L.box(ex + pit, fy, ex + pit + 40, fy + 200, 'stone')           # pit's right wall
