@@ -394,7 +394,7 @@ def basin_lift(L, x, y, height, mid, label='lift', speed=RIDE_SPEED, rise=50, ru
     L.box(sx + 100, ly, sx + 140, y2 + 80, 'stone')                # right wall under the ledge
     L.box(sx - 40, ly - 200, sx, y2 - 70, 'stone')                 # left wall above the landing
     L.trig(405, bx0, by - 70, bx1, by, mid)                        # held in the basin: the bucket comes down
-    L.trig(601, bx0, by - 70, bx1, by, 0)                          # and the view widens once to show it
+    L.trig(602, bx0, by - 70, bx1, by, 0)                          # and the view stays wide to show it coming
     L.trig(404, sx + 8, y2 + 4, sx + 92, y2 + 28, mid, delay=3)    # in the bucket: up it goes
     L.trig(701, sx, y2 + 48, sx + 100, y2 + 80, 0)
     L.obj('warning', sx + 50, y2 + 60)
@@ -435,7 +435,7 @@ def slope_bridge(L, c, y, mid, pit=280, speed=20, slope=11, run=320, drop=80):
     # overrides: gone, it leaves only the way back.
     L.trig(405, c + 10, y - 60, ex - 40, ey - 4, mid)
     L.trig(404, c + 10, y - 60, ex - 40, ey - 4, mid, delay=0.5)
-    L.trig(601, c + 10, y - 60, ex - 40, ey - 4, 0)
+    L.trig(602, c + 10, y - 60, ex - 40, ey - 4, 0)                  # the view stays wide while it comes
     L.trig(701, ex, fy + 120, ex + pit, fy + 200, 0)
     L.spikes(ex, ex + pit, fy + 184)
     L.obj('warning', ex + pit / 2, fy + 80)

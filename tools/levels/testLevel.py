@@ -12,7 +12,7 @@ floor below is the first checkpoint.
 Then the floor ends over a step; below it the way on runs right to a shaft,
 but the bucket that crosses it waits at the top. A sign says to tilt left:
 up a ramp under the floor above is a basin, and only while the water is
-held in it does the bucket come down (about 19 s, the view widens to show
+held in it does the bucket come down (about 19 s; the view widens to show
 it). Tilted right too soon, the water falls down the empty shaft; held, it
 runs into the bucket, which rises to a high ledge.
 Four more shelves, a second flag, and the last wait: before a pit of spikes
