@@ -47,4 +47,8 @@ bx, by, kx, ex = slope_bridge(lv, crest, y3, 23)
 plan(lv, 'hold at the foot of the step', 30, 'mover', 23, 380, 40)
 plan(lv, 'down the slope and over the bridge', -30, 'xright', ex + 330, 40, carrier=0)
 finish(lv, bx, by)
+# The opening tour starts over the bridge's pit rather than at the whirlpool:
+# on its way to the water it shows the step where the water waits for the
+# bridge, and the bucket at the top of its shaft.
+lv.camera = (ex + 40, by - 150)
 write(lv, 'testLevel')
