@@ -371,10 +371,11 @@ def basin_lift(L, x, y, height, mid, label='lift', speed=RIDE_SPEED, rise=50, ru
     """The floor at y ends at x over a step down to a landing; to the left,
     under the floor above (a hood), a ramp climbs to a basin, and to the right
     the landing ends at a shaft whose bucket waits at the top, level with a
-    ledge. Water held in the basin calls the bucket down, and only while it
-    is there; a moment after water lands in the bucket it rises and is poured
-    onto the ledge. Water that goes on before the bucket is down falls down
-    the shaft. Returns the ledge's cursor."""
+    ledge. Water in the basin calls the bucket down, which takes most of the
+    ride's 20 s; water that goes on before it is down falls down the shaft,
+    and the checkpoint before sends the bucket back up. A moment after water
+    lands in the bucket it rises and is poured onto the ledge. Returns the
+    shaft's left edge, the landing's top and the ledge's top."""
     L.c('--- %s: a basin under a hood calls a bucket down %g ---' % (label.capitalize(), height))
     y2 = y + 160                  # the landing, under the floor's end
     sx = x + run                  # the shaft's left edge

@@ -11,16 +11,21 @@ sand shelves hold it back, the wood and stone ones let it run. A flag on the
 floor below is the first checkpoint.
 Then the floor ends over a step; below it the way on runs right to a shaft,
 but the bucket that crosses it waits at the top. A sign says to tilt left:
-up a ramp under the floor above is a basin, and only while the water is
-held in it does the bucket come down (about 19 s; the view widens to show
-it). Tilted right too soon, the water falls down the empty shaft; held, it
-runs into the bucket, which rises to a high ledge.
-Four more shelves, a second flag, and the last wait: before a pit of spikes
-the floor dips into a hollow against a lip. While the water rests in it
-(level, or a touch to the right), a bridge slides slowly out of the far
-side; tilted back left out of the hollow, the bridge goes back; tilted hard
-right over the lip too soon, the water is lost. Once the bridge is across,
-over the lip and on to the whirlpool.
+up a ramp under the floor above is a basin, and water in it calls the
+bucket down (about 19 s; the view widens to show it coming). Tilted right
+before the bucket is down, the water falls down the empty shaft; held until
+then, it runs into the bucket, which rises to a high ledge, where a second
+flag is the second checkpoint.
+Four more shelves, and the last wait: the floor ends in a step down to a
+long slope that runs down to a pit of spikes. Held left at the foot of the
+step (harder than the slope, so the water does not run down it), the water
+brings a bridge slowly out over the pit (19 s), and the bridge draws back
+the moment the water leaves; a second sign points left there. Let go too
+soon, the water runs into the pit. Once the bridge is across, down the slope,
+over it and on to the whirlpool.
+Thoughtless tilting loses: the shelves need both ways in turn, and each wait
+needs the water held left in one place for longer than a regular swing
+holds it.
 
 Ids: 22 the bucket, 23 the bridge, 12 and 13 the checkpoint bells, 18 the
 sparkle burst at the end, 19 the gong, 20 the objects that animate from the
