@@ -11,13 +11,15 @@ cd "$build/data"
 shot() { xvfb-run -a -s "-screen 0 1280x1024x24" "$build/tools/levelshot" "$@"; }
 shot 'maps\testLevel.brel' "$out/main_menu.tga" menu
 shot 'maps\testLevel.brel' "$out/long_tilt_shelves.tga" -30:3
-shot 'maps\testLevel.brel' "$out/long_tilt_ferry.tga" -30:5.8,30:4.5,-30:8.7,30:4.8,-30:5.3,-15:4.4,6:8
-# The same crossing as a 75 Hz screen plays it: an update every second frame.
-shot --frame=13.333 'maps\testLevel.brel' "$out/long_tilt_ferry_75hz.tga" -30:5.4,30:4.4,-30:8.2,30:4.8,-30:5.1,-15:4.3,6:8
-# Where the ferry and the lift stop, the water waits for a tilt and a sign shows which.
-shot 'maps\testLevel.brel' "$out/long_tilt_ferry_far_side.tga" -30:5.8,30:4.5,-30:8.7,30:4.8,-30:5.3,-15:4.4,6:16.6,6:2
-shot 'maps\testLevel.brel' "$out/long_tilt_lift_top.tga" -30:5.8,30:4.5,-30:8.7,30:4.8,-30:5.3,-15:4.4,6:16.6,-35:2.1,-25:5.9,0:13,0:2
-shot 'maps\testLevel.brel' "$out/long_tilt_overview.tga" 0:0.1 overview 2030 376 0.18
+# The water held in the basin under the floor while the bucket comes down.
+shot 'maps\testLevel.brel' "$out/long_tilt_basin.tga" -30:5.8,30:4.5,-30:8.9,30:4.8,-20:6,-8:6.3,30:12
+# The same wait as a 75 Hz screen plays it: an update every second frame.
+shot --frame=13.333 'maps\testLevel.brel' "$out/long_tilt_basin_75hz.tga" -30:5.8,30:4.5,-30:8.9,30:4.8,-20:6,-8:6.3,30:12
+# Where the bucket stops, the water waits for a tilt and a sign shows which.
+shot 'maps\testLevel.brel' "$out/long_tilt_lift_top.tga" -30:5.8,30:4.5,-30:8.9,30:4.8,-20:6,-8:6.3,30:22.7,-30:8.5,0:17,0:1
+# The water held at the foot of the step while the bridge comes out over the pit.
+shot 'maps\testLevel.brel' "$out/long_tilt_bridge.tga" -30:5.8,30:4.5,-30:8.9,30:4.8,-20:6,-8:6.3,30:22.7,-30:8.5,0:18,-40:1.4,-30:3.6,30:8.6,-30:6.3,30:4.7,-15:8.7,30:12
+shot 'maps\testLevel.brel' "$out/long_tilt_overview.tga" 0:0.1 overview 2160 350 0.17
 # The Sieve's three decisions: the cold store left of the first grate, the
 # basin held while the ferry comes, the ice held in the hollow until it melts.
 shot 'maps\trial2_sieve.brel' "$out/sieve_cold_store.tga" 30:3.5

@@ -331,7 +331,8 @@ constexpr int kFewestTiltReversals = 6;
 
 // Each shipped level's scripted run, written by its script in tools/levels/.
 
-// testLevel: the first level: shelves of cloth, wood, sand and stone, two ferries over spikes and a lift.
+// testLevel: the first level: two flights of shelves, a bucket called down by water held in a basin, and a
+// bridge that comes only while the water is held on a slope.
 std::vector<Step> theLongTiltPlan()
 {
     return {
@@ -339,21 +340,19 @@ std::vector<Step> theLongTiltPlan()
         {"shelf 2 left", 30.0f, [] { return waterCentre().y > 200.0f; }, 40.0f},
         {"shelf 3 right", -30.0f, [] { return waterCentre().y > 340.0f; }, 40.0f},
         {"shelf 4 left", 30.0f, [] { return waterCentre().y > 480.0f; }, 40.0f},
-        {"out along the floor", -30.0f, [] { return centreRightOf(1000.0f); }, 40.0f},
-        {"into the ferry", -15.0f, [] { return moverProgress(21) >= 1.0f; }, 30.0f, 1, 21},
-        {"hold level on the ferry", 6.0f, [] { return moverProgress(21) >= 500.0f; }, 26.7f, 1, 21},
-        {"pour out of the ferry", -35.0f, [] { return centreRightOf(1776.0f); }, 40.0f, 1, 21},
-        {"into the lift", -25.0f, [] { return moverProgress(22) >= 40.0f; }, 30.0f, 2, 22},
-        {"ride the lift", 0.0f, [] { return moverProgress(22) >= 430.0f; }, 24.7f, 2, 22},
-        {"pour onto the ledge", -40.0f, [] { return centreRightOf(2220.0f); }, 40.0f, 2, 22},
-        {"shelf 1 right", -30.0f, [] { return waterCentre().y > 252.0f; }, 40.0f},
-        {"shelf 2 left", 30.0f, [] { return waterCentre().y > 392.0f; }, 40.0f},
-        {"shelf 3 right", -30.0f, [] { return waterCentre().y > 532.0f; }, 40.0f},
-        {"shelf 4 left", 30.0f, [] { return waterCentre().y > 672.0f; }, 40.0f},
-        {"out along the floor", -30.0f, [] { return centreRightOf(2980.0f); }, 40.0f},
-        {"into the second ferry", -15.0f, [] { return moverProgress(23) >= 1.0f; }, 30.0f, 3, 23},
-        {"hold level on the second ferry", 6.0f, [] { return moverProgress(23) >= 400.0f; }, 23.3f, 3, 23},
-        {"pour out of the second ferry", -35.0f, [] { return centreRightOf(3676.0f); }, 40.0f, 3, 23},
+        {"along the floor", -20.0f, [] { return centreRightOf(800.0f); }, 40.0f},
+        {"over the step", -8.0f, [] { return waterCentre().y > 660.0f; }, 40.0f},
+        {"up into the basin", 30.0f, [] { return moverProgress(22) >= 570.0f; }, 40.0f},
+        {"down into the bucket", -30.0f, [] { return moverProgress(22) <= 540.0f; }, 30.0f, 1, 22},
+        {"ride the bucket", 0.0f, [] { return moverProgress(22) <= 0.0f; }, 25.0f, 1, 22},
+        {"pour onto the ledge", -40.0f, [] { return centreRightOf(2000.0f); }, 40.0f, 1, 22},
+        {"shelf 1 right", -30.0f, [] { return waterCentre().y > 238.0f; }, 40.0f},
+        {"shelf 2 left", 30.0f, [] { return waterCentre().y > 378.0f; }, 40.0f},
+        {"shelf 3 right", -30.0f, [] { return waterCentre().y > 518.0f; }, 40.0f},
+        {"shelf 4 left", 30.0f, [] { return waterCentre().y > 658.0f; }, 40.0f},
+        {"over the step", -15.0f, [] { return centreRightOf(3160.0f); }, 40.0f},
+        {"hold at the foot of the step", 30.0f, [] { return moverProgress(23) >= 380.0f; }, 40.0f},
+        {"down the slope and over the bridge", -30.0f, [] { return centreRightOf(3790.0f); }, 40.0f, 2, 0},
         {"into the whirlpool", -30.0f, [] { return GameRules::finished != 0; }, 60.0f},
     };
 }
@@ -660,9 +659,11 @@ TEST(ShippedLevelParameters, PrintAsTheLevelTheFrameLengthAndTheHand)
               "(testLevel, 4 ms, every angle 4 degrees further right)");
 }
 
-// Water lost on a ferry comes back at the checkpoint before it, and the
-// ferry, stranded half-way, is called back for it: the level can still be won.
-TEST_F(ShippedLevelTest, WaterLostOnTheFerryComesBackAndTheFerryReturnsForIt)
+// Water lost while the bucket of The Long Tilt is on its way down comes back
+// at the checkpoint before it, and the bucket, stranded half-way, goes back
+// up for it: nothing else sends it up but water in it, so the level can
+// still be won only because the checkpoint calls it.
+TEST_F(ShippedLevelTest, WaterLostWhileTheBucketComesDownComesBackAndTheBucketReturnsForIt)
 {
     Game::initialise("maps\\testLevel.brel");
     ASSERT_TRUE(Game::running);
@@ -671,10 +672,10 @@ TEST_F(ShippedLevelTest, WaterLostOnTheFerryComesBackAndTheFerryReturnsForIt)
         {"shelf 2 left", 30.0f, [] { return waterCentre().y > 200.0f; }, 40.0f},
         {"shelf 3 right", -30.0f, [] { return waterCentre().y > 340.0f; }, 40.0f},
         {"shelf 4 left", 30.0f, [] { return waterCentre().y > 480.0f; }, 40.0f},
-        {"out along the floor", -30.0f, [] { return centreRightOf(1000.0f); }, 40.0f},
-        {"into the ferry", -15.0f, [] { return moverProgress(21) >= 1.0f; }, 30.0f},
-        {"part of the way over", 6.0f, [] { return moverProgress(21) >= 200.0f; }, 40.0f},
-        {"all of it lost", 6.0f,
+        {"along the floor", -20.0f, [] { return centreRightOf(800.0f); }, 40.0f},
+        {"over the step", -8.0f, [] { return waterCentre().y > 660.0f; }, 40.0f},
+        {"up into the basin", 30.0f, [] { return moverProgress(22) >= 300.0f; }, 40.0f},
+        {"all of it lost", 30.0f,
          [] {
              for (Particle& p : ParticleManager::particles)
                  ParticleManager::killParticle(&p);
@@ -683,14 +684,16 @@ TEST_F(ShippedLevelTest, WaterLostOnTheFerryComesBackAndTheFerryReturnsForIt)
          1.0f},
         {"back at the checkpoint", 0.0f,
          [] { return GameRules::getParticleCount() == 128u && !centreRightOf(1000.0f) && Camera::state != 0; }, 20.0f},
-        {"the ferry comes back", 0.0f, [] { return moverProgress(21) <= 0.0f && moverProgress(121) <= 0.0f; }, 40.0f},
-        {"out along the floor again", -30.0f, [] { return centreRightOf(1000.0f); }, 40.0f},
-        {"into the ferry again", -15.0f, [] { return moverProgress(21) >= 1.0f; }, 30.0f},
-        {"hold level on the ferry", 6.0f, [] { return moverProgress(21) >= 500.0f; }, 60.0f},
-        {"pour out of the ferry", -35.0f, [] { return centreRightOf(1782.0f); }, 40.0f},
+        {"the bucket goes back up", 0.0f, [] { return moverProgress(22) <= 0.0f; }, 20.0f},
+        {"along the floor again", -20.0f, [] { return centreRightOf(800.0f); }, 40.0f},
+        {"over the step again", -8.0f, [] { return waterCentre().y > 660.0f; }, 40.0f},
+        {"up into the basin again", 30.0f, [] { return moverProgress(22) >= 570.0f; }, 40.0f},
+        {"down into the bucket", -30.0f, [] { return moverProgress(22) <= 540.0f; }, 30.0f, 1, 22},
+        {"ride the bucket", 0.0f, [] { return moverProgress(22) <= 0.0f; }, 25.0f, 1, 22},
+        {"pour onto the ledge", -40.0f, [] { return centreRightOf(2000.0f); }, 40.0f, 1, 22},
     });
     ASSERT_GT(seconds, 0.0f);
-    EXPECT_GE(GameRules::getParticleCount(), 100u);
+    EXPECT_GE(GameRules::getParticleCount(), 120u);
 }
 } // namespace
 

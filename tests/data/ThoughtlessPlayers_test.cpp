@@ -121,8 +121,12 @@ std::vector<Play> playsOn(const char* level, std::initializer_list<const char*> 
 #if defined(__SANITIZE_ADDRESS__)
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ThoughtlessPlayerTest);
 #else
+// The Long Tilt: the swing that won it before its waits (+-25 every 10 s), the
+// swing that holds each way longest (15 s, short of either wait), and a
+// switch that holds left for the bucket and then runs right.
 INSTANTIATE_TEST_SUITE_P(testLevel, ThoughtlessPlayerTest,
-                         ::testing::ValuesIn(playsOn("testLevel", {THOUGHTLESS_PLAYERS})), playName);
+                         ::testing::ValuesIn(playsOn("testLevel", {THOUGHTLESS_PLAYERS, "switch:30,-30,30", "swing:25,20,right",
+                                                                   "swing:30,30,left"})), playName);
 INSTANTIATE_TEST_SUITE_P(trial2_sieve, ThoughtlessPlayerTest,
                          ::testing::ValuesIn(playsOn("trial2_sieve", {THOUGHTLESS_PLAYERS})), playName);
 INSTANTIATE_TEST_SUITE_P(trial3_steamworks, ThoughtlessPlayerTest,

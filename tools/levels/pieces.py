@@ -351,10 +351,10 @@ def cond(kind, a, b):
     if kind == 'xright': return 'centreRightOf(%.1ff)' % a
     if kind == 'xleft': return '!centreRightOf(%.1ff)' % a
     if kind == 'mover': return 'moverProgress(%d) >= %.1ff' % (a, b)
+    if kind == 'moverback': return 'moverProgress(%d) <= %.1ff' % (a, b)
     if kind == 'ice': return '!ParticleGroupMover::particleGroups.empty()'
     if kind == 'noice': return 'ParticleGroupMover::particleGroups.empty()'
     if kind == 'allice': return 'ParticleManager::particles.empty() && !ParticleGroupMover::particleGroups.empty()'
-    if kind == 'moverback': return 'moverProgress(%d) <= %.1ff' % (a, b)
     if kind == 'finished': return 'GameRules::finished != 0'
     raise Exception(kind)
 
@@ -617,3 +617,86 @@ def last_fork(L, x, y, run, drop=400, label='last fork'):
     plan(L, 'down beside the wall', 30, 'yabove', fy - 60, maxs=20)
     plan(L, 'right, away from the spikes', -30, 'xright', x + 100, maxs=30)
     return x + run, fy
+
+
+def back_sign(L, x, y):
+    """The sign that says to tilt the other way (left), standing on the floor at y."""
+    L.obj('sign_right', x, y - 32, mirror=1)
+
+def basin_lift(L, x, y, height, mid, label='lift', speed=RIDE_SPEED, rise=50, run=380):
+    """The floor at y ends at x over a step down to a landing; to the left,
+    under the floor above (a hood), a ramp climbs to a basin, and to the right
+    the landing ends at a shaft whose bucket waits at the top, level with a
+    ledge. Water in the basin calls the bucket down, which takes most of the
+    ride's 20 s; water that goes on before it is down falls down the shaft,
+    and the checkpoint before sends the bucket back up. A moment after water
+    lands in the bucket it rises and is poured onto the ledge. Returns the
+    shaft's left edge, the landing's top and the ledge's top."""
+    L.c('--- %s: a basin under a hood calls a bucket down %g ---' % (label.capitalize(), height))
+    y2 = y + 160                  # the landing, under the floor's end
+    sx = x + run                  # the shaft's left edge
+    ly = y2 + 28 - height         # the ledge: level with the bucket's floor at the top
+    by = y2 - rise                # the basin's floor
+    bx1, bx0 = x - 240, x - 420   # the basin, from its back wall to the ramp's top
+    L.box(bx0 - 40, y + 40, bx0, y2 + 40, 'stone')                  # back wall, up to the hood
+    L.poly([bx0, by, bx1, by, x - 20, y2, x - 20, y2 + 40, bx0, y2 + 40], 'stone')   # basin and ramp
+    L.box(x - 20, y2, sx, y2 + 40, 'stone')                        # the landing
+    L.box(x - 400, y, x, y + 6, 'sand', layer=3)                   # sand: the water slows before the step
+    L.box(x + 60, y2, sx, y2 + 6, 'sand', layer=3)                 # and again before the shaft
+    L.poly([sx, y2 + 8 - height, sx + 8, y2 + 8 - height, sx + 8, ly, sx + 100, ly,
+            sx + 100, ly + 12, sx, ly + 12], 'metal', id=mid)
+    L.mover(mid, speed, 0, height)
+    L.box(sx - 40, y2 + 40, sx, y2 + 120, 'stone')                 # under the landing
+    L.box(sx - 40, y2 + 80, sx + 140, y2 + 120, 'stone')           # shaft floor
+    L.box(sx + 100, ly, sx + 140, y2 + 80, 'stone')                # right wall under the ledge
+    L.box(sx - 40, ly - 200, sx, y2 - 70, 'stone')                 # left wall above the landing
+    L.trig(405, bx0, by - 70, bx1, by, mid)                        # held in the basin: the bucket comes down
+    L.trig(602, bx0, by - 70, bx1, by, 0)                          # and the view stays wide to show it coming
+    L.trig(404, sx + 8, y2 + 4, sx + 92, y2 + 28, mid, delay=3)    # in the bucket: up it goes
+    L.trig(701, sx, y2 + 48, sx + 100, y2 + 80, 0)
+    L.obj('warning', sx + 50, y2 + 60)
+    L.sound('motor', sx + 50, y2 - height / 2, 450, 1)
+    L.obj('pulley', sx + 50, ly - 170)
+    back_sign(L, x + 60, y2)
+    tilt_sign(L, sx + 160, ly)
+    return sx, y2, ly
+
+def slope_bridge(L, c, y, mid, pit=280, speed=20, slope=11, run=320, drop=80):
+    """The floor at y ends at c in a step down to a long gentle slope that
+    runs down to the edge of a spiked pit. Water held at the foot of the step
+    (tilted left harder than the slope) brings a bridge out from under the
+    edge, slowly, and only while it stays there: the moment it leaves, the
+    bridge draws back. Tilted right before the bridge is across, the water
+    runs into the pit.
+    Returns the cursor on the floor beyond the pit."""
+    import math
+    L.c('--- A bridge that comes while the water is held on a slope ---')
+    kx = c                                               # the foot of the step
+    ky = y + drop
+    ex = kx + run                                        # the pit's edge
+    ey = ky + run * math.tan(math.radians(slope))
+    ex, ey, kx = round(ex), round(ey), round(kx)
+    fy = ey + 10                                         # the bridge's top and the far floor's
+    reach = pit + 100                                    # the bridge ends well under the far floor
+    L.poly([kx, ky, ex, ey, ex, fy + 40, kx, fy + 40], 'stone')
+    L.box(c - 40, y, c, ky, 'stone')                                 # the step's face
+    L.box(ex - reach - 40, y + 40, c, fy + 40, 'stone')             # under the floor, where the bridge waits
+    L.box(c - 240, y, c, y + 6, 'sand', layer=3)                    # sand: the water slows before the step
+    L.box(ex - 40, fy + 40, ex, fy + 200, 'stone')                  # pit's left wall
+    L.box(ex - 40, fy + 200, ex + pit + 40, fy + 240, 'stone')      # pit floor
+    L.box(ex + pit, fy, ex + pit + 40, fy + 200, 'stone')           # pit's right wall
+    L.box(ex - reach, fy, ex, fy + 12, 'metal', id=mid, layer=1)
+    L.mover(mid, speed, reach, 0)
+    # Held there, the water keeps the bridge coming; every moment it is
+    # there also sends it back a moment later, which the water still there
+    # overrides: gone, it leaves only the way back.
+    L.trig(405, c + 10, y - 60, ex - 40, ey - 4, mid)
+    L.trig(404, c + 10, y - 60, ex - 40, ey - 4, mid, delay=0.5)
+    L.trig(602, c + 10, y - 60, ex - 40, ey - 4, 0)                  # the view stays wide while it comes
+    L.trig(701, ex, fy + 120, ex + pit, fy + 200, 0)
+    L.spikes(ex, ex + pit, fy + 184)
+    L.obj('warning', ex + pit / 2, fy + 80)
+    L.obj('gear_frame00', ex - 60, fy + 70, id=20)
+    L.sound('machine', ex, fy - 20, 450, 1)
+    back_sign(L, kx + 40, round(ky + 40 * math.tan(math.radians(slope))))
+    return ex + pit, fy, kx, ex
