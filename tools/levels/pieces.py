@@ -360,3 +360,52 @@ def write(L, name):
     for (what, angle, kind, a, b, maxs, crossing, carrier) in L.plan:
         extra = ', %d, %d' % (crossing, carrier) if crossing else ''
         print('        {"%s", %.1ff, [] { return %s; }, %.1ff%s},' % (what, angle, cond(kind, a, b), maxs, extra))
+
+def tilt_sign_left(L, x, y):
+    """The sign turned round: here the water is to be tilted left, against
+    the way on."""
+    L.obj('sign_right', x, y - 32, mirror=1)
+
+def held_bridge(L, x, y, mid, label='cup', width=200, slope=32, gap=200, hold=17.5, grace=3.0, angle=32):
+    """The floor at y ends at x in a steep chute down into a cup whose floor
+    falls gently to the right, to a short ledge over a spiked pit. While
+    water lies in the cup a bridge hidden under the ledge slides out over the
+    pit; water on the ledge stops it at once and, a moment later, sends it
+    back. The cup's slope drains it unless the player tilts left, against the
+    way on, and holds the water there until the bridge is out (hold seconds):
+    a swing spills the water early and the bridge stops short of the far
+    side. Then the water must go at once: the bridge goes back grace seconds
+    after the first drop reaches the ledge. The chute is steeper than any
+    tilt, so the water held back does not climb out of the cup the way it
+    came. Returns the far floor's cursor."""
+    L.c('--- %s: water held in a cup slides a bridge over spikes ---' % label.capitalize())
+    cx = x + 60                      # the foot of the chute
+    cy = y + 90                      # the cup's floor there
+    lx = cx + width                  # where the ledge starts
+    ly = cy + slope                  # the ledge, and the far floor, at the foot of the slope
+    px = lx + 60                     # the pit's left edge
+    # the chute, the cup and the ledge, one body, deep enough to hide the bridge under them
+    L.poly([x - 40, y, x, y, cx, cy, lx, ly, px, ly, px, ly + 200, x - 40, ly + 200], 'metal')
+    L.box(px - 40, ly + 200, px + gap + 40, ly + 240, 'stone')    # pit floor
+    L.box(px + gap, ly, px + gap + 40, ly + 200, 'stone')          # pit right wall
+    length = gap + 2
+    L.box(px - length, ly + 2, px, ly + 14, 'metal', id=mid, layer=1)
+    L.mover(mid, length / hold, length, 0)
+    L.trig(405, cx - 20, cy - 100, lx, ly, mid)                      # water in the cup: out it comes
+    L.trig(406, lx + 4, ly - 80, px, ly, mid)                        # water on the ledge: it stops
+    L.trig(404, lx + 4, ly - 80, px, ly, mid, delay=grace)           # and then goes back
+    L.trig(701, px, ly + 120, px + gap, ly + 200, 0)
+    L.spikes(px, px + gap, ly + 184)
+    L.obj('warning', px + gap / 2, ly + 100)
+    L.obj('gear_frame00', px - 30, ly + 40, id=20)
+    L.obj('valve', cx + width / 2, cy - 70)
+    tilt_sign_left(L, cx + 50, cy + 8)
+    L.sound('machine', px, ly - 20, 450, 1)
+    L.box(x - 300, y, x, y + 6, 'sand', layer=3)                    # sand: the water slows before the chute
+    L.box(x - 40, y - 220, x + 40, y - 100, 'stone')               # a hood: no splash leaps the cup
+    L.box(x - 40, y - 260, px + 40, y - 220, 'stone')
+    plan(L, 'on to the %s' % label, -20, 'xright', x - 150, maxs=30)
+    plan(L, 'into the %s' % label, -12, 'xright', x + 20, maxs=30, carrier=0)
+    plan(L, 'hold the water in the %s' % label, angle, 'mover', mid, length, maxs=hold + 10, cont=True)
+    plan(L, 'over the %s bridge' % label, -30, 'xright', px + gap + 60, maxs=30, cont=True)
+    return px + gap, ly
