@@ -366,7 +366,7 @@ def tilt_sign_left(L, x, y):
     the way on."""
     L.obj('sign_right', x, y - 32, mirror=1)
 
-def held_bridge(L, x, y, mid, label='cup', width=200, slope=32, gap=200, hold=17.5, grace=3.0, angle=32):
+def held_bridge(L, x, y, mid, label='cup', width=200, slope=32, gap=200, hold=17.5, grace=3.0, angle=32, rise=24):
     """The floor at y ends at x in a steep chute down into a cup whose floor
     falls gently to the right, to a short ledge over a spiked pit. While
     water lies in the cup a bridge hidden under the ledge slides out over the
@@ -387,7 +387,13 @@ def held_bridge(L, x, y, mid, label='cup', width=200, slope=32, gap=200, hold=17
     # the chute, the cup and the ledge, one body, deep enough to hide the bridge under them
     L.poly([x - 40, y, x, y, cx, cy, lx, ly, px, ly, px, ly + 200, x - 40, ly + 200], 'metal')
     L.box(px - 40, ly + 200, px + gap + 40, ly + 240, 'stone')    # pit floor
-    L.box(px + gap, ly, px + gap + 40, ly + 200, 'stone')          # pit right wall
+    # The far side stands a little higher, reached by a ramp from the
+    # bridge's end: water thrown off the ledge without the bridge meets the
+    # pit's wall, however hard it is tilted; a lintel over the far edge
+    # stops the splashes that would fly over it.
+    fx = px + gap
+    L.poly([fx, ly, fx + 80, ly - rise, fx + 80, ly + 200, fx, ly + 200], 'stone')
+    L.box(fx - 20, y - 260, fx + 40, ly - 34, 'stone')
     length = gap + 2
     L.box(px - length, ly + 2, px, ly + 14, 'metal', id=mid, layer=1)
     L.mover(mid, length / hold, length, 0)
@@ -405,7 +411,7 @@ def held_bridge(L, x, y, mid, label='cup', width=200, slope=32, gap=200, hold=17
     L.box(x - 40, y - 220, x + 40, y - 100, 'stone')               # a hood: no splash leaps the cup
     L.box(x - 40, y - 260, px + 40, y - 220, 'stone')
     plan(L, 'on to the %s' % label, -20, 'xright', x - 150, maxs=30)
-    plan(L, 'into the %s' % label, -12, 'xright', x + 20, maxs=30, carrier=0)
+    plan(L, 'into the %s' % label, -5, 'xright', x + 20, maxs=30, carrier=0)
     plan(L, 'hold the water in the %s' % label, angle, 'mover', mid, length, maxs=hold + 10, cont=True)
-    plan(L, 'over the %s bridge' % label, -30, 'xright', px + gap + 60, maxs=30, cont=True)
-    return px + gap, ly
+    plan(L, 'over the %s bridge' % label, -30, 'xright', fx + 100, maxs=30, cont=True)
+    return fx + 80, ly - rise
