@@ -408,7 +408,7 @@ def held_bridge(L, x, y, mid, label='cup', width=200, slope=32, gap=200, hold=17
     tilt_sign_left(L, cx + 50, cy + 8)
     L.sound('machine', px, ly - 20, 450, 1)
     L.box(x - 300, y, x, y + 6, 'sand', layer=3)                    # sand: the water slows before the chute
-    L.box(x - 40, y - 220, x + 40, y - 100, 'stone')               # a hood: no splash leaps the cup
+    L.box(x + 30, y - 220, x + 45, y + 10, 'metal')                # a baffle over the chute: water running in fast meets it and drops into the cup
     L.box(x - 40, y - 260, px + 40, y - 220, 'stone')
     plan(L, 'on to the %s' % label, -20, 'xright', x - 150, maxs=30)
     plan(L, 'into the %s' % label, -5, 'xright', x + 20, maxs=30, carrier=0)
