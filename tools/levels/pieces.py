@@ -346,6 +346,8 @@ def cond(kind, a, b):
     if kind == 'ybelow': return 'waterCentre().y < %.1ff' % a
     if kind == 'xright': return 'centreRightOf(%.1ff)' % a
     if kind == 'mover': return 'moverProgress(%d) >= %.1ff' % (a, b)
+    if kind == 'moverback': return 'moverProgress(%d) <= %.1ff' % (a, b)
+    if kind == 'xleft': return '!centreRightOf(%.1ff)' % a
     if kind == 'ice': return '!ParticleGroupMover::particleGroups.empty()'
     if kind == 'noice': return 'ParticleGroupMover::particleGroups.empty()'
     if kind == 'finished': return 'GameRules::finished != 0'
@@ -415,3 +417,73 @@ def held_bridge(L, x, y, mid, label='cup', width=200, slope=32, gap=200, hold=17
     plan(L, 'hold the water in the %s' % label, angle, 'mover', mid, length, maxs=hold + 10, cont=True)
     plan(L, 'over the %s bridge' % label, -30, 'xright', fx + 100, maxs=30, cont=True)
     return fx + 80, ly - rise
+
+def press(L, x, y, mid, start_area, label='press', width=80, drop=38, speed=10):
+    """A press over the floor at y, its foot at x, rising and falling for
+    ever from the moment the water first moves (start_area: the corners of
+    the area that starts it). Raised, it leaves a slot the water runs
+    through; lowered, it crushes what lies under it. The water waits back
+    from it until it rises, then runs under at once."""
+    L.c('--- %s: a press that rises and falls over the floor ---' % label.capitalize())
+    top = y - drop - 2                   # the press's foot, raised; lowered, 2 above the floor
+    L.box(x, top - 120, x + width, top, 'metal', id=mid)
+    L.mover(mid, speed, 0, drop)
+    L.box(x - 40, top - 200, x + width + 40, top - 120, 'stone')   # the housing it hangs from
+    L.trig(408, start_area[0], start_area[1], start_area[2], start_area[3], mid)
+    L.obj('warning', x + width / 2, top - 150)
+    L.obj('gear_frame00', x + width / 2, top - 170, id=20)
+    L.sound('machine', x + width / 2, top - 60, 450, 1)
+    plan(L, 'wait for the %s' % label, 12, 'moverback', mid, 2, maxs=30)
+    plan(L, 'under the %s' % label, -30, 'xright', x + width + 120, maxs=20)
+
+def fork_shaft(L, x, y, height, fid, label='tall shaft', loft=520, strength=32):
+    """The floor at y ends at x in a shaft with a fan at its foot blowing up.
+    At the top the way forks: a loft to the right, the way every shaft has
+    led so far, ends on spikes; a loft to the left, over the way in, leads
+    on. A sign at the top shows the way. Returns the left loft's left end
+    (the water runs left on it)."""
+    L.c('--- %s: a fan shaft whose top forks; the right-hand way ends on spikes ---' % label.capitalize())
+    ly = y - height
+    L.box(x - 40, y + 40, x, y + 120, 'metal')
+    L.box(x - 40, y + 80, x + 120, y + 120, 'metal')
+    L.box(x + 80, ly + 40, x + 120, y + 80, 'metal')                # right wall, under the right loft
+    L.box(x - 40, ly + 40, x, y - 80, 'metal')                      # left wall, under the left loft
+    L.box(x - 200, y - 104, x, y - 80, 'stone')
+    # the right loft: a floor to a pit of spikes
+    rx = x + 80 + loft
+    L.box(x + 80, ly, rx, ly + 40, 'wood')
+    L.box(rx - 40, ly + 40, rx, ly + 200, 'stone')
+    L.box(rx - 40, ly + 200, rx + 240, ly + 240, 'stone')
+    L.box(rx + 200, ly - 160, rx + 240, ly + 200, 'stone')
+    L.spikes(rx, rx + 200, ly + 184)
+    L.trig(701, rx, ly + 120, rx + 200, ly + 200, 0)
+    L.obj('warning', rx + 100, ly + 100)
+    # the left loft
+    lx = x - loft
+    L.box(lx, ly, x, ly + 40, 'wood')
+    L.box(lx - 40, ly - 240, rx + 240, ly - 160, 'stone')          # one ceiling over the fork
+    L.force(fid, x + 40, y + 60, 0, -1, strength)
+    L.trig(200, x, ly - 40, x + 80, y + 80, fid)
+    L.obj('fan_frame00', x + 40, y + 60, id=20)
+    L.emitter('drips', x + 40, ly - 110, 0, 1)
+    L.sound('draught', x + 40, y - height / 2, 500, 1)
+    tilt_sign_left(L, x - 60, ly)
+    plan(L, 'up the %s' % label, -10, 'ybelow', ly - 10, maxs=40)
+    plan(L, 'out of the %s to the left' % label, 40, 'xleft', x - 240, maxs=40)
+    return lx, ly
+
+def finish_left(L, x, y, gong=19, burst=18):
+    """A floor ending at x (its right end) at y, running left to the
+    whirlpool against a wall."""
+    L.c('--- The whirlpool ---')
+    L.box(x - 500, y, x, y + 40, 'stone')
+    L.box(x - 540, y - 300, x - 500, y + 40, 'stone')
+    L.trig(801, x - 500, y - 140, x - 300, y, 0)
+    L.trig(501, x - 500, y - 140, x - 300, y, burst)
+    L.trig(100, x - 500, y - 140, x - 300, y, gong)
+    L.obj('exit_frame00', x - 400, y - 64, id=20)
+    L.emitter('sparkle', x - 400, y - 40, 0, -1, id=burst)
+    L.emitter('bubbles', x - 400, y - 10, 0, -1)
+    L.sound('gong', x - 400, y - 60, 600, 0, id=gong)
+    plan(L, 'into the whirlpool', 30, 'finished', maxs=60)
+    L.camera = (x - 400, y - 150)
