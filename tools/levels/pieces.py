@@ -399,9 +399,9 @@ def held_bridge(L, x, y, mid, label='cup', width=200, slope=32, gap=200, hold=17
     length = gap + 2
     L.box(px - length, ly + 2, px, ly + 14, 'metal', id=mid, layer=1)
     L.mover(mid, length / hold, length, 0)
-    L.trig(405, cx - 20, cy - 100, lx, ly, mid)                      # water in the cup: out it comes
-    L.trig(406, lx + 4, ly - 80, px, ly, mid)                        # water on the ledge: it stops
-    L.trig(404, lx + 4, ly - 80, px, ly, mid, delay=grace)           # and then goes back
+    L.trig(405, cx - 20, cy - 100, cx + 100, ly, mid)                # water held in the cup: out it comes
+    L.trig(406, cx + 120, cy - 100, px, ly, mid)                     # water draining to the ledge: it stops
+    L.trig(404, lx + 4, ly - 80, px, ly, mid, delay=grace)           # and on the ledge, a moment later, goes back
     L.trig(701, px, ly + 120, px + gap, ly + 200, 0)
     L.spikes(px, px + gap, ly + 184)
     L.obj('warning', px + gap / 2, ly + 100)
