@@ -369,17 +369,19 @@ def tilt_sign_left(L, x, y):
     L.obj('sign_right', x, y - 32, mirror=1)
 
 def held_bridge(L, x, y, mid, label='cup', width=200, slope=32, gap=200, hold=17.5, grace=3.0, angle=32, rise=24):
-    """The floor at y ends at x in a steep chute down into a cup whose floor
-    falls gently to the right, to a short ledge over a spiked pit. While
-    water lies in the cup a bridge hidden under the ledge slides out over the
-    pit; water on the ledge stops it at once and, a moment later, sends it
-    back. The cup's slope drains it unless the player tilts left, against the
-    way on, and holds the water there until the bridge is out (hold seconds):
-    a swing spills the water early and the bridge stops short of the far
-    side. Then the water must go at once: the bridge goes back grace seconds
-    after the first drop reaches the ledge. The chute is steeper than any
-    tilt, so the water held back does not climb out of the cup the way it
-    came. Returns the far floor's cursor."""
+    """The floor at y ends at x in a steep chute, under a baffle that takes
+    the rush out of the water, down into a cup whose floor falls gently to
+    the right, to a short ledge over a spiked pit. While water lies in the
+    cup's deep end a bridge hidden under the ledge slides out over the pit;
+    water draining from the deep end stops it, water on the ledge sends it
+    back a moment later, water falling into the pit at once. The cup's slope drains
+    it unless the player tilts left, against the way on, and holds the water
+    there until the bridge is all the way out (hold seconds): a swing spills
+    the water early and the bridge stops short of the far side. Then the
+    water must go at once: grace seconds after the water reaches the ledge
+    the bridge goes back. The chute is steeper than
+    any tilt, so the water held back does not climb out of the cup the way
+    it came. Returns the far floor's cursor."""
     L.c('--- %s: water held in a cup slides a bridge over spikes ---' % label.capitalize())
     cx = x + 60                      # the foot of the chute
     cy = y + 90                      # the cup's floor there
@@ -402,6 +404,10 @@ def held_bridge(L, x, y, mid, label='cup', width=200, slope=32, gap=200, hold=17
     L.trig(405, cx - 20, cy - 100, cx + 100, ly, mid)                # water held in the cup: out it comes
     L.trig(406, cx + 120, cy - 100, px, ly, mid)                     # water draining to the ledge: it stops
     L.trig(404, lx + 4, ly - 80, px, ly, mid, delay=grace)           # and on the ledge, a moment later, goes back
+    # Water falling into the pit sends it back at once: a bridge stopped
+    # short is not brought out bit by bit by water sloshing in and out of
+    # the cup while the rest falls.
+    L.trig(404, px, ly + 20, px + gap, ly + 110, mid)
     L.trig(701, px, ly + 120, px + gap, ly + 200, 0)
     L.spikes(px, px + gap, ly + 184)
     L.obj('warning', px + gap / 2, ly + 100)
