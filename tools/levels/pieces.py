@@ -401,8 +401,15 @@ def held_bridge(L, x, y, mid, label='cup', width=200, slope=32, gap=200, hold=17
     length = gap + 2
     L.box(px - length, ly + 2, px, ly + 14, 'metal', id=mid, layer=1)
     L.mover(mid, length / hold, length, 0)
-    L.trig(405, cx - 20, cy - 100, cx + 100, ly, mid)                # water held in the cup: out it comes
-    L.trig(406, cx + 120, cy - 100, px, ly, mid)                     # water draining to the ledge: it stops
+    # The cup's areas follow its floor, down to a unit above it: a drop
+    # pressed into the floor must not hold the bridge out, or stop it, for
+    # ever.
+    def above_floor(typ, x1, x2):
+        f1, f2 = cy + slope * (x1 - cx) // width - 1, cy + slope * (x2 - cx) // width - 1
+        L.out.append('trigger target=%d type=%d corners=%g,%g,%g,%g,%g,%g,%g,%g' % (mid, typ, x1, f1 - 100, x2, f2 - 100, x2, f2, x1, f1))
+    above_floor(405, cx, cx + 100)                                   # water held in the cup: out it comes
+    above_floor(406, cx + 120, lx)                                   # water draining to the ledge: it stops
+    L.trig(406, lx, ly - 100, px, ly, mid)                           # and on the ledge
     L.trig(404, lx + 4, ly - 80, px, ly, mid, delay=grace)           # and on the ledge, a moment later, goes back
     # Water falling into the pit sends it back at once: a bridge stopped
     # short is not brought out bit by bit by water sloshing in and out of
