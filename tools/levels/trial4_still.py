@@ -5,7 +5,7 @@ from pieces import *
 
 lv = L("""The Still - water held still, frozen and boiled.
 
-New here: water HELD in a cup moves a bridge. Six shelves of cloth and sand
+New here: water HELD in a cup moves a bridge. Eight shelves of cloth and sand
 lead down to a freezer and a grate over spikes: the water crosses it as
 ice and thaws, falls into a well with a heater, boils up a shaft and is
 condensed by a cold pipe in the loft above. Past a checkpoint it runs down
@@ -26,7 +26,7 @@ checkpoint bells, 18 the sparkle burst, 19 the gong, 20 the objects that
 animate from the start.""")
 lv.backdrop = 'gfx\\backgrounds\\panels.tga'
 start(lv, 60, 0, left=-40)
-x, y = zigzag(lv, 0, 0, 6, 640, ['cloth', 'sand'])
+x, y = zigzag(lv, 0, 0, 8, 640, ['cloth', 'sand'])
 floor(lv, -40, 900, y)
 x, y = freeze_grate(lv, 900, y, label='grate')
 floor(lv, x, x + 400, y)
