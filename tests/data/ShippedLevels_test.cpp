@@ -22,11 +22,10 @@
 #include "game/SoundSourceManager.h"
 #include "game/TriggerManager.h"
 #include "level/Level.h"
-#include "level/SurfaceTypeManager.h"
 #include "menus/GameMenus.h"
-#include "platform/PlatformClock.h"
 #include "platform/PlatformFile.h"
 #include "tools/LevelText.h"
+#include "tools/headless/HeadlessGame.h"
 
 #include <gtest/gtest.h>
 
@@ -109,52 +108,23 @@ const std::string& dataFolder()
 
 bool builtFolder() { return dataFolder() == kDataDir; }
 
-// The game's millisecond clock, moved by frames of any length: the exact
-// time is kept, and the clock reads its whole milliseconds, as a real clock
-// does at 75 frames a second (13 and 14 ms in turn).
-struct ManualClock
-{
-    static double& exact()
-    {
-        static double value = 1000.0;
-        return value;
-    }
-    static uint32_t read() { return uint32_t(exact()); }
-    ManualClock() { platform::setClockSource(&ManualClock::read); }
-    ~ManualClock() { platform::setClockSource(nullptr); }
-};
+} // namespace
 
-// How often the player's screen shows a frame: a steady length, or one that
-// wanders by up to `jitter` either way from frame to frame, or the whole
-// milliseconds of `cadence` in turn (up to its first 0), as the millisecond
-// clock reads a screen whose frames are no whole number of milliseconds.
-struct FramePace
+// Found by the argument's namespace, as the printer of a test's parameters
+// looks for it.
+namespace headless
 {
-    const char* label;
-    double milliseconds;
-    double jitter;
-    double cadence[4] = {};
-};
+void PrintTo(const FramePace& pace, std::ostream* os) { *os << pace.label << " ms"; }
+} // namespace headless
 
-// The middle of all the water, ice included.
-Vector2D waterCentre()
+namespace
 {
-    float x = 0.0f, y = 0.0f, n = 0.0f;
-    for (const Particle& p : ParticleManager::particles)
-    {
-        x += p.position.x;
-        y += p.position.y;
-        n += 1.0f;
-    }
-    for (const ParticleGroup& g : ParticleGroupMover::particleGroups)
-    {
-        float m = float(g.members.size());
-        x += g.centre.x * m;
-        y += g.centre.y * m;
-        n += m;
-    }
-    return n > 0.0f ? Vector2D(x / n, y / n) : Vector2D(0.0f, 0.0f);
-}
+
+using headless::FramePace;
+using headless::HeadlessGame;
+using headless::kSixtyHertz;
+
+Vector2D waterCentre() { return HeadlessGame::waterCentre(); }
 
 // Drops inside the polygons that the mover of that id carries, where they
 // stand now (their bounds, widened by a drop's radius).
@@ -211,7 +181,6 @@ struct Hand
     float offset;
 };
 
-const FramePace kSixtyHertz = {"16", 16.0, 0.0};
 const Hand kScriptedHand = {"the scripted angles", 1.0f, 0.0f};
 
 class ShippedLevelTest : public ::testing::Test
@@ -222,24 +191,14 @@ public:
         if (dataFolder().empty())
             GTEST_SKIP() << "no data folder and no generators to make one";
         ASSERT_TRUE(folder.enter(dataFolder()));
-        GLTextureManager::setHeadless(true);
-        GLTextureManager::initialise();
-        // Game::run reads the surfaces before it starts a level; without them
-        // every surface would be as slippery as ice.
-        SurfaceTypeManager::initialise();
-        Game::paused = 0;
-        Game::frameSampleCount = 0;
-        Game::frameTimeSum = 0.0f;
-        Game::frameTime = 0.0f;
+        game.start();
         trace = std::getenv("QUENMERE_LEVEL_TRACE") != nullptr;
     }
     void TearDown() override
     {
         if (!folder.entered())
             return;
-        Game::shutdown();
-        GLTextureManager::shutdown();
-        GLTextureManager::setHeadless(false);
+        game.stop();
     }
 
     // Plays the plan at the given frame pace; returns the seconds of
@@ -247,8 +206,7 @@ public:
     float play(const std::vector<Step>& plan, const FramePace& pace = kSixtyHertz, const Hand& hand = kScriptedHand)
     {
         float total = 0.0f;
-        jitterState = 12345u;
-        cadenceFrame = 0;
+        game.restartPace();
         // A level load shows the main menu; the player closes it and plays.
         GameMenus::setCurrentMenu(0);
         // The camera's glide to the water first.
@@ -316,34 +274,7 @@ public:
         return total;
     }
 
-    // One frame of the loop after the given time; returns the time the
-    // simulation moved on by in it: the loop's update with its 1/30 s cap,
-    // worked out from the accumulator as the loop leaves it.
-    float frame(const FramePace& pace = kSixtyHertz)
-    {
-        double ms = pace.milliseconds;
-        if (pace.cadence[0] > 0.0)
-        {
-            std::size_t length = 1;
-            while (length < std::size(pace.cadence) && pace.cadence[length] > 0.0)
-                ++length;
-            ms = pace.cadence[cadenceFrame++ % length];
-        }
-        if (pace.jitter > 0.0)
-        {
-            jitterState = jitterState * 1664525u + 1013904223u;
-            ms += pace.jitter * (double(jitterState >> 8) / double(1u << 23) - 1.0);
-        }
-        ManualClock::exact() += ms;
-        const float before = Game::accumulatedTime;
-        const bool simulating = Game::levelLoaded && GameMenus::getCurrentMenu() == 0 && !Game::paused &&
-                                !Camera::movingTowardsWaypoint() && !GameRules::gameIsFinished();
-        Game::gameLoop();
-        const float gathered = before + Game::frameTime;
-        if (!simulating || Game::accumulatedTime != 0.0f || gathered < 1.0f / 75.0f)
-            return 0.0f;
-        return std::min(gathered, 1.0f / 30.0f);
-    }
+    float frame(const FramePace& pace = kSixtyHertz) { return game.frame(pace); }
 
     // Every drop and ice body the spikes or the crushers have killed so far,
     // in turn, by address: a record keeps its place until it is erased, and a
@@ -377,12 +308,10 @@ public:
         return behind;
     }
 
-    ManualClock clock;
+    HeadlessGame game;
     std::vector<const void*> kills;
     foldertest::EnteredFolder folder;
     bool trace = false;
-    uint32_t jitterState = 12345u;
-    std::size_t cadenceFrame = 0;
 };
 
 bool centreRightOf(float x) { return waterCentre().x > x; }
@@ -609,7 +538,6 @@ const FramePace kFramePaces[] = {
 // A failing case names its level, its frame length and its hand, not the
 // bytes of its parameters.
 void PrintTo(const ShippedLevel& level, std::ostream* os) { *os << level.name; }
-void PrintTo(const FramePace& pace, std::ostream* os) { *os << pace.label << " ms"; }
 void PrintTo(const Hand& hand, std::ostream* os) { *os << hand.label; }
 
 // Each level played by its script at each frame pace must be won in one to
