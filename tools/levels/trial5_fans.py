@@ -5,7 +5,7 @@ from pieces import *
 
 lv = L("""Fan Shafts - blown upwards, timed and forked.
 
-New here: timing, and a fork. Two shelves lead down to the first shaft.
+New here: timing, and a fork. Eight shelves lead down to the first shaft.
 Shafts with a fan at the foot blow the water
 up to a loft; on each loft a press rises and falls for ever: hold the
 water back (tilt a little left) until the press goes up, then run under it
@@ -23,7 +23,7 @@ burst, 19 the gong, 20 the objects that animate from the start.""")
 lv.backdrop = 'gfx\\backgrounds\\vents.tga'
 start(lv, 60, 0, left=-40)
 start_area = (-40, -160, 260, 0)
-x, y = zigzag(lv, 0, 0, 2, 640, ['wood', 'stone'])
+x, y = zigzag(lv, 0, 0, 8, 640, ['wood', 'stone'])
 floor(lv, -40, 1000, y)
 x, y = updraft(lv, 1000, y, 300, 61, label='first fan shaft')
 floor(lv, x + 520, x + 1300, y)
