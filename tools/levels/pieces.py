@@ -700,3 +700,125 @@ def slope_bridge(L, c, y, mid, pit=280, speed=20, slope=11, run=320, drop=80):
     L.sound('machine', ex, fy - 20, 450, 1)
     back_sign(L, kx + 40, round(ky + 40 * math.tan(math.radians(slope))))
     return ex + pit, fy, kx, ex
+
+def tilt_sign_left(L, x, y):
+    """The sign turned round: here the water is to be tilted left, against
+    the way on."""
+    L.obj('sign_right', x, y - 32, mirror=1)
+
+def cup_bridge(L, x, y, mid, label='cup', width=200, slope=32, gap=200, hold=17.5, grace=3.0, angle=32, rise=24):
+    """The floor at y ends at x in a steep chute, under a baffle that takes
+    the rush out of the water, down into a cup whose floor falls gently to
+    the right, to a short ledge over a spiked pit. While water lies in the
+    cup's deep end a bridge hidden under the ledge slides out over the pit;
+    water draining from the deep end stops it, water on the ledge sends it
+    back a moment later, water falling into the pit at once. The cup's slope drains
+    it unless the player tilts left, against the way on, and holds the water
+    there until the bridge is all the way out (hold seconds): a swing spills
+    the water early and the bridge stops short of the far side. Then the
+    water must go at once: grace seconds after the water reaches the ledge
+    the bridge goes back. The chute is steeper than
+    any tilt, so the water held back does not climb out of the cup the way
+    it came. Returns the far floor's cursor."""
+    L.c('--- %s: water held in a cup slides a bridge over spikes ---' % label.capitalize())
+    cx = x + 60                      # the foot of the chute
+    cy = y + 90                      # the cup's floor there
+    lx = cx + width                  # where the ledge starts
+    ly = cy + slope                  # the ledge, and the far floor, at the foot of the slope
+    px = lx + 60                     # the pit's left edge
+    # the chute, the cup and the ledge, one body, deep enough to hide the bridge under them
+    L.poly([x - 40, y, x, y, cx, cy, lx, ly, px, ly, px, ly + 200, x - 40, ly + 200], 'metal')
+    L.box(px - 40, ly + 200, px + gap + 40, ly + 240, 'stone')    # pit floor
+    # The far side stands a little higher, reached by a ramp from the
+    # bridge's end: water thrown off the ledge without the bridge meets the
+    # pit's wall, however hard it is tilted; a lintel over the far edge
+    # stops the splashes that would fly over it.
+    fx = px + gap
+    L.poly([fx, ly, fx + 80, ly - rise, fx + 80, ly + 200, fx, ly + 200], 'stone')
+    L.box(fx - 20, y - 260, fx + 40, ly - 34, 'stone')
+    length = gap + 2
+    L.box(px - length, ly + 2, px, ly + 14, 'metal', id=mid, layer=1)
+    L.mover(mid, length / hold, length, 0)
+    # The cup's areas follow its floor, down to a unit above it: a drop
+    # pressed into the floor must not hold the bridge out, or stop it, for
+    # ever.
+    def above_floor(typ, x1, x2):
+        f1, f2 = cy + slope * (x1 - cx) // width - 1, cy + slope * (x2 - cx) // width - 1
+        L.out.append('trigger target=%d type=%d corners=%g,%g,%g,%g,%g,%g,%g,%g' % (mid, typ, x1, f1 - 100, x2, f2 - 100, x2, f2, x1, f1))
+    above_floor(405, cx, cx + 100)                                   # water held in the cup: out it comes
+    above_floor(406, cx + 120, lx)                                   # water draining to the ledge: it stops
+    L.trig(406, lx, ly - 100, px, ly, mid)                           # and on the ledge
+    L.trig(404, lx + 4, ly - 80, px, ly, mid, delay=grace)           # and on the ledge, a moment later, goes back
+    # Water falling into the pit sends it back at once: a bridge stopped
+    # short is not brought out bit by bit by water sloshing in and out of
+    # the cup while the rest falls.
+    L.trig(404, px, ly + 20, px + gap, ly + 110, mid)
+    L.trig(701, px, ly + 120, px + gap, ly + 200, 0)
+    L.spikes(px, px + gap, ly + 184)
+    L.obj('warning', px + gap / 2, ly + 100)
+    L.obj('gear_frame00', px - 30, ly + 40, id=20)
+    L.obj('valve', cx + width / 2, cy - 70)
+    tilt_sign_left(L, cx + 50, cy + 8)
+    L.sound('machine', px, ly - 20, 450, 1)
+    L.box(x - 300, y, x, y + 6, 'sand', layer=3)                    # sand: the water slows before the chute
+    L.box(x + 30, y - 220, x + 45, y + 10, 'metal')                # a baffle over the chute: water running in fast meets it and drops into the cup
+    L.box(x - 40, y - 260, px + 40, y - 220, 'stone')
+    plan(L, 'on to the %s' % label, -20, 'xright', x - 150, maxs=30)
+    plan(L, 'into the %s' % label, -5, 'xright', x + 20, maxs=30, carrier=0)
+    plan(L, 'hold the water in the %s' % label, angle, 'mover', mid, length, maxs=hold + 10, cont=True)
+    plan(L, 'over the %s bridge' % label, -30, 'xright', fx + 100, maxs=30, cont=True)
+    return fx + 80, ly - rise
+
+def press(L, x, y, mid, start_area, label='press', width=80, drop=38, speed=10):
+    """A press over the floor at y, its foot at x, rising and falling for
+    ever from the moment the water first moves (start_area: the corners of
+    the area that starts it). Raised, it leaves a slot the water runs
+    through; lowered, it crushes what lies under it. The water waits back
+    from it until it rises, then runs under at once."""
+    L.c('--- %s: a press that rises and falls over the floor ---' % label.capitalize())
+    top = y - drop - 2                   # the press's foot, raised; lowered, 2 above the floor
+    L.box(x, top - 120, x + width, top, 'metal', id=mid)
+    L.mover(mid, speed, 0, drop)
+    L.box(x - 40, top - 200, x + width + 40, top - 120, 'stone')   # the housing it hangs from
+    L.trig(408, start_area[0], start_area[1], start_area[2], start_area[3], mid)
+    L.obj('warning', x + width / 2, top - 150)
+    L.obj('gear_frame00', x + width / 2, top - 170, id=20)
+    L.sound('machine', x + width / 2, top - 60, 450, 1)
+    plan(L, 'wait for the %s' % label, 12, 'moverback', mid, 2, maxs=30)
+    plan(L, 'under the %s' % label, -30, 'xright', x + width + 120, maxs=20)
+
+def fork_shaft(L, x, y, height, fid, label='tall shaft', loft=520, strength=32):
+    """The floor at y ends at x in a shaft with a fan at its foot blowing up.
+    At the top the way forks: a loft to the right, the way every shaft has
+    led so far, ends on spikes; a loft to the left, over the way in, leads
+    on. A sign at the top shows the way. Returns the left loft's left end
+    (the water runs left on it)."""
+    L.c('--- %s: a fan shaft whose top forks; the right-hand way ends on spikes ---' % label.capitalize())
+    ly = y - height
+    L.box(x - 40, y + 40, x, y + 120, 'metal')
+    L.box(x - 40, y + 80, x + 120, y + 120, 'metal')
+    L.box(x + 80, ly + 40, x + 120, y + 80, 'metal')                # right wall, under the right loft
+    L.box(x - 40, ly + 40, x, y - 80, 'metal')                      # left wall, under the left loft
+    L.box(x - 200, y - 104, x, y - 80, 'stone')
+    # the right loft: a floor to a pit of spikes
+    rx = x + 80 + loft
+    L.box(x + 80, ly, rx, ly + 40, 'wood')
+    L.box(rx - 40, ly + 40, rx, ly + 200, 'stone')
+    L.box(rx - 40, ly + 200, rx + 240, ly + 240, 'stone')
+    L.box(rx + 200, ly - 160, rx + 240, ly + 200, 'stone')
+    L.spikes(rx, rx + 200, ly + 184)
+    L.trig(701, rx, ly + 120, rx + 200, ly + 200, 0)
+    L.obj('warning', rx + 100, ly + 100)
+    # the left loft
+    lx = x - loft
+    L.box(lx, ly, x, ly + 40, 'wood')
+    L.box(lx - 40, ly - 240, rx + 240, ly - 160, 'stone')          # one ceiling over the fork
+    L.force(fid, x + 40, y + 60, 0, -1, strength)
+    L.trig(200, x, ly - 40, x + 80, y + 80, fid)
+    L.obj('fan_frame00', x + 40, y + 60, id=20)
+    L.emitter('drips', x + 40, ly - 110, 0, 1)
+    L.sound('draught', x + 40, y - height / 2, 500, 1)
+    tilt_sign_left(L, x - 60, ly)
+    plan(L, 'up the %s' % label, -10, 'ybelow', ly - 10, maxs=40)
+    plan(L, 'out of the %s to the left' % label, 40, 'xleft', x - 240, maxs=40)
+    return lx, ly
