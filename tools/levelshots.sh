@@ -33,8 +33,11 @@ shot 'maps\trial3_steamworks.brel' "$out/steamworks_basin.tga" 30:2.3,-20:2.9,-3
 # Let go of once the piston is up: over it before it sinks.
 shot 'maps\trial3_steamworks.brel' "$out/steamworks_piston.tga" 30:2.3,-20:2.9,-30:5.2,40:22.2,-30:3.5
 shot 'maps\trial3_steamworks.brel' "$out/steamworks_overview.tga" 0:0.1 overview 2270 310 0.15
-shot 'maps\trial4_still.brel' "$out/still_bridge.tga" -30:6,30:9.1,-30:5.1,-25:1.4,-15:0.2,-20:3.2,-25:2.1,0:9.2,-25:2.2
-shot 'maps\trial4_still.brel' "$out/still_overview.tga" 0:0.1 overview 2630 -22 0.15
+# The water held in the first cup, tilted against the way on, while the bridge comes out.
+shot 'maps\trial4_still.brel' "$out/still_cup.tga" -30:6,30:8.8,-30:6.6,30:9.1,-30:6.5,30:8.7,-30:6.5,30:9,-30:5.1,-25:1.4,-15:0.2,-20:3.2,-25:2,-20:2.6,-5:1.1,32:12
+# Let go of once the bridge is out: over it at once.
+shot 'maps\trial4_still.brel' "$out/still_cup_bridge.tga" -30:6,30:8.8,-30:6.6,30:9.1,-30:6.5,30:8.7,-30:6.5,30:9,-30:5.1,-25:1.4,-15:0.2,-20:3.2,-25:2,-20:2.6,-5:1.1,32:20.7,-30:1.5
+shot 'maps\trial4_still.brel' "$out/still_overview.tga" 0:0.1 overview 3020 530 0.17
 shot 'maps\trial5_fans.brel' "$out/fans_shaft.tga" -10:6.5
 shot 'maps\trial5_fans.brel' "$out/fans_tall_shaft.tga" -10:9.3,-40:1.8,-30:1.8,-15:4.3,6:16,-35:2.1,-10:4.4,-40:1.8,-30:1.2,-25:4.7,0:10.3,-30:1.5,-10:4.1,-40:1.8,-10:3
 shot 'maps\trial5_fans.brel' "$out/fans_overview.tga" 0:0.1 overview 2600 -884 0.13
