@@ -9,8 +9,8 @@ New here: timing, and a fork. Eight shelves lead down to the first shaft.
 Shafts with a fan at the foot blow the water
 up to a loft; on each loft a press rises and falls for ever: hold the
 water back (tilt a little left) until the press goes up, then run under it
-at once, or it crushes what lies beneath. Past each press, a checkpoint and
-a gantry: a cup before a pit of spikes whose bridge slides out only while
+at once, or it crushes what lies beneath. Past each press a gantry (a checkpoint only
+before the first, so water lost at the second goes back over both): a cup before a pit of spikes whose bridge slides out only while
 the water is held in the cup, tilted LEFT against the way on, for twenty
 seconds; then go RIGHT at once. A third shaft, and last a tall shaft
 that forks at the top: the loft to the right, the way every shaft has
@@ -18,7 +18,7 @@ gone so far, ends on spikes; the sign points left, over the way in, to
 the whirlpool.
 
 Ids: 61, 63, 68 and 65 the fans' forces, 62 and 64 the gantries' bridges, 66
-and 67 the presses, 12, 13 and 14 the checkpoint bells, 18 the sparkle
+and 67 the presses, 12 and 14 the checkpoint bells, 18 the sparkle
 burst, 19 the gong, 20 the objects that animate from the start.""")
 lv.backdrop = 'gfx\\backgrounds\\vents.tga'
 start(lv, 60, 0, left=-40)
@@ -29,13 +29,12 @@ x, y = updraft(lv, 1000, y, 300, 61, label='first fan shaft')
 floor(lv, x + 520, x + 1300, y)
 press(lv, x + 640, y, 66, start_area, label='first press')
 checkpoint(lv, x + 900, x + 1020, y, [62], bell=12)
-x, y = cup_bridge(lv, x + 1300, y, 62, label='first gantry', gap=240, hold=20)
+x, y = cup_bridge(lv, x + 1300, y, 62, way_in=x + 760, label='first gantry', gap=240, hold=20, overlap=120, drain_back=True)
 floor(lv, x, x + 300, y)
 x, y = updraft(lv, x + 300, y, 300, 63, label='second fan shaft')
 floor(lv, x + 520, x + 1300, y)
 press(lv, x + 640, y, 67, start_area, label='second press')
-checkpoint(lv, x + 900, x + 1020, y, [64], bell=13)
-x, y = cup_bridge(lv, x + 1300, y, 64, label='second gantry', width=240, slope=38, gap=260, hold=20)
+x, y = cup_bridge(lv, x + 1300, y, 64, way_in=x + 760, label='second gantry', width=240, slope=38, gap=260, hold=20, overlap=120, drain_back=True)
 floor(lv, x, x + 300, y)
 x, y = updraft(lv, x + 300, y, 300, 68, label='third fan shaft')
 floor(lv, x + 520, x + 1100, y)
