@@ -38,9 +38,10 @@ shot 'maps\trial4_still.brel' "$out/still_cup.tga" -30:6,30:8.8,-30:6.6,30:9.1,-
 # Let go of once the bridge is out: over it at once.
 shot 'maps\trial4_still.brel' "$out/still_cup_bridge.tga" -30:6,30:8.8,-30:6.6,30:9.1,-30:6.5,30:8.7,-30:6.5,30:9,-30:5.1,-25:1.4,-15:0.2,-20:3.2,-25:2,-20:2.6,-5:1.1,32:20.7,-30:1.5
 shot 'maps\trial4_still.brel' "$out/still_overview.tga" 0:0.1 overview 3020 530 0.17
-shot 'maps\trial5_fans.brel' "$out/fans_shaft.tga" -10:6.5
-shot 'maps\trial5_fans.brel' "$out/fans_tall_shaft.tga" -10:9.3,-40:1.8,-30:1.8,-15:4.3,6:16,-35:2.1,-10:4.4,-40:1.8,-30:1.2,-25:4.7,0:10.3,-30:1.5,-10:4.1,-40:1.8,-10:3
-shot 'maps\trial5_fans.brel' "$out/fans_overview.tga" 0:0.1 overview 2600 -884 0.13
+shot 'maps\trial5_fans.brel' "$out/fans_shaft.tga" -30:4.2,30:4.8,-30:4.5,30:4.8,-30:4.4,30:4.8,-30:4.4,30:4.9,-10:10
+# The water held in the first gantry's cup while its bridge comes out.
+shot 'maps\trial5_fans.brel' "$out/fans_gantry.tga" -30:4.2,30:4.8,-30:4.5,30:4.8,-30:4.4,30:4.8,-30:4.4,30:4.9,-10:13.7,-40:1.8,12:0.8,-30:1.8,-20:1.2,-5:1,32:12
+shot 'maps\trial5_fans.brel' "$out/fans_overview.tga" 0:0.1 overview 3820 451 0.14
 shot 'maps\trial6_foundry.brel' "$out/foundry_chimney.tga" -20:4.5
 # The water held in the basin up the slope while the bridge comes out.
 shot 'maps\trial6_foundry.brel' "$out/foundry_basin.tga" -20:7.2,-25:2.1,-30:2.2,-25:1.2,-15:0.2,-30:0.9,-25:2.3,40:12
