@@ -11,24 +11,39 @@ cd "$build/data"
 shot() { xvfb-run -a -s "-screen 0 1280x1024x24" "$build/tools/levelshot" "$@"; }
 shot 'maps\testLevel.brel' "$out/main_menu.tga" menu
 shot 'maps\testLevel.brel' "$out/long_tilt_shelves.tga" -30:3
-shot 'maps\testLevel.brel' "$out/long_tilt_ferry.tga" -30:5.8,30:4.5,-30:8.7,30:4.8,-30:5.3,-15:4.4,6:8
-# The same crossing as a 75 Hz screen plays it: an update every second frame.
-shot --frame=13.333 'maps\testLevel.brel' "$out/long_tilt_ferry_75hz.tga" -30:5.4,30:4.4,-30:8.2,30:4.8,-30:5.1,-15:4.3,6:8
-# Where the ferry and the lift stop, the water waits for a tilt and a sign shows which.
-shot 'maps\testLevel.brel' "$out/long_tilt_ferry_far_side.tga" -30:5.8,30:4.5,-30:8.7,30:4.8,-30:5.3,-15:4.4,6:16.6,6:2
-shot 'maps\testLevel.brel' "$out/long_tilt_lift_top.tga" -30:5.8,30:4.5,-30:8.7,30:4.8,-30:5.3,-15:4.4,6:16.6,-35:2.1,-25:5.9,0:13,0:2
-shot 'maps\testLevel.brel' "$out/long_tilt_overview.tga" 0:0.1 overview 2030 376 0.18
-shot 'maps\trial2_sieve.brel' "$out/sieve_grate.tga" -30:2.6,-25:0.8
-shot 'maps\trial2_sieve.brel' "$out/sieve_long_grate.tga" -30:2.7,-25:1.6,-15:0.2,-25:5,0:8.3,-30:1.5,-30:0.7,-25:1.8,-15:0.1,-30:0.5,-15:4.3,6:16.6,-35:2.1,-30:0.9,-25:1
-shot 'maps\trial2_sieve.brel' "$out/sieve_overview.tga" 0:0.1 overview 2430 -310 0.14
-shot 'maps\trial3_steamworks.brel' "$out/steamworks_chimney.tga" -20:4.8
-shot 'maps\trial3_steamworks.brel' "$out/steamworks_fourth_chimney.tga" -20:7.2,-25:2.1,-30:2.4,-15:4.3,6:16,-35:2.1,-20:4.3,-25:2.1,-30:2.3,-25:4.7,0:10.3,-30:1.5,-20:4.1,-25:2.1,-20:2.5
-shot 'maps\trial3_steamworks.brel' "$out/steamworks_overview.tga" 0:0.1 overview 2900 -734 0.12
-shot 'maps\trial4_still.brel' "$out/still_bridge.tga" -30:6,30:9.1,-30:5.1,-25:1.4,-15:0.2,-20:3.2,-25:2.1,0:9.2,-25:2.2
-shot 'maps\trial4_still.brel' "$out/still_overview.tga" 0:0.1 overview 2630 -22 0.15
-shot 'maps\trial5_fans.brel' "$out/fans_shaft.tga" -10:6.5
-shot 'maps\trial5_fans.brel' "$out/fans_tall_shaft.tga" -10:9.3,-40:1.8,-30:1.8,-15:4.3,6:16,-35:2.1,-10:4.4,-40:1.8,-30:1.2,-25:4.7,0:10.3,-30:1.5,-10:4.1,-40:1.8,-10:3
-shot 'maps\trial5_fans.brel' "$out/fans_overview.tga" 0:0.1 overview 2600 -884 0.13
+# The water held in the basin under the floor while the bucket comes down.
+shot 'maps\testLevel.brel' "$out/long_tilt_basin.tga" -30:5.8,30:4.5,-30:8.9,30:4.8,-20:6,-8:6.3,30:12
+# The same wait as a 75 Hz screen plays it: an update every second frame.
+shot --frame=13.333 'maps\testLevel.brel' "$out/long_tilt_basin_75hz.tga" -30:5.8,30:4.5,-30:8.9,30:4.8,-20:6,-8:6.3,30:12
+# Where the bucket stops, the water waits for a tilt and a sign shows which.
+shot 'maps\testLevel.brel' "$out/long_tilt_lift_top.tga" -30:5.8,30:4.5,-30:8.9,30:4.8,-20:6,-8:6.3,30:22.7,-30:8.5,0:17,0:1
+# The water held at the foot of the step while the bridge comes out over the pit.
+shot 'maps\testLevel.brel' "$out/long_tilt_bridge.tga" -30:5.8,30:4.5,-30:8.9,30:4.8,-20:6,-8:6.3,30:22.7,-30:8.5,0:18,-40:1.4,-30:3.6,30:8.6,-30:6.3,30:4.7,-15:8.7,30:12
+shot 'maps\testLevel.brel' "$out/long_tilt_overview.tga" 0:0.1 overview 2160 350 0.17
+# The Sieve's three decisions: the cold store left of the first grate, the
+# basin held while the ferry comes, the ice held in the hollow until it melts.
+shot 'maps\trial2_sieve.brel' "$out/sieve_cold_store.tga" 30:3.5
+shot 'maps\trial2_sieve.brel' "$out/sieve_basin.tga" 30:4.1,-25:5.9,-15:0.1,-25:1.5,35:12
+shot 'maps\trial2_sieve.brel' "$out/sieve_hollow.tga" 30:4.1,-25:5.9,-15:0.1,-25:1.5,35:21.6,-25:6,6:20,-35:1.9,-25:6.3,0:8.3,-30:1.4,-25:2.1,0:1.3,15:5
+shot 'maps\trial2_sieve.brel' "$out/sieve_overview.tga" 0:0.1 overview 1700 150 0.16
+# The well behind the start: the steam on its way up the chimney.
+shot 'maps\trial3_steamworks.brel' "$out/steamworks_well.tga" 30:2.3,-20:2.5
+# The water held in the basin up the slope, the piston half way up its pit.
+shot 'maps\trial3_steamworks.brel' "$out/steamworks_basin.tga" 30:2.3,-20:2.9,-30:5.2,40:12
+# Let go of once the piston is up: over it before it sinks.
+shot 'maps\trial3_steamworks.brel' "$out/steamworks_piston.tga" 30:2.3,-20:2.9,-30:5.2,40:22.2,-30:3.5
+shot 'maps\trial3_steamworks.brel' "$out/steamworks_overview.tga" 0:0.1 overview 2270 310 0.15
+# The water held in the first cup, tilted against the way on, while the bridge comes out.
+shot 'maps\trial4_still.brel' "$out/still_cup.tga" -30:6,30:8.8,-30:6.6,30:9.1,-30:6.5,30:8.7,-30:6.5,30:9,-30:5.1,-25:1.4,-15:0.2,-20:3.2,-25:2,-20:2.6,-5:1.1,32:12
+# Let go of once the bridge is out: over it at once.
+shot 'maps\trial4_still.brel' "$out/still_cup_bridge.tga" -30:6,30:8.8,-30:6.6,30:9.1,-30:6.5,30:8.7,-30:6.5,30:9,-30:5.1,-25:1.4,-15:0.2,-20:3.2,-25:2,-20:2.6,-5:1.1,32:20.7,-30:1.5
+shot 'maps\trial4_still.brel' "$out/still_overview.tga" 0:0.1 overview 3020 530 0.17
+shot 'maps\trial5_fans.brel' "$out/fans_shaft.tga" -30:4.2,30:4.8,-30:4.5,30:4.8,-30:4.4,30:4.8,-30:4.4,30:4.9,-10:10
+# The water held in the first gantry's cup while its bridge comes out.
+shot 'maps\trial5_fans.brel' "$out/fans_gantry.tga" -30:4.2,30:4.8,-30:4.5,30:4.8,-30:4.4,30:4.8,-30:4.4,30:4.9,-10:13.7,-40:1.8,12:0.8,-30:1.8,-20:1.2,-5:1,32:12
+shot 'maps\trial5_fans.brel' "$out/fans_overview.tga" 0:0.1 overview 3820 451 0.14
 shot 'maps\trial6_foundry.brel' "$out/foundry_chimney.tga" -20:4.5
-shot 'maps\trial6_foundry.brel' "$out/foundry_overview.tga" 0:0.1 overview 2940 -500 0.13
+# The water held in the basin up the slope while the bridge comes out.
+shot 'maps\trial6_foundry.brel' "$out/foundry_basin.tga" -20:7.2,-25:2.1,-30:2.2,-25:1.2,-15:0.2,-30:0.9,-25:2.3,40:12
+shot 'maps\trial6_foundry.brel' "$out/foundry_overview.tga" 0:0.1 overview 3900 250 0.11
 echo "Screenshots in $out"

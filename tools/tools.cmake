@@ -24,3 +24,11 @@ endforeach()
 add_library(frameclock MODULE ${CMAKE_CURRENT_SOURCE_DIR}/frameclock.c)
 target_link_libraries(frameclock PRIVATE ${CMAKE_DL_LIBS} Threads::Threads)
 set_target_properties(frameclock PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+
+# The game played without a window and the players who tilt it without
+# looking: shared by the level sweep and the shipped-level tests.
+add_library(quenmere_headless STATIC
+  ${CMAKE_CURRENT_SOURCE_DIR}/headless/HeadlessGame.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/headless/ThoughtlessPlayer.cpp)
+target_link_libraries(quenmere_headless PUBLIC quenmere_game)
+target_link_libraries(levelsweep PRIVATE quenmere_headless)

@@ -22,11 +22,10 @@
 #include "game/SoundSourceManager.h"
 #include "game/TriggerManager.h"
 #include "level/Level.h"
-#include "level/SurfaceTypeManager.h"
 #include "menus/GameMenus.h"
-#include "platform/PlatformClock.h"
 #include "platform/PlatformFile.h"
 #include "tools/LevelText.h"
+#include "tools/headless/HeadlessGame.h"
 
 #include <gtest/gtest.h>
 
@@ -109,52 +108,23 @@ const std::string& dataFolder()
 
 bool builtFolder() { return dataFolder() == kDataDir; }
 
-// The game's millisecond clock, moved by frames of any length: the exact
-// time is kept, and the clock reads its whole milliseconds, as a real clock
-// does at 75 frames a second (13 and 14 ms in turn).
-struct ManualClock
-{
-    static double& exact()
-    {
-        static double value = 1000.0;
-        return value;
-    }
-    static uint32_t read() { return uint32_t(exact()); }
-    ManualClock() { platform::setClockSource(&ManualClock::read); }
-    ~ManualClock() { platform::setClockSource(nullptr); }
-};
+} // namespace
 
-// How often the player's screen shows a frame: a steady length, or one that
-// wanders by up to `jitter` either way from frame to frame, or the whole
-// milliseconds of `cadence` in turn (up to its first 0), as the millisecond
-// clock reads a screen whose frames are no whole number of milliseconds.
-struct FramePace
+// Found by the argument's namespace, as the printer of a test's parameters
+// looks for it.
+namespace headless
 {
-    const char* label;
-    double milliseconds;
-    double jitter;
-    double cadence[4] = {};
-};
+void PrintTo(const FramePace& pace, std::ostream* os) { *os << pace.label << " ms"; }
+} // namespace headless
 
-// The middle of all the water, ice included.
-Vector2D waterCentre()
+namespace
 {
-    float x = 0.0f, y = 0.0f, n = 0.0f;
-    for (const Particle& p : ParticleManager::particles)
-    {
-        x += p.position.x;
-        y += p.position.y;
-        n += 1.0f;
-    }
-    for (const ParticleGroup& g : ParticleGroupMover::particleGroups)
-    {
-        float m = float(g.members.size());
-        x += g.centre.x * m;
-        y += g.centre.y * m;
-        n += m;
-    }
-    return n > 0.0f ? Vector2D(x / n, y / n) : Vector2D(0.0f, 0.0f);
-}
+
+using headless::FramePace;
+using headless::HeadlessGame;
+using headless::kSixtyHertz;
+
+Vector2D waterCentre() { return HeadlessGame::waterCentre(); }
 
 // Drops inside the polygons that the mover of that id carries, where they
 // stand now (their bounds, widened by a drop's radius).
@@ -211,7 +181,6 @@ struct Hand
     float offset;
 };
 
-const FramePace kSixtyHertz = {"16", 16.0, 0.0};
 const Hand kScriptedHand = {"the scripted angles", 1.0f, 0.0f};
 
 class ShippedLevelTest : public ::testing::Test
@@ -222,24 +191,14 @@ public:
         if (dataFolder().empty())
             GTEST_SKIP() << "no data folder and no generators to make one";
         ASSERT_TRUE(folder.enter(dataFolder()));
-        GLTextureManager::setHeadless(true);
-        GLTextureManager::initialise();
-        // Game::run reads the surfaces before it starts a level; without them
-        // every surface would be as slippery as ice.
-        SurfaceTypeManager::initialise();
-        Game::paused = 0;
-        Game::frameSampleCount = 0;
-        Game::frameTimeSum = 0.0f;
-        Game::frameTime = 0.0f;
+        game.start();
         trace = std::getenv("QUENMERE_LEVEL_TRACE") != nullptr;
     }
     void TearDown() override
     {
         if (!folder.entered())
             return;
-        Game::shutdown();
-        GLTextureManager::shutdown();
-        GLTextureManager::setHeadless(false);
+        game.stop();
     }
 
     // Plays the plan at the given frame pace; returns the seconds of
@@ -247,8 +206,7 @@ public:
     float play(const std::vector<Step>& plan, const FramePace& pace = kSixtyHertz, const Hand& hand = kScriptedHand)
     {
         float total = 0.0f;
-        jitterState = 12345u;
-        cadenceFrame = 0;
+        game.restartPace();
         // A level load shows the main menu; the player closes it and plays.
         GameMenus::setCurrentMenu(0);
         // The camera's glide to the water first.
@@ -316,34 +274,7 @@ public:
         return total;
     }
 
-    // One frame of the loop after the given time; returns the time the
-    // simulation moved on by in it: the loop's update with its 1/30 s cap,
-    // worked out from the accumulator as the loop leaves it.
-    float frame(const FramePace& pace = kSixtyHertz)
-    {
-        double ms = pace.milliseconds;
-        if (pace.cadence[0] > 0.0)
-        {
-            std::size_t length = 1;
-            while (length < std::size(pace.cadence) && pace.cadence[length] > 0.0)
-                ++length;
-            ms = pace.cadence[cadenceFrame++ % length];
-        }
-        if (pace.jitter > 0.0)
-        {
-            jitterState = jitterState * 1664525u + 1013904223u;
-            ms += pace.jitter * (double(jitterState >> 8) / double(1u << 23) - 1.0);
-        }
-        ManualClock::exact() += ms;
-        const float before = Game::accumulatedTime;
-        const bool simulating = Game::levelLoaded && GameMenus::getCurrentMenu() == 0 && !Game::paused &&
-                                !Camera::movingTowardsWaypoint() && !GameRules::gameIsFinished();
-        Game::gameLoop();
-        const float gathered = before + Game::frameTime;
-        if (!simulating || Game::accumulatedTime != 0.0f || gathered < 1.0f / 75.0f)
-            return 0.0f;
-        return std::min(gathered, 1.0f / 30.0f);
-    }
+    float frame(const FramePace& pace = kSixtyHertz) { return game.frame(pace); }
 
     // Every drop and ice body the spikes or the crushers have killed so far,
     // in turn, by address: a record keeps its place until it is erased, and a
@@ -377,29 +308,31 @@ public:
         return behind;
     }
 
-    ManualClock clock;
+    HeadlessGame game;
     std::vector<const void*> kills;
     foldertest::EnteredFolder folder;
     bool trace = false;
-    uint32_t jitterState = 12345u;
-    std::size_t cadenceFrame = 0;
 };
 
 bool centreRightOf(float x) { return waterCentre().x > x; }
 
-// How long the scripted run, which wastes no time, may take. A level's length
-// comes from its play, not from waiting on its machines: under a minute it is
-// hardly a level, and beyond five minutes even a good run earns little of the
-// time score (full up to 160 s, none from 480 s), of which a player's first
-// tries, slower than the script, still earn a part. The run must keep most of
-// the water for the water score.
-constexpr float kFastestRun = 60.0f;
-constexpr float kSlowestGoodRun = 300.0f;
-constexpr unsigned kWaterKept = 100;
+// How long the scripted run, which wastes no time, may take at 60 Hz: such a
+// run earns the whole time score (full up to 160 s, none from 480 s), and a
+// new player, slower, earns a part of it, so the time score tells runs apart.
+// On a slow machine's long frames the same play may take a little longer.
+// The run keeps nearly all the water: no crossing may cost a drop.
+constexpr float kFastestRun = 100.0f;
+constexpr float kSlowestGoodRun = 200.0f;
+constexpr float kSlowestRunOnLongFrames = 260.0f;
+constexpr unsigned kWaterKept = 120;
+// A level is a puzzle only if its play turns the level both ways, again and
+// again: the scripted run changes the direction of the tilt at least so often.
+constexpr int kFewestTiltReversals = 6;
 
 // Each shipped level's scripted run, written by its script in tools/levels/.
 
-// testLevel: the first level: shelves of cloth, wood, sand and stone, two ferries over spikes and a lift.
+// testLevel: the first level: two flights of shelves, a bucket called down by water held in a basin, and a
+// bridge that comes only while the water is held on a slope.
 std::vector<Step> theLongTiltPlan()
 {
     return {
@@ -407,76 +340,74 @@ std::vector<Step> theLongTiltPlan()
         {"shelf 2 left", 30.0f, [] { return waterCentre().y > 200.0f; }, 40.0f},
         {"shelf 3 right", -30.0f, [] { return waterCentre().y > 340.0f; }, 40.0f},
         {"shelf 4 left", 30.0f, [] { return waterCentre().y > 480.0f; }, 40.0f},
-        {"out along the floor", -30.0f, [] { return centreRightOf(1000.0f); }, 40.0f},
-        {"into the ferry", -15.0f, [] { return moverProgress(21) >= 1.0f; }, 30.0f, 1, 21},
-        {"hold level on the ferry", 6.0f, [] { return moverProgress(21) >= 500.0f; }, 26.7f, 1, 21},
-        {"pour out of the ferry", -35.0f, [] { return centreRightOf(1776.0f); }, 40.0f, 1, 21},
-        {"into the lift", -25.0f, [] { return moverProgress(22) >= 40.0f; }, 30.0f, 2, 22},
-        {"ride the lift", 0.0f, [] { return moverProgress(22) >= 430.0f; }, 24.7f, 2, 22},
-        {"pour onto the ledge", -40.0f, [] { return centreRightOf(2220.0f); }, 40.0f, 2, 22},
-        {"shelf 1 right", -30.0f, [] { return waterCentre().y > 252.0f; }, 40.0f},
-        {"shelf 2 left", 30.0f, [] { return waterCentre().y > 392.0f; }, 40.0f},
-        {"shelf 3 right", -30.0f, [] { return waterCentre().y > 532.0f; }, 40.0f},
-        {"shelf 4 left", 30.0f, [] { return waterCentre().y > 672.0f; }, 40.0f},
-        {"out along the floor", -30.0f, [] { return centreRightOf(2980.0f); }, 40.0f},
-        {"into the second ferry", -15.0f, [] { return moverProgress(23) >= 1.0f; }, 30.0f, 3, 23},
-        {"hold level on the second ferry", 6.0f, [] { return moverProgress(23) >= 400.0f; }, 23.3f, 3, 23},
-        {"pour out of the second ferry", -35.0f, [] { return centreRightOf(3676.0f); }, 40.0f, 3, 23},
+        {"along the floor", -20.0f, [] { return centreRightOf(800.0f); }, 40.0f},
+        {"over the step", -8.0f, [] { return waterCentre().y > 660.0f; }, 40.0f},
+        {"up into the basin", 30.0f, [] { return moverProgress(22) >= 570.0f; }, 40.0f},
+        {"down into the bucket", -30.0f, [] { return moverProgress(22) <= 540.0f; }, 30.0f, 1, 22},
+        {"ride the bucket", 0.0f, [] { return moverProgress(22) <= 0.0f; }, 25.0f, 1, 22},
+        {"pour onto the ledge", -40.0f, [] { return centreRightOf(2000.0f); }, 40.0f, 1, 22},
+        {"shelf 1 right", -30.0f, [] { return waterCentre().y > 238.0f; }, 40.0f},
+        {"shelf 2 left", 30.0f, [] { return waterCentre().y > 378.0f; }, 40.0f},
+        {"shelf 3 right", -30.0f, [] { return waterCentre().y > 518.0f; }, 40.0f},
+        {"shelf 4 left", 30.0f, [] { return waterCentre().y > 658.0f; }, 40.0f},
+        {"over the step", -15.0f, [] { return centreRightOf(3160.0f); }, 40.0f},
+        {"hold at the foot of the step", 30.0f, [] { return moverProgress(23) >= 380.0f; }, 40.0f},
+        {"down the slope and over the bridge", -30.0f, [] { return centreRightOf(3790.0f); }, 40.0f, 2, 0},
         {"into the whirlpool", -30.0f, [] { return GameRules::finished != 0; }, 60.0f},
     };
 }
 
-// trial2_sieve: four grates crossed as ice, with two lifts and a ferry between them.
+// trial2_sieve: a cold store before a grate, a basin that calls the ferry, a drain that takes only water.
 std::vector<Step> theSievePlan()
 {
     return {
-        {"freeze before the first grate", -30.0f, [] { return !ParticleGroupMover::particleGroups.empty(); }, 40.0f, 1, 0},
-        {"ice across the first grate", -25.0f, [] { return centreRightOf(700.0f); }, 40.0f, 1, 0},
-        {"thaw beyond the first grate", -15.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 40.0f, 1, 0},
-        {"into the lift", -25.0f, [] { return moverProgress(31) >= 40.0f; }, 30.0f, 2, 31},
-        {"ride the lift", 0.0f, [] { return moverProgress(31) >= 290.0f; }, 20.0f, 2, 31},
-        {"off the lift", -30.0f, [] { return centreRightOf(1200.0f); }, 40.0f, 2, 31},
-        {"freeze before the second grate", -30.0f, [] { return !ParticleGroupMover::particleGroups.empty(); }, 40.0f, 3, 0},
-        {"ice across the second grate", -25.0f, [] { return centreRightOf(1800.0f); }, 40.0f, 3, 0},
-        {"thaw beyond the second grate", -15.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 40.0f, 3, 0},
-        {"on to the ferry", -30.0f, [] { return centreRightOf(2000.0f); }, 40.0f},
-        {"into the ferry", -15.0f, [] { return moverProgress(32) >= 1.0f; }, 30.0f, 4, 32},
-        {"hold level on the ferry", 6.0f, [] { return moverProgress(32) >= 500.0f; }, 26.7f, 4, 32},
-        {"pour out of the ferry", -35.0f, [] { return centreRightOf(2776.0f); }, 40.0f, 4, 32},
-        {"freeze before the long grate", -30.0f, [] { return !ParticleGroupMover::particleGroups.empty(); }, 40.0f, 5, 0},
-        {"ice across the long grate", -25.0f, [] { return centreRightOf(3516.0f); }, 40.0f, 5, 0},
-        {"thaw beyond the long grate", -15.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 40.0f, 5, 0},
-        {"into the second lift", -25.0f, [] { return moverProgress(33) >= 40.0f; }, 30.0f, 6, 33},
-        {"ride the second lift", 0.0f, [] { return moverProgress(33) >= 350.0f; }, 22.0f, 6, 33},
-        {"off the second lift", -30.0f, [] { return centreRightOf(4056.0f); }, 40.0f, 6, 33},
-        {"freeze before the last grate", -30.0f, [] { return !ParticleGroupMover::particleGroups.empty(); }, 40.0f, 7, 0},
-        {"ice across the last grate", -25.0f, [] { return centreRightOf(4656.0f); }, 40.0f, 7, 0},
-        {"thaw beyond the last grate", -15.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 40.0f, 7, 0},
+        {"up into the cold store", 30.0f, [] { return ParticleManager::particles.empty() && !ParticleGroupMover::particleGroups.empty(); }, 40.0f},
+        {"ice over the first grate", -25.0f, [] { return centreRightOf(520.0f); }, 40.0f, 1, 0},
+        {"thaw in the warm trough", -15.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 40.0f, 1, 0},
+        {"off the edge", -25.0f, [] { return waterCentre().y > 150.0f; }, 40.0f},
+        {"up into the basin", 35.0f, [] { return moverProgress(32) >= 570.0f; }, 40.0f},
+        {"into the ferry", -25.0f, [] { return moverProgress(32) <= 569.0f; }, 30.0f, 2, 32},
+        {"hold level on the ferry", 6.0f, [] { return moverProgress(132) <= 0.0f; }, 29.0f, 2, 32},
+        {"pour out of the ferry", -35.0f, [] { return centreRightOf(1906.0f); }, 40.0f, 2, 32},
+        {"into the lift", -25.0f, [] { return moverProgress(33) >= 40.0f; }, 30.0f, 3, 33},
+        {"ride the lift", 0.0f, [] { return moverProgress(33) >= 290.0f; }, 20.0f, 3, 33},
+        {"off the lift", -30.0f, [] { return centreRightOf(2406.0f); }, 40.0f, 3, 33},
+        {"freeze before the long grate", -30.0f, [] { return ParticleManager::particles.empty() && !ParticleGroupMover::particleGroups.empty(); }, 40.0f, 4, 0},
+        {"ice over the long grate", -25.0f, [] { return centreRightOf(2896.0f); }, 40.0f, 4, 0},
+        {"ice down into the hollow", 0.0f, [] { return waterCentre().y > 224.0f; }, 20.0f, 4, 0},
+        {"hold the ice until it melts", 15.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 40.0f, 4, 0},
+        {"down the drain", -30.0f, [] { return waterCentre().y > 424.0f; }, 40.0f},
+        {"into the second lift", -25.0f, [] { return moverProgress(34) >= 40.0f; }, 30.0f, 5, 34},
+        {"ride the second lift", 0.0f, [] { return moverProgress(34) >= 290.0f; }, 20.0f, 5, 34},
+        {"off the second lift", -30.0f, [] { return centreRightOf(3806.0f); }, 40.0f, 5, 34},
         {"into the whirlpool", -30.0f, [] { return GameRules::finished != 0; }, 60.0f},
     };
 }
 
-// trial3_steamworks: four chimneys climbed as steam, with a ferry and a lift between them.
+// trial3_steamworks: a heated well behind the start, a piston held up from a basin, hot plates, a ferry
+// and a last loft back to the left.
 std::vector<Step> steamworksPlan()
 {
     return {
-        {"boil up the first chimney", -20.0f, [] { return waterCentre().y < -226.0f; }, 60.0f},
-        {"condense in the first chimney loft", -25.0f, [] { return centreRightOf(700.0f); }, 60.0f},
-        {"on to the ferry", -30.0f, [] { return centreRightOf(1400.0f); }, 40.0f},
+        {"back into the heated well", 30.0f, [] { return !centreRightOf(-80.0f); }, 30.0f},
+        {"boil up behind the start", -20.0f, [] { return waterCentre().y < -226.0f; }, 60.0f},
+        {"along the loft", -30.0f, [] { return waterCentre().y > -136.0f; }, 40.0f},
+        {"hold the water in the basin", 40.0f, [] { return moverProgress(44) >= 219.0f; }, 40.0f},
+        {"over the piston at once", -30.0f, [] { return centreRightOf(1840.0f); }, 30.0f},
+        {"over the hot plates", -30.0f, [] { return centreRightOf(2160.0f); }, 30.0f},
+        {"stair 1 right", -30.0f, [] { return waterCentre().y > 200.0f; }, 40.0f},
+        {"stair 2 left", 30.0f, [] { return waterCentre().y > 340.0f; }, 40.0f},
+        {"stair 3 right", -30.0f, [] { return waterCentre().y > 480.0f; }, 40.0f},
+        {"stair 4 left", 30.0f, [] { return waterCentre().y > 620.0f; }, 40.0f},
+        {"on to the ferry", -30.0f, [] { return centreRightOf(3060.0f); }, 30.0f},
         {"into the ferry", -15.0f, [] { return moverProgress(42) >= 1.0f; }, 30.0f, 1, 42},
         {"hold level on the ferry", 6.0f, [] { return moverProgress(42) >= 480.0f; }, 26.0f, 1, 42},
-        {"pour out of the ferry", -35.0f, [] { return centreRightOf(2156.0f); }, 40.0f, 1, 42},
-        {"boil up the second chimney", -20.0f, [] { return waterCentre().y < -438.0f; }, 60.0f},
-        {"condense in the second chimney loft", -25.0f, [] { return centreRightOf(2676.0f); }, 60.0f},
-        {"on to the lift", -30.0f, [] { return centreRightOf(3356.0f); }, 40.0f},
-        {"into the lift", -25.0f, [] { return moverProgress(44) >= 40.0f; }, 30.0f, 2, 44},
-        {"ride the lift", 0.0f, [] { return moverProgress(44) >= 350.0f; }, 22.0f, 2, 44},
-        {"off the lift", -30.0f, [] { return centreRightOf(3656.0f); }, 40.0f, 2, 44},
-        {"boil up the third chimney", -20.0f, [] { return waterCentre().y < -1026.0f; }, 60.0f},
-        {"condense in the third chimney loft", -25.0f, [] { return centreRightOf(4156.0f); }, 60.0f},
-        {"boil up the fourth chimney", -20.0f, [] { return waterCentre().y < -1282.0f; }, 60.0f},
-        {"condense in the fourth chimney loft", -25.0f, [] { return centreRightOf(5196.0f); }, 60.0f},
-        {"into the whirlpool", -30.0f, [] { return GameRules::finished != 0; }, 60.0f},
+        {"pour out of the ferry", -35.0f, [] { return centreRightOf(3916.0f); }, 40.0f, 1, 42},
+        {"into the lift", -25.0f, [] { return moverProgress(45) >= 40.0f; }, 30.0f, 2, 45},
+        {"ride the lift", 0.0f, [] { return moverProgress(45) >= 290.0f; }, 20.0f, 2, 45},
+        {"off the lift", -30.0f, [] { return centreRightOf(4436.0f); }, 40.0f, 2, 45},
+        {"boil up the last chimney", -20.0f, [] { return waterCentre().y < 246.0f; }, 60.0f},
+        {"back left to the whirlpool", 30.0f, [] { return GameRules::finished != 0; }, 60.0f},
     };
 }
 
@@ -486,20 +417,29 @@ std::vector<Step> theStillPlan()
     return {
         {"shelf 1 right", -30.0f, [] { return waterCentre().y > 60.0f; }, 40.0f},
         {"shelf 2 left", 30.0f, [] { return waterCentre().y > 200.0f; }, 40.0f},
+        {"shelf 3 right", -30.0f, [] { return waterCentre().y > 340.0f; }, 40.0f},
+        {"shelf 4 left", 30.0f, [] { return waterCentre().y > 480.0f; }, 40.0f},
+        {"shelf 5 right", -30.0f, [] { return waterCentre().y > 620.0f; }, 40.0f},
+        {"shelf 6 left", 30.0f, [] { return waterCentre().y > 760.0f; }, 40.0f},
+        {"shelf 7 right", -30.0f, [] { return waterCentre().y > 900.0f; }, 40.0f},
+        {"shelf 8 left", 30.0f, [] { return waterCentre().y > 1040.0f; }, 40.0f},
         {"freeze before the grate", -30.0f, [] { return !ParticleGroupMover::particleGroups.empty(); }, 40.0f, 1, 0},
         {"ice across the grate", -25.0f, [] { return centreRightOf(1400.0f); }, 40.0f, 1, 0},
         {"thaw beyond the grate", -15.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 40.0f, 1, 0},
-        {"boil up the shaft", -20.0f, [] { return waterCentre().y < 54.0f; }, 60.0f},
+        {"boil up the shaft", -20.0f, [] { return waterCentre().y < 894.0f; }, 60.0f},
         {"condense in the shaft loft", -25.0f, [] { return centreRightOf(2040.0f); }, 60.0f},
-        {"wait for the bridge", 0.0f, [] { return moverProgress(153) >= 106.0f; }, 30.0f},
-        {"over the bridge", -25.0f, [] { return centreRightOf(3280.0f); }, 30.0f},
-        {"on to the ferry", -30.0f, [] { return centreRightOf(3620.0f); }, 40.0f},
-        {"into the ferry", -15.0f, [] { return moverProgress(52) >= 1.0f; }, 30.0f, 2, 52},
-        {"hold level on the ferry", 6.0f, [] { return moverProgress(52) >= 480.0f; }, 26.0f, 2, 52},
-        {"pour out of the ferry", -35.0f, [] { return centreRightOf(4376.0f); }, 40.0f, 2, 52},
-        {"into the lift", -25.0f, [] { return moverProgress(54) >= 40.0f; }, 30.0f, 3, 54},
-        {"ride the lift", 0.0f, [] { return moverProgress(54) >= 350.0f; }, 22.0f, 3, 54},
-        {"off the lift", -30.0f, [] { return centreRightOf(4896.0f); }, 40.0f, 3, 54},
+        {"on to the first cup", -20.0f, [] { return centreRightOf(2670.0f); }, 30.0f},
+        {"into the first cup", -5.0f, [] { return centreRightOf(2840.0f); }, 30.0f, 2, 0},
+        {"hold the water in the first cup", 32.0f, [] { return moverProgress(53) >= 302.0f; }, 30.0f, 2, 0},
+        {"over the first cup bridge", -30.0f, [] { return centreRightOf(3540.0f); }, 30.0f, 2, 0},
+        {"on to the second cup", -20.0f, [] { return centreRightOf(4170.0f); }, 30.0f},
+        {"into the second cup", -5.0f, [] { return centreRightOf(4340.0f); }, 30.0f, 3, 0},
+        {"hold the water in the second cup", 32.0f, [] { return moverProgress(55) >= 322.0f; }, 30.0f, 3, 0},
+        {"over the second cup bridge", -30.0f, [] { return centreRightOf(5100.0f); }, 30.0f, 3, 0},
+        {"on to the lift", -20.0f, [] { return centreRightOf(5330.0f); }, 40.0f},
+        {"into the lift", -25.0f, [] { return moverProgress(54) >= 40.0f; }, 30.0f, 4, 54},
+        {"ride the lift", 0.0f, [] { return moverProgress(54) >= 290.0f; }, 20.0f, 4, 54},
+        {"off the lift", -30.0f, [] { return centreRightOf(5680.0f); }, 40.0f, 4, 54},
         {"into the whirlpool", -30.0f, [] { return GameRules::finished != 0; }, 60.0f},
     };
 }
@@ -508,23 +448,35 @@ std::vector<Step> theStillPlan()
 std::vector<Step> fanShaftsPlan()
 {
     return {
-        {"up the first fan shaft", -10.0f, [] { return waterCentre().y < -310.0f; }, 40.0f},
-        {"out of the first fan shaft", -40.0f, [] { return centreRightOf(720.0f); }, 40.0f},
-        {"on to the ferry", -30.0f, [] { return centreRightOf(1280.0f); }, 40.0f},
-        {"into the ferry", -15.0f, [] { return moverProgress(62) >= 1.0f; }, 30.0f, 1, 62},
-        {"hold level on the ferry", 6.0f, [] { return moverProgress(62) >= 480.0f; }, 26.0f, 1, 62},
-        {"pour out of the ferry", -35.0f, [] { return centreRightOf(2036.0f); }, 40.0f, 1, 62},
-        {"up the second fan shaft", -10.0f, [] { return waterCentre().y < -566.0f; }, 40.0f},
-        {"out of the second fan shaft", -40.0f, [] { return centreRightOf(2576.0f); }, 40.0f},
-        {"on to the lift", -30.0f, [] { return centreRightOf(2936.0f); }, 40.0f},
-        {"into the lift", -25.0f, [] { return moverProgress(64) >= 40.0f; }, 30.0f, 2, 64},
-        {"ride the lift", 0.0f, [] { return moverProgress(64) >= 350.0f; }, 22.0f, 2, 64},
-        {"off the lift", -30.0f, [] { return centreRightOf(3236.0f); }, 40.0f, 2, 64},
-        {"up the third fan shaft", -10.0f, [] { return waterCentre().y < -1198.0f; }, 40.0f},
-        {"out of the third fan shaft", -40.0f, [] { return centreRightOf(3756.0f); }, 40.0f},
-        {"up the tall fan shaft", -10.0f, [] { return waterCentre().y < -1598.0f; }, 40.0f},
-        {"out of the tall fan shaft", -40.0f, [] { return centreRightOf(4656.0f); }, 40.0f},
-        {"into the whirlpool", -30.0f, [] { return GameRules::finished != 0; }, 60.0f},
+        {"shelf 1 right", -30.0f, [] { return waterCentre().y > 60.0f; }, 40.0f},
+        {"shelf 2 left", 30.0f, [] { return waterCentre().y > 200.0f; }, 40.0f},
+        {"shelf 3 right", -30.0f, [] { return waterCentre().y > 340.0f; }, 40.0f},
+        {"shelf 4 left", 30.0f, [] { return waterCentre().y > 480.0f; }, 40.0f},
+        {"shelf 5 right", -30.0f, [] { return waterCentre().y > 620.0f; }, 40.0f},
+        {"shelf 6 left", 30.0f, [] { return waterCentre().y > 760.0f; }, 40.0f},
+        {"shelf 7 right", -30.0f, [] { return waterCentre().y > 900.0f; }, 40.0f},
+        {"shelf 8 left", 30.0f, [] { return waterCentre().y > 1040.0f; }, 40.0f},
+        {"up the first fan shaft", -10.0f, [] { return waterCentre().y < 810.0f; }, 40.0f},
+        {"out of the first fan shaft", -40.0f, [] { return centreRightOf(1320.0f); }, 40.0f},
+        {"wait for the first press", 12.0f, [] { return moverProgress(66) <= 2.0f; }, 30.0f},
+        {"under the first press", -30.0f, [] { return centreRightOf(1920.0f); }, 20.0f},
+        {"on to the first gantry", -20.0f, [] { return centreRightOf(2230.0f); }, 30.0f},
+        {"into the first gantry", -5.0f, [] { return centreRightOf(2400.0f); }, 30.0f, 1, 0},
+        {"hold the water in the first gantry", 32.0f, [] { return moverProgress(62) >= 362.0f; }, 30.0f, 1, 0},
+        {"over the first gantry bridge", -30.0f, [] { return centreRightOf(3040.0f); }, 30.0f, 1, 0},
+        {"up the second fan shaft", -10.0f, [] { return waterCentre().y < 608.0f; }, 40.0f},
+        {"out of the second fan shaft", -40.0f, [] { return centreRightOf(3640.0f); }, 40.0f},
+        {"wait for the second press", 12.0f, [] { return moverProgress(67) <= 2.0f; }, 30.0f},
+        {"under the second press", -30.0f, [] { return centreRightOf(4240.0f); }, 20.0f},
+        {"on to the second gantry", -20.0f, [] { return centreRightOf(4550.0f); }, 30.0f},
+        {"into the second gantry", -5.0f, [] { return centreRightOf(4720.0f); }, 30.0f, 2, 0},
+        {"hold the water in the second gantry", 32.0f, [] { return moverProgress(64) >= 382.0f; }, 30.0f, 2, 0},
+        {"over the second gantry bridge", -30.0f, [] { return centreRightOf(5420.0f); }, 30.0f, 2, 0},
+        {"up the third fan shaft", -10.0f, [] { return waterCentre().y < 412.0f; }, 40.0f},
+        {"out of the third fan shaft", -40.0f, [] { return centreRightOf(6020.0f); }, 40.0f},
+        {"up the tall shaft", -10.0f, [] { return waterCentre().y < -48.0f; }, 40.0f},
+        {"out of the tall shaft to the left", 40.0f, [] { return !centreRightOf(6640.0f); }, 40.0f},
+        {"into the whirlpool", 30.0f, [] { return GameRules::finished != 0; }, 60.0f},
     };
 }
 
@@ -537,20 +489,23 @@ std::vector<Step> theFoundryPlan()
         {"freeze before the grate", -30.0f, [] { return !ParticleGroupMover::particleGroups.empty(); }, 40.0f, 1, 0},
         {"ice across the grate", -25.0f, [] { return centreRightOf(1780.0f); }, 40.0f, 1, 0},
         {"thaw beyond the grate", -15.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 40.0f, 1, 0},
-        {"wait for the bridge", 0.0f, [] { return moverProgress(173) >= 106.0f; }, 30.0f},
-        {"over the bridge", -25.0f, [] { return centreRightOf(2680.0f); }, 30.0f},
-        {"up the fan shaft", -10.0f, [] { return waterCentre().y < -566.0f; }, 40.0f},
-        {"out of the fan shaft", -40.0f, [] { return centreRightOf(3240.0f); }, 40.0f},
-        {"on to the ferry", -30.0f, [] { return centreRightOf(3800.0f); }, 40.0f},
-        {"into the ferry", -15.0f, [] { return moverProgress(72) >= 1.0f; }, 30.0f, 2, 72},
-        {"hold level on the ferry", 6.0f, [] { return moverProgress(72) >= 480.0f; }, 26.0f, 2, 72},
-        {"pour out of the ferry", -35.0f, [] { return centreRightOf(4556.0f); }, 40.0f, 2, 72},
-        {"into the lift", -25.0f, [] { return moverProgress(75) >= 40.0f; }, 30.0f, 3, 75},
-        {"ride the lift", 0.0f, [] { return moverProgress(75) >= 350.0f; }, 22.0f, 3, 75},
-        {"off the lift", -30.0f, [] { return centreRightOf(5076.0f); }, 40.0f, 3, 75},
-        {"freeze before the last grate", -30.0f, [] { return !ParticleGroupMover::particleGroups.empty(); }, 40.0f, 4, 0},
-        {"ice across the last grate", -25.0f, [] { return centreRightOf(5676.0f); }, 40.0f, 4, 0},
-        {"thaw beyond the last grate", -15.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 40.0f, 4, 0},
+        {"on to the drop", -30.0f, [] { return centreRightOf(2320.0f); }, 40.0f},
+        {"down to the held bridge", -25.0f, [] { return waterCentre().y > 44.0f; }, 30.0f},
+        {"up into the basin", 40.0f, [] { return moverProgress(73) >= 1.0f; }, 30.0f},
+        {"hold the water in the basin", 40.0f, [] { return moverProgress(73) >= 579.0f; }, 25.0f},
+        {"over the held bridge", -30.0f, [] { return centreRightOf(3320.0f); }, 20.0f, 2, 0},
+        {"up the fan shaft", -10.0f, [] { return waterCentre().y < -126.0f; }, 40.0f},
+        {"out of the fan shaft", -40.0f, [] { return centreRightOf(4500.0f); }, 40.0f},
+        {"on to the ferry", -30.0f, [] { return centreRightOf(5060.0f); }, 40.0f},
+        {"into the ferry", -15.0f, [] { return moverProgress(72) >= 1.0f; }, 30.0f, 3, 72},
+        {"hold level on the ferry", 6.0f, [] { return moverProgress(72) >= 480.0f; }, 26.0f, 3, 72},
+        {"pour out of the ferry", -35.0f, [] { return centreRightOf(5816.0f); }, 40.0f, 3, 72},
+        {"on to the turn", -30.0f, [] { return centreRightOf(6836.0f); }, 40.0f},
+        {"up into the right basin", -40.0f, [] { return moverProgress(75) >= 1.0f; }, 30.0f},
+        {"hold the water in the right basin", -40.0f, [] { return moverProgress(75) >= 479.0f; }, 25.0f},
+        {"back over the turn bridge", 30.0f, [] { return !centreRightOf(6276.0f); }, 20.0f, 4, 0},
+        {"down beside the wall", 30.0f, [] { return waterCentre().y > 568.0f; }, 20.0f},
+        {"right, away from the spikes", -30.0f, [] { return centreRightOf(5916.0f); }, 30.0f},
         {"into the whirlpool", -30.0f, [] { return GameRules::finished != 0; }, 60.0f},
     };
 }
@@ -594,7 +549,6 @@ const FramePace kFramePaces[] = {
 // A failing case names its level, its frame length and its hand, not the
 // bytes of its parameters.
 void PrintTo(const ShippedLevel& level, std::ostream* os) { *os << level.name; }
-void PrintTo(const FramePace& pace, std::ostream* os) { *os << pace.label << " ms"; }
 void PrintTo(const Hand& hand, std::ostream* os) { *os << hand.label; }
 
 // Each level played by its script at each frame pace must be won in one to
@@ -621,8 +575,29 @@ TEST_P(ShippedLevelAtFramePace, IsWonInTimeKeepingTheWater)
     RecordProperty("seconds", std::to_string(seconds));
     RecordProperty("drops", std::to_string(water));
     EXPECT_GE(seconds, kFastestRun) << "too short to be a level";
-    EXPECT_LE(seconds, kSlowestGoodRun);
+    EXPECT_LE(seconds, pace.milliseconds <= 1000.0 / 60.0 ? kSlowestGoodRun : kSlowestRunOnLongFrames);
     EXPECT_GE(water, kWaterKept) << "water lost on the way";
+}
+
+// The scripted runs tilt the level one way and then the other, not one way
+// all the time: the count of changes from a tilt to the right to one to the
+// left or back, steps held level between them not counting.
+TEST(ShippedLevelPlans, TurnTheLevelBothWaysAgainAndAgain)
+{
+    for (const ShippedLevel& level : kShippedLevels)
+    {
+        int reversals = 0;
+        float last = 0.0f;
+        for (const Step& step : level.plan())
+        {
+            if (step.angle == 0.0f)
+                continue;
+            if (last != 0.0f && (step.angle > 0.0f) != (last > 0.0f))
+                ++reversals;
+            last = step.angle;
+        }
+        EXPECT_GE(reversals, kFewestTiltReversals) << level.name;
+    }
 }
 
 std::string paceName(const FramePace& pace)
@@ -705,9 +680,11 @@ TEST(ShippedLevelParameters, PrintAsTheLevelTheFrameLengthAndTheHand)
               "(testLevel, 4 ms, every angle 4 degrees further right)");
 }
 
-// Water lost on a ferry comes back at the checkpoint before it, and the
-// ferry, stranded half-way, is called back for it: the level can still be won.
-TEST_F(ShippedLevelTest, WaterLostOnTheFerryComesBackAndTheFerryReturnsForIt)
+// Water lost while the bucket of The Long Tilt is on its way down comes back
+// at the checkpoint before it, and the bucket, stranded half-way, goes back
+// up for it: nothing else sends it up but water in it, so the level can
+// still be won only because the checkpoint calls it.
+TEST_F(ShippedLevelTest, WaterLostWhileTheBucketComesDownComesBackAndTheBucketReturnsForIt)
 {
     Game::initialise("maps\\testLevel.brel");
     ASSERT_TRUE(Game::running);
@@ -716,10 +693,10 @@ TEST_F(ShippedLevelTest, WaterLostOnTheFerryComesBackAndTheFerryReturnsForIt)
         {"shelf 2 left", 30.0f, [] { return waterCentre().y > 200.0f; }, 40.0f},
         {"shelf 3 right", -30.0f, [] { return waterCentre().y > 340.0f; }, 40.0f},
         {"shelf 4 left", 30.0f, [] { return waterCentre().y > 480.0f; }, 40.0f},
-        {"out along the floor", -30.0f, [] { return centreRightOf(1000.0f); }, 40.0f},
-        {"into the ferry", -15.0f, [] { return moverProgress(21) >= 1.0f; }, 30.0f},
-        {"part of the way over", 6.0f, [] { return moverProgress(21) >= 200.0f; }, 40.0f},
-        {"all of it lost", 6.0f,
+        {"along the floor", -20.0f, [] { return centreRightOf(800.0f); }, 40.0f},
+        {"over the step", -8.0f, [] { return waterCentre().y > 660.0f; }, 40.0f},
+        {"up into the basin", 30.0f, [] { return moverProgress(22) >= 300.0f; }, 40.0f},
+        {"all of it lost", 30.0f,
          [] {
              for (Particle& p : ParticleManager::particles)
                  ParticleManager::killParticle(&p);
@@ -728,14 +705,16 @@ TEST_F(ShippedLevelTest, WaterLostOnTheFerryComesBackAndTheFerryReturnsForIt)
          1.0f},
         {"back at the checkpoint", 0.0f,
          [] { return GameRules::getParticleCount() == 128u && !centreRightOf(1000.0f) && Camera::state != 0; }, 20.0f},
-        {"the ferry comes back", 0.0f, [] { return moverProgress(21) <= 0.0f && moverProgress(121) <= 0.0f; }, 40.0f},
-        {"out along the floor again", -30.0f, [] { return centreRightOf(1000.0f); }, 40.0f},
-        {"into the ferry again", -15.0f, [] { return moverProgress(21) >= 1.0f; }, 30.0f},
-        {"hold level on the ferry", 6.0f, [] { return moverProgress(21) >= 500.0f; }, 60.0f},
-        {"pour out of the ferry", -35.0f, [] { return centreRightOf(1782.0f); }, 40.0f},
+        {"the bucket goes back up", 0.0f, [] { return moverProgress(22) <= 0.0f; }, 20.0f},
+        {"along the floor again", -20.0f, [] { return centreRightOf(800.0f); }, 40.0f},
+        {"over the step again", -8.0f, [] { return waterCentre().y > 660.0f; }, 40.0f},
+        {"up into the basin again", 30.0f, [] { return moverProgress(22) >= 570.0f; }, 40.0f},
+        {"down into the bucket", -30.0f, [] { return moverProgress(22) <= 540.0f; }, 30.0f, 1, 22},
+        {"ride the bucket", 0.0f, [] { return moverProgress(22) <= 0.0f; }, 25.0f, 1, 22},
+        {"pour onto the ledge", -40.0f, [] { return centreRightOf(2000.0f); }, 40.0f, 1, 22},
     });
     ASSERT_GT(seconds, 0.0f);
-    EXPECT_GE(GameRules::getParticleCount(), 100u);
+    EXPECT_GE(GameRules::getParticleCount(), 120u);
 }
 } // namespace
 

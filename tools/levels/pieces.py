@@ -266,13 +266,17 @@ def chimney(L, x, y, fid, label='chimney', reach=640):
     plan(L, 'condense in the %s loft' % label, -25, 'xright', x + 300, maxs=60)
     return x + 80, cy
 
-def start(L, x, y, left=-240):
+def start(L, x, y, left=-240, sign=1):
     """The water's start on the floor at y, a wall at left, and the area that
-    wakes the level's machines when the water first moves."""
+    wakes the level's machines when the water first moves; the sign there
+    points right, or left for sign=-1."""
     L.c('--- The start ---')
     L.water = (x, y - 30)
     L.box(left - 40, y - 300, left, y + 40, 'stone')
-    tilt_sign(L, x + 40, y)
+    if sign < 0:
+        L.obj('sign_right', x + 40, y - 32, mirror=1)
+    else:
+        tilt_sign(L, x + 40, y)
     L.trig(3, left, y - 160, x + 200, y, 20)                      # the level's machines start when the water moves
     L.sound('drips', x, y - 100, 600, 1)
     L.emitter('drips', x + 100, y - 150, 0, 1)
@@ -345,9 +349,12 @@ def cond(kind, a, b):
     if kind == 'yabove': return 'waterCentre().y > %.1ff' % a
     if kind == 'ybelow': return 'waterCentre().y < %.1ff' % a
     if kind == 'xright': return 'centreRightOf(%.1ff)' % a
+    if kind == 'xleft': return '!centreRightOf(%.1ff)' % a
     if kind == 'mover': return 'moverProgress(%d) >= %.1ff' % (a, b)
+    if kind == 'moverback': return 'moverProgress(%d) <= %.1ff' % (a, b)
     if kind == 'ice': return '!ParticleGroupMover::particleGroups.empty()'
     if kind == 'noice': return 'ParticleGroupMover::particleGroups.empty()'
+    if kind == 'allice': return 'ParticleManager::particles.empty() && !ParticleGroupMover::particleGroups.empty()'
     if kind == 'finished': return 'GameRules::finished != 0'
     raise Exception(kind)
 
@@ -360,3 +367,472 @@ def write(L, name):
     for (what, angle, kind, a, b, maxs, crossing, carrier) in L.plan:
         extra = ', %d, %d' % (crossing, carrier) if crossing else ''
         print('        {"%s", %.1ff, [] { return %s; }, %.1ff%s},' % (what, angle, cond(kind, a, b), maxs, extra))
+
+# ---- pieces that mirror: s = 1 builds as written, s = -1 the other way round
+
+def _mbox(L, s, ox, x1, y1, x2, y2, mat='stone', **kw):
+    """A box given in local x (ox + s * x): the same piece built facing either way."""
+    a, b = ox + s * x1, ox + s * x2
+    L.box(min(a, b), y1, max(a, b), y2, mat, **kw)
+
+def _mtrig(L, s, ox, typ, x1, y1, x2, y2, target=0, delay=0):
+    a, b = ox + s * x1, ox + s * x2
+    L.trig(typ, min(a, b), y1, max(a, b), y2, target, delay)
+
+def boiler(L, x, y, fid, s=1, reach=1000, label='boiler'):
+    """A heated well with its loft on the side the water comes from: the floor
+    at y begins at x (s = 1; for s = -1 it ends there) and the well lies
+    beyond it, against the way the water came. Water in the well boils up the
+    shaft, a fan blows the steam over the loft floor (reach long, one level up
+    above the floor the water came along) and cold pipes turn it back into
+    water there. Tilted towards the well the loft drains back down the shaft,
+    and the water only goes round; tilted away it runs along the loft.
+    Returns the loft floor's top (its far end is x + s * reach)."""
+    L.c('--- %s: a heated well behind the way in, and a loft above it ---' % label.capitalize())
+    cy = y - 256
+    _mbox(L, s, x, 0, y + 40, 40, y + 144, 'metal')            # under the floor's end
+    _mbox(L, s, x, -120, y + 104, 40, y + 144, 'metal')        # the well's bottom
+    _mbox(L, s, x, -120, y - 376, -80, y + 104, 'metal')       # the shaft's far wall, full height
+    _mbox(L, s, x, 0, y - 216, 40, y - 76, 'metal')            # between the way in and the loft
+    _mbox(L, s, x, 40, y - 100, 200, y - 76, 'stone')          # low ceiling over the way in
+    _mbox(L, s, x, 0, cy, reach, cy + 40, 'wood')              # the loft floor
+    _mbox(L, s, x, -120, y - 376, reach + 200, y - 336, 'stone')   # the loft's roof
+    _mtrig(L, s, x, 2, -80, y - 16, 0, y + 104)
+    L.force(fid, x - s * 80, y - 296, s, 0, 12)
+    _mtrig(L, s, x, 200, -80, y - 336, 120, y - 256, fid)
+    _mtrig(L, s, x, 1, 80, y - 336, 360, y - 296)
+    L.obj('heater_frame00', x - s * 40, y + 84, id=20)
+    L.obj('fan_frame00', x - s * 50, y - 296, id=20, mirror=1 if s < 0 else 0)
+    for k in range(4):
+        L.obj('pipe', x + s * (112 + 64 * k), y - 322, layer=3)
+    L.emitter('sparks', x - s * 40, y + 94, 0, -1)
+    L.emitter('steam_vent', x - s * 40, y + 64, 0, -1)
+    L.sound('fire', x - s * 40, y + 84, 450, 1)
+    L.sound('wind', x + s * 120, y - 296, 600, 1)
+    return cy
+
+def dead_end_pit(L, x, y, width, top, label='pit'):
+    """The floor at y ends at x over a pit of spikes whose far wall rises to
+    top: the way the water is pulled at first, which leads nowhere."""
+    L.c('--- %s: spikes where the slope pulls ---' % label.capitalize())
+    L.box(x - 40, y + 40, x, y + 220, 'stone')
+    L.box(x - 40, y + 220, x + width + 40, y + 260, 'stone')
+    L.box(x + width, top, x + width + 40, y + 220, 'stone')
+    L.spikes(x, x + width, y + 204)
+    L.trig(701, x, y + 160, x + width, y + 220, 0)
+    L.obj('warning', x + width / 2, y + 100)
+
+def held_piston(L, x, y, mid, basin, slope=80, width=200, depth=220, speed=11.5, step=40, label='piston'):
+    """A floor at y from basin to x, rising towards the left to a basin
+    against a wall at basin (the wall must stand there); at x a pit of
+    spikes, 'width' wide, with a piston at its bottom, and beyond it a floor
+    'step' lower. The piston rises while water lies in the basin and sinks
+    whenever water lies on the stretch before the pit: hold the water up
+    there the whole way, then go at once; the step gives the water time to
+    cross while the piston begins to sink under it.
+    Returns the cursor on the lower floor beyond the pit."""
+    L.c('--- %s: rises while water is held in the basin up the slope ---' % label.capitalize())
+    ramp = basin + 80
+    # The slope runs up to the wall: with no flat at the top, water left to
+    # itself runs back down, and only a tilt steeper than the slope holds it.
+    L.poly([basin, y - slope, x - 360, y, x, y, x, y + 40, basin, y + 40], 'metal')
+    L.box(x - 360, y, x, y + 6, 'sand', layer=3)                        # sand: water let go of does not coast over
+    L.box(x - 40, y + 40, x, y + depth + 40, 'stone')                   # pit's near wall
+    L.box(x - 40, y + depth + 20, x + width + 40, y + depth + 60, 'stone')  # pit floor
+    L.box(x + width, y + step, x + width + 40, y + depth + 40, 'stone')  # pit's far wall, a step down
+    L.box(x, y + depth, x + width, y + depth + 20, 'metal', id=mid)
+    L.mover(mid, speed, 0, -depth)
+    L.trig(405, basin, y - slope - 80, ramp, y - slope * 0.6, mid)
+    # Water anywhere on the way to the pit sends the piston down at once:
+    # water that comes and goes from the basin never raises it far.
+    L.trig(404, x - 120, y - 80, x, y, mid)
+    # and so does water that falls into the pit. A trigger wakes only near
+    # the view, and a few drops can reach the basin while the view follows
+    # the rest elsewhere: this one reaches back under the slope to the
+    # basin's wall, so that it is awake whenever the basin's is.
+    L.out.append('trigger target=%d type=404 corners=%g,%g,%g,%g,%g,%g,%g,%g' % (
+        mid, basin, y + 40, x + width, y + 4, x + width, y + depth, x, y + depth))
+    L.trig(701, x, y + step + 24, x + width, y + depth, 0)
+    L.spikes(x, x + width, y + depth - 16)
+    L.obj('valve', basin + 40, y - slope - 40, layer=1)
+    L.obj('sign_right', ramp + 60, y - slope - 32, mirror=1)          # hold the water up here
+    L.obj('warning', x + width / 2, y - 60)
+    L.sound('machine', x + width / 2, y + depth / 2, 450, 1)
+    return x + width, y + step
+
+def hot_plates(L, x, y, n=2, plate=40, gap=100, label='hot plates'):
+    """A floor at y from x with n heated plates in it and cool stretches
+    between: water that runs over them stays water, water that lingers boils
+    off into the hood above, which vents it. Returns the cursor beyond."""
+    L.c('--- %s: cross them quickly ---' % label.capitalize())
+    length = n * (plate + gap) + gap
+    L.box(x, y, x + length, y + 40, 'stone')
+    L.box(x, y - 260, x + length, y - 220, 'stone')                    # the hood
+    px = x + gap
+    for k in range(n):
+        L.box(px, y, px + plate, y + 6, 'metal', layer=3)
+        L.trig(2, px, y - 12, px + plate, y, 0)
+        L.obj('heater_frame00', px + plate / 2, y + 20, id=20, layer=3)
+        L.emitter('steam_vent', px + plate / 2, y - 4, 0, -1)
+        px += plate + gap
+    L.trig(701, x, y - 220, x + length, y - 170, 0)
+    L.sound('fire', x + length / 2, y - 20, 450, 1)
+    return x + length, y
+
+def finish_left(L, x, y, gong=19, burst=18):
+    """The whirlpool at the left end of a floor at y that ends at x, against a wall."""
+    L.c('--- The whirlpool ---')
+    L.box(x - 500, y, x, y + 40, 'stone')
+    L.box(x - 540, y - 300, x - 500, y + 40, 'stone')
+    L.trig(801, x - 500, y - 140, x - 300, y, 0)
+    L.trig(501, x - 500, y - 140, x - 300, y, burst)
+    L.trig(100, x - 500, y - 140, x - 300, y, gong)
+    L.obj('exit_frame00', x - 400, y - 64, id=20)
+    L.emitter('sparkle', x - 400, y - 40, 0, -1, id=burst)
+    L.emitter('bubbles', x - 400, y - 10, 0, -1)
+    L.sound('gong', x - 400, y - 60, 600, 0, id=gong)
+    L.camera = (x - 400, y - 150)
+
+def held_bridge(L, x, y, length, mid, hold=20.0, grace=3.0, arm=700, rise=190, drop=340, label='held bridge'):
+    """The floor at y ends at x; the water drops to a lower floor whose left
+    arm runs back up under it to a basin against a wall, and whose right end
+    runs on under a low ceiling to a chute above a spiked pit. A bridge
+    hidden in the far side slides out over the pit only while water stands
+    in the basin, taking hold seconds; water running back down from the
+    basin calls it back grace seconds after it has passed. So the water must
+    be held in the basin (tilted left, against the way on) until the bridge
+    is out, and then go at once: a swing spills it out too soon, and the
+    bridge is not there when the water comes to the pit. Returns the far
+    floor's cursor."""
+    L.c('--- %s: a basin up the slope at the left slides a bridge out on the right ---' % label.capitalize())
+    # The arm is long and climbs: water swung to and fro spends much of its
+    # time on the way up or down, never long enough in the basin.
+    fy = y + drop                  # the junction's floor
+    jx = x + 60                    # the foot of the arm
+    bx = jx - arm                  # the basin's wall
+    px = x + 240                   # the chute
+    ly = fy + 100                  # the ledge at the chute's foot, level with the bridge
+    qx = px + 100                  # the pit's left edge
+    L.poly([bx, fy - rise, jx, fy, px, fy, px, fy + 40, bx, fy + 40], 'metal')
+    L.box(bx - 40, y + 40, bx, fy + 40, 'stone')                       # the basin's wall
+    L.box(x + 140, y - 120, x + 180, fy - 80, 'stone')                 # the falling water meets it
+    L.box(x + 180, fy - 120, px + 100, fy - 80, 'stone')               # the low ceiling over the way out
+    # The water falls down the chute and comes out under its wall slowly,
+    # at the pit's very edge: it drops off where the bridge is not, rather
+    # than leaping a gap it has run up to.
+    L.box(px - 40, fy + 40, px, ly, 'stone')
+    L.box(px + 60, fy - 80, qx, ly - 24, 'stone')
+    L.box(px - 40, ly, qx, ly + 40, 'stone')
+    # the pit
+    depth = 240
+    L.box(qx - 40, ly + 40, qx, ly + depth, 'stone')
+    L.box(qx - 40, ly + depth, qx + length + 80, ly + depth + 40, 'stone')
+    L.box(qx + length, ly + 40, qx + length + 80, ly + depth, 'stone')
+    L.spikes(qx, qx + length, ly + depth - 16)
+    L.trig(701, qx, ly + depth - 60, qx + length, ly + depth, 0)
+    # The bridge is hidden in the far floor and comes out towards the water;
+    # its end runs on 80 under the ledge, so the last drops are over before
+    # it has drawn back far enough to open a gap.
+    far = qx + length
+    L.box(far, ly, far + length + 120, ly + 40, 'stone')
+    L.box(far, ly + 2, far + length + 80, ly + 14, 'metal', id=mid, layer=1)
+    L.mover(mid, (length + 80) / hold, -(length + 80), 0)
+    L.trig(405, bx, fy - rise - 100, bx + 160, fy - rise + 30, mid)
+    L.trig(404, bx + 160, fy - 140, qx, ly, mid, delay=grace)
+    L.obj('valve', bx + 60, fy - rise - 70)
+    L.obj('gear_frame00', far + 60, ly + 60, id=20)
+    L.obj('warning', qx + length / 2, ly - 60)
+    L.obj('sign_right', jx + 20, fy - 32, mirror=1)
+    L.sound('machine', far, ly - 20, 450, 1)
+    plan(L, 'down to the %s' % label, -25, 'yabove', fy - 40, maxs=30)
+    plan(L, 'up into the basin', 40, 'mover', mid, 1, maxs=30)
+    plan(L, 'hold the water in the basin', 40, 'mover', mid, length + 79, maxs=hold + 5)
+    plan(L, 'over the %s' % label, -30, 'xright', far + 60, maxs=20, carrier=0)
+    return far + length + 120, ly
+
+def held_turn(L, x, y, length, mid, hold=20.0, grace=3.0, arm=600, rise=160, drop=200, label='turn'):
+    """The held bridge turned about: the floor at y ends at x, the water drops
+    to a floor whose arm climbs to the RIGHT to a basin, and the way on runs
+    back LEFT under the floor it came along, down a chute and over a spiked
+    pit. The bridge over the pit comes out only while water stands in the
+    basin. The water must be held at the right, the way it has always gone,
+    and then turned back at once. Returns the cursor at the far floor's left
+    end, where the water drops off."""
+    L.c('--- %s: a basin up the slope at the right slides a bridge out on the left ---' % label.capitalize())
+    fy = y + drop
+    jx = x + 60
+    bx = jx + arm                  # the basin's wall
+    px = x - 200                   # the passage's end over the chute
+    qx = px - 100                  # the pit's right edge
+    ly = fy + 100
+    L.poly([px, fy, jx, fy, bx, fy - rise, bx, fy + 40, px, fy + 40], 'metal')
+    L.box(bx, fy - rise - 300, bx + 40, fy + 40, 'stone')             # the basin's wall
+    L.box(px, fy + 40, px + 40, ly, 'stone')
+    L.box(qx, y + 40, px - 60, ly - 24, 'stone')                       # the chute's wall
+    L.box(qx, ly, px + 40, ly + 40, 'stone')                           # the chute's foot
+    depth = 240
+    L.box(qx, ly + 40, qx + 40, ly + depth, 'stone')
+    L.box(qx - length - 80, ly + depth, qx + 40, ly + depth + 40, 'stone')
+    L.box(qx - length - 80, ly + 40, qx - length, ly + depth, 'stone')
+    L.spikes(qx - length, qx, ly + depth - 16)
+    L.trig(701, qx - length, ly + depth - 60, qx, ly + depth, 0)
+    far = qx - length
+    end = far - length - 120
+    L.box(end, ly, far, ly + 40, 'stone')
+    L.box(far - length - 80, ly + 2, far, ly + 14, 'metal', id=mid, layer=1)
+    L.mover(mid, (length + 80) / hold, length + 80, 0)
+    L.trig(405, bx - 160, fy - rise - 100, bx, fy - rise + 30, mid)
+    L.trig(404, qx, fy - 180, bx - 160, ly, mid, delay=grace)
+    L.obj('valve', bx - 60, fy - rise - 70)
+    L.obj('gear_frame00', far - 60, ly + 60, id=20)
+    L.obj('warning', qx - length / 2, ly - 60)
+    L.obj('sign_right', jx + 60, fy - 32)
+    L.obj('sign_right', px + 20, fy - 32, mirror=1)
+    L.sound('machine', far, ly - 20, 450, 1)
+    plan(L, 'up into the right basin', -40, 'mover', mid, 1, maxs=30)
+    plan(L, 'hold the water in the right basin', -40, 'mover', mid, length + 79, maxs=hold + 5)
+    plan(L, 'back over the %s bridge' % label, 30, 'xleft', far - 60, maxs=20, carrier=0)
+    return end, ly
+
+def last_fork(L, x, y, run, drop=400, label='last fork'):
+    """The water leaves the floor at y at its LEFT end x, going left, and
+    falls to a floor below: left, the way it is going, that floor ends in a
+    spiked pit; right, run long, it goes on. The water must be turned while
+    it has come down. Returns the cursor at the right end of the floor."""
+    L.c('--- %s: spikes the way the water falls, the way on behind it ---' % label.capitalize())
+    fy = y + drop
+    lx = x - 400                   # the landing floor's left end, the pit's right edge
+    px = lx - 300                  # the pit's left edge
+    L.box(lx, fy, x + run, fy + 40, 'stone')
+    # the falling water meets a wall and comes down beside it, slowly; under
+    # the wall the floor runs on left to the spikes
+    L.box(x - 140, y - 300, x - 100, fy - 80, 'stone')
+    L.box(px - 40, y - 300, px, fy + 240, 'stone')
+    L.box(lx - 40, fy + 40, lx, fy + 200, 'stone')
+    L.box(px - 40, fy + 200, lx, fy + 240, 'stone')
+    L.spikes(px, lx, fy + 184)
+    L.trig(701, px, fy + 120, lx, fy + 200, 0)
+    L.obj('warning', (px + lx) / 2, fy - 60)
+    tilt_sign(L, x - 200, fy)
+    plan(L, 'down beside the wall', 30, 'yabove', fy - 60, maxs=20)
+    plan(L, 'right, away from the spikes', -30, 'xright', x + 100, maxs=30)
+    return x + run, fy
+
+
+def back_sign(L, x, y):
+    """The sign that says to tilt the other way (left), standing on the floor at y."""
+    L.obj('sign_right', x, y - 32, mirror=1)
+
+def basin_lift(L, x, y, height, mid, label='lift', speed=RIDE_SPEED, rise=50, run=380):
+    """The floor at y ends at x over a step down to a landing; to the left,
+    under the floor above (a hood), a ramp climbs to a basin, and to the right
+    the landing ends at a shaft whose bucket waits at the top, level with a
+    ledge. Water in the basin calls the bucket down, which takes most of the
+    ride's 20 s; water that goes on before it is down falls down the shaft,
+    and the checkpoint before sends the bucket back up. A moment after water
+    lands in the bucket it rises and is poured onto the ledge. Returns the
+    shaft's left edge, the landing's top and the ledge's top."""
+    L.c('--- %s: a basin under a hood calls a bucket down %g ---' % (label.capitalize(), height))
+    y2 = y + 160                  # the landing, under the floor's end
+    sx = x + run                  # the shaft's left edge
+    ly = y2 + 28 - height         # the ledge: level with the bucket's floor at the top
+    by = y2 - rise                # the basin's floor
+    bx1, bx0 = x - 240, x - 420   # the basin, from its back wall to the ramp's top
+    L.box(bx0 - 40, y + 40, bx0, y2 + 40, 'stone')                  # back wall, up to the hood
+    L.poly([bx0, by, bx1, by, x - 20, y2, x - 20, y2 + 40, bx0, y2 + 40], 'stone')   # basin and ramp
+    L.box(x - 20, y2, sx, y2 + 40, 'stone')                        # the landing
+    L.box(x - 400, y, x, y + 6, 'sand', layer=3)                   # sand: the water slows before the step
+    L.box(x + 60, y2, sx, y2 + 6, 'sand', layer=3)                 # and again before the shaft
+    L.poly([sx, y2 + 8 - height, sx + 8, y2 + 8 - height, sx + 8, ly, sx + 100, ly,
+            sx + 100, ly + 12, sx, ly + 12], 'metal', id=mid)
+    L.mover(mid, speed, 0, height)
+    L.box(sx - 40, y2 + 40, sx, y2 + 120, 'stone')                 # under the landing
+    L.box(sx - 40, y2 + 80, sx + 140, y2 + 120, 'stone')           # shaft floor
+    L.box(sx + 100, ly, sx + 140, y2 + 80, 'stone')                # right wall under the ledge
+    L.box(sx - 40, ly - 200, sx, y2 - 70, 'stone')                 # left wall above the landing
+    L.trig(405, bx0, by - 70, bx1, by, mid)                        # held in the basin: the bucket comes down
+    L.trig(602, bx0, by - 70, bx1, by, 0)                          # and the view stays wide to show it coming
+    L.trig(404, sx + 8, y2 + 4, sx + 92, y2 + 28, mid, delay=3)    # in the bucket: up it goes
+    L.trig(701, sx, y2 + 48, sx + 100, y2 + 80, 0)
+    L.obj('warning', sx + 50, y2 + 60)
+    L.sound('motor', sx + 50, y2 - height / 2, 450, 1)
+    L.obj('pulley', sx + 50, ly - 170)
+    back_sign(L, x + 60, y2)
+    tilt_sign(L, sx + 160, ly)
+    return sx, y2, ly
+
+def slope_bridge(L, c, y, mid, pit=280, speed=20, slope=11, run=320, drop=80):
+    """The floor at y ends at c in a step down to a long gentle slope that
+    runs down to the edge of a spiked pit. Water held at the foot of the step
+    (tilted left harder than the slope) brings a bridge out from under the
+    edge, slowly, and only while it stays there: the moment it leaves, the
+    bridge draws back. Tilted right before the bridge is across, the water
+    runs into the pit.
+    Returns the cursor on the floor beyond the pit."""
+    import math
+    L.c('--- A bridge that comes while the water is held on a slope ---')
+    kx = c                                               # the foot of the step
+    ky = y + drop
+    ex = kx + run                                        # the pit's edge
+    ey = ky + run * math.tan(math.radians(slope))
+    ex, ey, kx = round(ex), round(ey), round(kx)
+    fy = ey + 10                                         # the bridge's top and the far floor's
+    reach = pit + 100                                    # the bridge ends well under the far floor
+    L.poly([kx, ky, ex, ey, ex, fy + 40, kx, fy + 40], 'stone')
+    L.box(c - 40, y, c, ky, 'stone')                                 # the step's face
+    L.box(ex - reach - 40, y + 40, c, fy + 40, 'stone')             # under the floor, where the bridge waits
+    L.box(c - 240, y, c, y + 6, 'sand', layer=3)                    # sand: the water slows before the step
+    L.box(ex - 40, fy + 40, ex, fy + 200, 'stone')                  # pit's left wall
+    L.box(ex - 40, fy + 200, ex + pit + 40, fy + 240, 'stone')      # pit floor
+    L.box(ex + pit, fy, ex + pit + 40, fy + 200, 'stone')           # pit's right wall
+    L.box(ex - reach, fy, ex, fy + 12, 'metal', id=mid, layer=1)
+    L.mover(mid, speed, reach, 0)
+    # Held there, the water keeps the bridge coming; every moment it is
+    # there also sends it back a moment later, which the water still there
+    # overrides: gone, it leaves only the way back.
+    L.trig(405, c + 10, y - 60, ex - 40, ey - 4, mid)
+    L.trig(404, c + 10, y - 60, ex - 40, ey - 4, mid, delay=0.5)
+    L.trig(602, c + 10, y - 60, ex - 40, ey - 4, 0)                  # the view stays wide while it comes
+    L.trig(701, ex, fy + 120, ex + pit, fy + 200, 0)
+    L.spikes(ex, ex + pit, fy + 184)
+    L.obj('warning', ex + pit / 2, fy + 80)
+    L.obj('gear_frame00', ex - 60, fy + 70, id=20)
+    L.sound('machine', ex, fy - 20, 450, 1)
+    back_sign(L, kx + 40, round(ky + 40 * math.tan(math.radians(slope))))
+    return ex + pit, fy, kx, ex
+
+def tilt_sign_left(L, x, y):
+    """The sign turned round: here the water is to be tilted left, against
+    the way on."""
+    L.obj('sign_right', x, y - 32, mirror=1)
+
+def cup_bridge(L, x, y, mid, label='cup', width=200, slope=32, gap=200, hold=17.5, grace=3.0, angle=32, rise=24, overlap=0, drain_back=False, way_in=None):
+    """The floor at y ends at x in a steep chute, under a baffle that takes
+    the rush out of the water, down into a cup whose floor falls gently to
+    the right, to a short ledge over a spiked pit. While water lies in the
+    cup's deep end a bridge hidden under the ledge slides out over the pit;
+    water draining from the deep end stops it, water on the ledge sends it
+    back a moment later, water falling into the pit at once. The cup's slope drains
+    it unless the player tilts left, against the way on, and holds the water
+    there until the bridge is all the way out (hold seconds): a swing spills
+    the water early and the bridge stops short of the far side. Then the
+    water must go at once: grace seconds after the water reaches the ledge
+    the bridge goes back. The chute is steeper than
+    any tilt, so the water held back does not climb out of the cup the way
+    it came. With drain_back, water leaving the deep end sends the bridge
+    back at once instead of stopping it, so a swing that fills the cup again
+    and again does not ratchet the bridge out; the bridge then reaches
+    overlap further, under the far side, so water that goes at once still
+    crosses while it draws back. A bridge set going runs on until water
+    stops it, so with way_in (where the floor before the chute begins) water
+    on that floor calls it back too: a drop that touched the cup and left
+    the way it came does not send the bridge out while the rest is away.
+    Returns the far floor's cursor."""
+    L.c('--- %s: water held in a cup slides a bridge over spikes ---' % label.capitalize())
+    cx = x + 60                      # the foot of the chute
+    cy = y + 90                      # the cup's floor there
+    lx = cx + width                  # where the ledge starts
+    ly = cy + slope                  # the ledge, and the far floor, at the foot of the slope
+    px = lx + 60                     # the pit's left edge
+    # the chute, the cup and the ledge, one body, deep enough to hide the bridge under them
+    L.poly([x - 40, y, x, y, cx, cy, lx, ly, px, ly, px, ly + 200, x - 40, ly + 200], 'metal')
+    L.box(px - 40, ly + 200, px + gap + 40, ly + 240, 'stone')    # pit floor
+    # The far side stands a little higher, reached by a ramp from the
+    # bridge's end: water thrown off the ledge without the bridge meets the
+    # pit's wall, however hard it is tilted; a lintel over the far edge
+    # stops the splashes that would fly over it.
+    fx = px + gap
+    L.poly([fx, ly, fx + 80, ly - rise, fx + 80, ly + 200, fx, ly + 200], 'stone')
+    L.box(fx - 20, y - 260, fx + 40, ly - 34, 'stone')
+    length = gap + 2 + overlap
+    L.box(px - length, ly + 2, px, ly + 14, 'metal', id=mid, layer=1)
+    L.mover(mid, length / hold, length, 0)
+    # The cup's areas follow its floor, down to a unit above it: a drop
+    # pressed into the floor must not hold the bridge out, or stop it, for
+    # ever.
+    def above_floor(typ, x1, x2):
+        f1, f2 = cy + slope * (x1 - cx) // width - 1, cy + slope * (x2 - cx) // width - 1
+        L.out.append('trigger target=%d type=%d corners=%g,%g,%g,%g,%g,%g,%g,%g' % (mid, typ, x1, f1 - 100, x2, f2 - 100, x2, f2, x1, f1))
+    above_floor(405, cx, cx + 100)                                   # water held in the cup: out it comes
+    if drain_back:
+        above_floor(404, cx + 120, lx)                               # water draining to the ledge: back it goes
+        L.trig(404, lx, ly - 100, px, ly, mid)                       # and from the ledge
+    else:
+        above_floor(406, cx + 120, lx)                               # water draining to the ledge: it stops
+        L.trig(406, lx, ly - 100, px, ly, mid)                       # and on the ledge
+        L.trig(404, lx + 4, ly - 80, px, ly, mid, delay=grace)       # and on the ledge, a moment later, goes back
+    if way_in is not None:
+        L.trig(404, way_in, y - 100, x, y, mid)                      # water on the way in: back it goes
+    # Water falling into the pit sends it back at once: a bridge stopped
+    # short is not brought out bit by bit by water sloshing in and out of
+    # the cup while the rest falls.
+    L.trig(404, px, ly + 20, px + gap, ly + 110, mid)
+    L.trig(701, px, ly + 120, px + gap, ly + 200, 0)
+    L.spikes(px, px + gap, ly + 184)
+    L.obj('warning', px + gap / 2, ly + 100)
+    L.obj('gear_frame00', px - 30, ly + 40, id=20)
+    L.obj('valve', cx + width / 2, cy - 70)
+    tilt_sign_left(L, cx + 50, cy + 8)
+    L.sound('machine', px, ly - 20, 450, 1)
+    L.box(x - 300, y, x, y + 6, 'sand', layer=3)                    # sand: the water slows before the chute
+    L.box(x + 30, y - 220, x + 45, y + 10, 'metal')                # a baffle over the chute: water running in fast meets it and drops into the cup
+    L.box(x - 40, y - 260, px + 40, y - 220, 'stone')
+    plan(L, 'on to the %s' % label, -20, 'xright', x - 150, maxs=30)
+    plan(L, 'into the %s' % label, -5, 'xright', x + 20, maxs=30, carrier=0)
+    plan(L, 'hold the water in the %s' % label, angle, 'mover', mid, length, maxs=hold + 10, cont=True)
+    plan(L, 'over the %s bridge' % label, -30, 'xright', fx + 100, maxs=30, cont=True)
+    return fx + 80, ly - rise
+
+def press(L, x, y, mid, start_area, label='press', width=80, drop=38, speed=10):
+    """A press over the floor at y, its foot at x, rising and falling for
+    ever from the moment the water first moves (start_area: the corners of
+    the area that starts it). Raised, it leaves a slot the water runs
+    through; lowered, it crushes what lies under it. The water waits back
+    from it until it rises, then runs under at once."""
+    L.c('--- %s: a press that rises and falls over the floor ---' % label.capitalize())
+    top = y - drop - 2                   # the press's foot, raised; lowered, 2 above the floor
+    L.box(x, top - 120, x + width, top, 'metal', id=mid)
+    L.mover(mid, speed, 0, drop)
+    L.box(x - 40, top - 200, x + width + 40, top - 120, 'stone')   # the housing it hangs from
+    L.trig(408, start_area[0], start_area[1], start_area[2], start_area[3], mid)
+    L.obj('warning', x + width / 2, top - 150)
+    L.obj('gear_frame00', x + width / 2, top - 170, id=20)
+    L.sound('machine', x + width / 2, top - 60, 450, 1)
+    plan(L, 'wait for the %s' % label, 12, 'moverback', mid, 2, maxs=30)
+    plan(L, 'under the %s' % label, -30, 'xright', x + width + 120, maxs=20)
+
+def fork_shaft(L, x, y, height, fid, label='tall shaft', loft=520, strength=32):
+    """The floor at y ends at x in a shaft with a fan at its foot blowing up.
+    At the top the way forks: a loft to the right, the way every shaft has
+    led so far, ends on spikes; a loft to the left, over the way in, leads
+    on. A sign at the top shows the way. Returns the left loft's left end
+    (the water runs left on it)."""
+    L.c('--- %s: a fan shaft whose top forks; the right-hand way ends on spikes ---' % label.capitalize())
+    ly = y - height
+    L.box(x - 40, y + 40, x, y + 120, 'metal')
+    L.box(x - 40, y + 80, x + 120, y + 120, 'metal')
+    L.box(x + 80, ly + 40, x + 120, y + 80, 'metal')                # right wall, under the right loft
+    L.box(x - 40, ly + 40, x, y - 80, 'metal')                      # left wall, under the left loft
+    L.box(x - 200, y - 104, x, y - 80, 'stone')
+    # the right loft: a floor to a pit of spikes
+    rx = x + 80 + loft
+    L.box(x + 80, ly, rx, ly + 40, 'wood')
+    L.box(rx - 40, ly + 40, rx, ly + 200, 'stone')
+    L.box(rx - 40, ly + 200, rx + 240, ly + 240, 'stone')
+    L.box(rx + 200, ly - 160, rx + 240, ly + 200, 'stone')
+    L.spikes(rx, rx + 200, ly + 184)
+    L.trig(701, rx, ly + 120, rx + 200, ly + 200, 0)
+    L.obj('warning', rx + 100, ly + 100)
+    # the left loft
+    lx = x - loft
+    L.box(lx, ly, x, ly + 40, 'wood')
+    L.box(lx - 40, ly - 240, rx + 240, ly - 160, 'stone')          # one ceiling over the fork
+    L.force(fid, x + 40, y + 60, 0, -1, strength)
+    L.trig(200, x, ly - 40, x + 80, y + 80, fid)
+    L.obj('fan_frame00', x + 40, y + 60, id=20)
+    L.emitter('drips', x + 40, ly - 110, 0, 1)
+    L.sound('draught', x + 40, y - height / 2, 500, 1)
+    tilt_sign_left(L, x - 60, ly)
+    plan(L, 'up the %s' % label, -10, 'ybelow', ly - 10, maxs=40)
+    plan(L, 'out of the %s to the left' % label, 40, 'xleft', x - 240, maxs=40)
+    return lx, ly

@@ -3,35 +3,43 @@
 # level test (see pieces.py).
 from pieces import *
 
-lv = L("""The Still - freezing, boiling and a bridge.
+lv = L("""The Still - water held still, frozen and boiled.
 
-Two shelves of cloth and sand lead down to a freezer and a grate over
-spikes: the water crosses it as ice, thaws, and falls into a well with a
-heater, boils up a shaft and is condensed by a cold pipe in the loft above.
-There a checkpoint slides a bridge out over the next pit; a gate holds the
-water at the edge until the bridge is out. A ferry and a bucket lift take
-the water up to the whirlpool.
+New here: water HELD in a cup moves a bridge. Eight shelves of cloth and sand
+lead down to a freezer and a grate over spikes: the water crosses it as
+ice and thaws, falls into a well with a heater, boils up a shaft and is
+condensed by a cold pipe in the loft above. Past a checkpoint it runs down
+a chute, under a baffle that takes the rush out of it, into a cup before
+a pit of spikes. While water lies in the cup's deep end, a bridge slides
+out over the pit, slowly: the cup drains towards the pit unless the water
+is tilted LEFT, against the way on, and held there (a sign shows it) until
+the bridge is all the way out, twenty seconds. Then go RIGHT at once:
+water draining from the deep end stops the bridge, and a moment after it
+reaches the ledge the bridge goes back. A swing spills the water early,
+the bridge stops short and most of the water falls on the spikes; the
+far side stands higher behind a lintel, so no rush flies the gap. Past a
+second checkpoint a second, wider cup holds it for a longer bridge, and a
+bucket lift takes it up to the whirlpool.
 
-Ids: 51 the loft's fan force, 52 and 152 the ferry's tray and wall, 53 and
-153 the bridge and its gate, 54 the lift, 12 and 13 the checkpoint bells, 18 the sparkle burst,
-19 the gong, 20 the objects that animate from the start.""")
+Ids: 51 the loft's fan force, 53 and 55 the bridges, 54 the lift, 12 and 13 the
+checkpoint bells, 18 the sparkle burst, 19 the gong, 20 the objects that
+animate from the start.""")
 lv.backdrop = 'gfx\\backgrounds\\panels.tga'
 start(lv, 60, 0, left=-40)
-x, y = zigzag(lv, 0, 0, 2, 640, ['cloth', 'sand'])
+x, y = zigzag(lv, 0, 0, 8, 640, ['cloth', 'sand'])
 floor(lv, -40, 900, y)
 x, y = freeze_grate(lv, 900, y, label='grate')
 floor(lv, x, x + 400, y)
 x, y = chimney(lv, x + 400, y, 51, label='shaft')
-floor(lv, x + 560, x + 1200, y)
-checkpoint(lv, x + 640, x + 760, y, [52, 152], bell=12)
-x, y = bridge(lv, x + 1200, y, 200, 53)
-floor(lv, x, x + 500, y)
-plan(lv, 'on to the ferry', -30, 'xright', x + 400)
-ex, ey, _ = ferry(lv, x + 500, y, 480, 52)
-plan(lv, 'pour out of the ferry', -35, 'xright', ex + 80, cont=True)
-floor(lv, ex, ex + 400, ey)
-checkpoint(lv, ex + 200, ex + 340, ey, [54], bell=13)
-lx, ly = lift(lv, ex + 400, ey, 360, 54)
+floor(lv, x + 560, x + 1000, y)
+checkpoint(lv, x + 620, x + 740, y, [53], bell=12)
+x, y = cup_bridge(lv, x + 1000, y, 53, label='first cup', gap=300, hold=20)
+floor(lv, x, x + 800, y)
+checkpoint(lv, x + 440, x + 560, y, [55], bell=13)
+x, y = cup_bridge(lv, x + 800, y, 55, label='second cup', width=240, slope=38, gap=320, hold=20)
+floor(lv, x, x + 400, y)
+plan(lv, 'on to the lift', -20, 'xright', x + 250)
+lx, ly = lift(lv, x + 400, y, 300, 54)
 plan(lv, 'off the lift', -30, 'xright', lx + 100, cont=True)
 finish(lv, lx, ly)
 write(lv, 'trial4_still')

@@ -3,36 +3,45 @@
 # level test (see pieces.py).
 from pieces import *
 
-lv = L("""Fan Shafts - blown upwards.
+lv = L("""Fan Shafts - blown upwards, timed and forked.
 
-Four shafts with a fan at the foot, each blowing harder than the water
-falls: tilt the water in and it rises to the top, where a tilt to the right
-spills it onto the loft. Drops that hang back in the draught are left
-behind, so tilt firmly. A ferry and a lift join the shafts; the last shaft,
-a third taller than the others, leads to the whirlpool.
+New here: timing, and a fork. Eight shelves lead down to the first shaft.
+Shafts with a fan at the foot blow the water
+up to a loft; on each loft a press rises and falls for ever: hold the
+water back (tilt a little left) until the press goes up, then run under it
+at once, or it crushes what lies beneath. Past each press a gantry (a checkpoint only
+before the first, so water lost at the second goes back over both): a cup before a pit of spikes whose bridge slides out only while
+the water is held in the cup, tilted LEFT against the way on, for twenty
+seconds; then go RIGHT at once. A third shaft, and last a tall shaft
+that forks at the top: the loft to the right, the way every shaft has
+gone so far, ends on spikes; the sign points left, over the way in, to
+the whirlpool.
 
-Ids: 61, 63, 65 and 66 the fans' forces, 62 and 162 the ferry's tray and wall,
-64 the lift, 12 and 13 the checkpoint bells, 18 the sparkle burst, 19 the
-gong, 20 the objects that animate from the start.""")
+Ids: 61, 63, 68 and 65 the fans' forces, 62 and 64 the gantries' bridges, 66
+and 67 the presses, 12 and 14 the checkpoint bells, 18 the sparkle
+burst, 19 the gong, 20 the objects that animate from the start.""")
 lv.backdrop = 'gfx\\backgrounds\\vents.tga'
-start(lv, -100, 0)
-floor(lv, -240, 400, 0)
-x, y = updraft(lv, 400, 0, 300, 61, label='first fan shaft')
-floor(lv, x + 520, x + 900, y)
-checkpoint(lv, x + 640, x + 760, y, [62, 162], bell=12)
-plan(lv, 'on to the ferry', -30, 'xright', x + 800)
-ex, ey, _ = ferry(lv, x + 900, y, 480, 62)
-plan(lv, 'pour out of the ferry', -35, 'xright', ex + 80, cont=True)
-floor(lv, ex, ex + 300, ey)
-x, y = updraft(lv, ex + 300, ey, 300, 63, label='second fan shaft', ceiling=740)
-floor(lv, x + 520, x + 700, y)
-checkpoint(lv, x + 420, x + 540, y, [64], bell=13)
-plan(lv, 'on to the lift', -30, 'xright', x + 600)
-lx, ly = lift(lv, x + 700, y, 360, 64)
-plan(lv, 'off the lift', -30, 'xright', lx + 100, cont=True)
-floor(lv, lx, lx + 300, ly)
-x, y = updraft(lv, lx + 300, ly, 300, 65, label='third fan shaft')
-floor(lv, x + 520, x + 820, y)
-x, y = updraft(lv, x + 820, y, 400, 66, label='tall fan shaft')
-finish(lv, x + 520, y)
+start(lv, 60, 0, left=-40)
+start_area = (-40, -160, 260, 0)
+x, y = zigzag(lv, 0, 0, 8, 640, ['wood', 'stone'])
+floor(lv, -40, 1000, y)
+x, y = updraft(lv, 1000, y, 300, 61, label='first fan shaft')
+floor(lv, x + 520, x + 1300, y)
+press(lv, x + 640, y, 66, start_area, label='first press')
+checkpoint(lv, x + 900, x + 1020, y, [62], bell=12)
+x, y = cup_bridge(lv, x + 1300, y, 62, way_in=x + 760, label='first gantry', gap=240, hold=20, overlap=120, drain_back=True)
+floor(lv, x, x + 300, y)
+x, y = updraft(lv, x + 300, y, 300, 63, label='second fan shaft')
+floor(lv, x + 520, x + 1300, y)
+press(lv, x + 640, y, 67, start_area, label='second press')
+x, y = cup_bridge(lv, x + 1300, y, 64, way_in=x + 760, label='second gantry', width=240, slope=38, gap=260, hold=20, overlap=120, drain_back=True)
+floor(lv, x, x + 300, y)
+x, y = updraft(lv, x + 300, y, 300, 68, label='third fan shaft')
+floor(lv, x + 520, x + 1100, y)
+checkpoint(lv, x + 620, x + 740, y, [], bell=14)
+x += 400
+x, y = fork_shaft(lv, x + 700, y, 460, 65)
+floor(lv, x - 600, x, y)
+finish_left(lv, x - 600, y)
+plan(lv, 'into the whirlpool', 30, 'finished', maxs=60)
 write(lv, 'trial5_fans')
