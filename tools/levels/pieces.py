@@ -27,6 +27,8 @@ class L:
         s.matmap = {}
         s.plan = []
         s.crossings = 0
+        s.movers = {}                 # id: (speed, x2, y2)
+        s.gauges = {}                 # a mover's id: the id of the gauge that shows it
     def c(s, text): s.out.append(''); [s.out.append('# ' + t) for t in text.split('\n')]
     def ext(s, x, y):
         s.minx = min(s.minx, x); s.maxx = max(s.maxx, x); s.miny = min(s.miny, y); s.maxy = max(s.maxy, y)
@@ -50,6 +52,7 @@ class L:
     def emitter(s, cfg, x, y, dx=0, dy=-1, id=0):
         s.out.append('emitter id=%d x=%g y=%g dx=%g dy=%g settings="cfg\\fx\\%s.cfg"' % (id, x, y, dx, dy, cfg))
     def mover(s, id, speed, x2, y2):
+        s.movers[id] = (speed, x2, y2)
         s.out.append('mover id=%d speed=%g x1=0 y1=0 x2=%g y2=%g' % (id, speed, x2, y2))
     def force(s, id, x, y, dx, dy, strength):
         s.out.append('force id=%d x=%g y=%g dx=%g dy=%g strength=%g' % (id, x, y, dx, dy, strength))
@@ -72,7 +75,18 @@ class L:
                                                      s.maxx + backdrop_margin, s.maxy + backdrop_margin, s.minx - backdrop_margin, s.maxy + backdrop_margin)]
         note = ['#', '# Written by tools/levels/%s.py from the pieces of tools/levels/pieces.py:' % s.name,
                 '# change the script and run it, rather than this file.']
-        return '\n'.join(['# ' + h if h else '#' for h in s.head] + note) + '\n\n' + '\n'.join(b + s.out) + '\n'
+        return '\n'.join(['# ' + h if h else '#' for h in s.head] + note) + '\n\n' + '\n'.join(b + s.gauged()) + '\n'
+    def gauged(s):
+        # Every trigger that moves a mover with a gauge moves the gauge too,
+        # wherever the piece wrote it, so the two never part.
+        out = []
+        for line in s.out:
+            out.append(line)
+            if line.startswith('trigger target='):
+                target = int(line.split()[1][len('target='):])
+                if target in s.gauges:
+                    out.append(line.replace('target=%d ' % target, 'target=%d ' % s.gauges[target], 1))
+        return out
 
 def plan(L, what, angle, kind, a=0, b=0, maxs=40, carrier=None, cont=False):
     """One step of the scripted player: hold the angle until the condition
@@ -453,6 +467,7 @@ def held_piston(L, x, y, mid, basin, slope=80, width=200, depth=220, speed=11.5,
     L.out.append('trigger target=%d type=404 corners=%g,%g,%g,%g,%g,%g,%g,%g' % (
         mid, basin, y + 40, x + width, y + 4, x + width, y + depth, x, y + depth))
     L.trig(701, x, y + step + 24, x + width, y + depth, 0)
+    gauge(L, mid, basin + 50, y + 30, height=slope - 10)
     L.spikes(x, x + width, y + depth - 16)
     L.obj('valve', basin + 40, y - slope - 40, layer=1)
     L.obj('sign_right', ramp + 60, y - slope - 32, mirror=1)          # hold the water up here
@@ -539,6 +554,7 @@ def held_bridge(L, x, y, length, mid, hold=20.0, grace=3.0, arm=700, rise=190, d
     L.mover(mid, (length + 80) / hold, -(length + 80), 0)
     L.trig(405, bx, fy - rise - 100, bx + 160, fy - rise + 30, mid)
     L.trig(404, bx + 160, fy - 140, qx, ly, mid, delay=grace)
+    gauge(L, mid, bx - 20, fy - rise + 90)
     L.obj('valve', bx + 60, fy - rise - 70)
     L.obj('gear_frame00', far + 60, ly + 60, id=20)
     L.obj('warning', qx + length / 2, ly - 60)
@@ -583,6 +599,7 @@ def held_turn(L, x, y, length, mid, hold=20.0, grace=3.0, arm=600, rise=160, dro
     L.mover(mid, (length + 80) / hold, length + 80, 0)
     L.trig(405, bx - 160, fy - rise - 100, bx, fy - rise + 30, mid)
     L.trig(404, qx, fy - 180, bx - 160, ly, mid, delay=grace)
+    gauge(L, mid, bx + 20, fy - rise + 90)
     L.obj('valve', bx - 60, fy - rise - 70)
     L.obj('gear_frame00', far - 60, ly + 60, id=20)
     L.obj('warning', qx - length / 2, ly - 60)
@@ -652,6 +669,7 @@ def basin_lift(L, x, y, height, mid, label='lift', speed=RIDE_SPEED, rise=50, ru
     L.box(sx - 40, ly - 200, sx, y2 - 70, 'stone')                 # left wall above the landing
     L.trig(405, bx0, by - 70, bx1, by, mid)                        # held in the basin: the bucket comes down
     L.trig(602, bx0, by - 70, bx1, by, 0)                          # and the view stays wide to show it coming
+    gauge(L, mid, bx0 - 100, y2 + 40, height=140)
     L.trig(404, sx + 8, y2 + 4, sx + 92, y2 + 28, mid, delay=3)    # in the bucket: up it goes
     L.trig(701, sx, y2 + 48, sx + 100, y2 + 80, 0)
     L.obj('warning', sx + 50, y2 + 60)
@@ -693,6 +711,7 @@ def slope_bridge(L, c, y, mid, pit=280, speed=20, slope=11, run=320, drop=80):
     L.trig(405, c + 10, y - 60, ex - 40, ey - 4, mid)
     L.trig(404, c + 10, y - 60, ex - 40, ey - 4, mid, delay=0.5)
     L.trig(602, c + 10, y - 60, ex - 40, ey - 4, 0)                  # the view stays wide while it comes
+    gauge(L, mid, c - 100, y + 185, height=130)
     L.trig(701, ex, fy + 120, ex + pit, fy + 200, 0)
     L.spikes(ex, ex + pit, fy + 184)
     L.obj('warning', ex + pit / 2, fy + 80)
@@ -768,6 +787,7 @@ def cup_bridge(L, x, y, mid, label='cup', width=200, slope=32, gap=200, hold=17.
     # the cup while the rest falls.
     L.trig(404, px, ly + 20, px + gap, ly + 110, mid)
     L.trig(701, px, ly + 120, px + gap, ly + 200, 0)
+    gauge(L, mid, cx + 40, cy + 190)
     L.spikes(px, px + gap, ly + 184)
     L.obj('warning', px + gap / 2, ly + 100)
     L.obj('gear_frame00', px - 30, ly + 40, id=20)
@@ -836,3 +856,21 @@ def fork_shaft(L, x, y, height, fid, label='tall shaft', loft=520, strength=32):
     plan(L, 'up the %s' % label, -10, 'ybelow', ly - 10, maxs=40)
     plan(L, 'out of the %s to the left' % label, 40, 'xleft', x - 240, maxs=40)
     return lx, ly
+
+def gauge(L, mid, x, y, height=160, width=28):
+    """A gauge where the water waits for the mover mid: a bright bar climbs a
+    dark slot, bottom centre (x, y), as the mover comes, and stands at the
+    lamp on top when it has arrived; it sinks as the mover goes back. A
+    player holding the water there sees the wait work, and sees it undone
+    when the water leaves. It is drawn only: the water never meets it.
+    Call it after the mover is written."""
+    speed, x2, y2 = L.movers[mid]
+    secs = (x2 * x2 + y2 * y2) ** 0.5 / speed
+    gid = mid + 200
+    w = width / 2
+    L.box(x - w - 6, y - height - 6, x + w + 6, y + 6, 'metal', collision=1, layer=3)
+    L.box(x - w, y - height, x + w, y, 'stone', collision=1, layer=3, tex='gfx\\backgrounds\\rock.tga')
+    L.box(x - w, y - 20, x + w, y, 'sand', id=gid, collision=1, layer=4)
+    L.mover(gid, (height - 20) / secs, 0, -(height - 20))
+    L.obj('lamp', x, y - height - 24, layer=3)
+    L.gauges[mid] = gid

@@ -94,6 +94,7 @@ lv.poly([tx1, ys + 8, tx1 + 6, ys + 8, tx1 + 6, ys + 28, tx2, ys + 28, tx2, ys +
 lv.mover(32, RIDE_SPEED, -FERRY, 0)
 lv.box(tx2 + 30, ys - 60, tx2 + 36, ys + 30, 'metal', id=132)
 lv.mover(132, RIDE_SPEED, -FERRY - 30, 0)
+gauge(lv, 32, 680, 330)                              # in the basin's back wall
 # water in the tray at the near side sends it back over a moment later
 lv.trig(404, xe + 6, ys - 4, xe + 92, ys + 28, 32, delay=3)
 lv.trig(404, xe + 6, ys - 4, xe + 92, ys + 28, 132, delay=3)
