@@ -20,9 +20,9 @@
 //   --data=DIR the data folder (build/data beside this program when not given)
 //
 // Every play runs at 16 ms frames until a win, until no water is left, or
-// for 480 s of game time. The game keeps its state in statics, so each play
-// runs in a process forked from one that has loaded the level, and sends its
-// result back through a pipe. The exit status is 1 when a level fails, 2 when
+// for 480 s of game time. The game keeps its state in statics, so each level
+// is loaded in a process of its own, and each play runs in a process forked
+// from that one, and sends its result back through a pipe. The exit status is 1 when a level fails, 2 when
 // a level cannot be played.
 
 #include "platform/PlatformFile.h"
@@ -376,6 +376,50 @@ bool parseCount(const char* text, unsigned& value)
 
 } // namespace
 
+// Sweeps one level (or plays the one player asked for on it); 0 when it
+// passes, 1 when it fails, 2 when it cannot be played.
+int sweepLevel(const LevelToPlay& level, const Options& options, const std::vector<ThoughtlessPlayer>& players,
+               ThoughtlessPlayer single)
+{
+    HeadlessGame game;
+    const double started = wallSeconds();
+    struct rusage self{};
+    getrusage(RUSAGE_SELF, &self);
+    const double selfBefore = cpuSeconds(self);
+    game.start();
+    if (!game.load(level.gamePath))
+    {
+        std::fprintf(stderr, "levelsweep: %s (%s) does not load\n", level.name.c_str(), level.gamePath.c_str());
+        game.stop();
+        return 2;
+    }
+    if (!options.play.empty())
+    {
+        std::printf("%s with %s:\n", level.name.c_str(), single.name().c_str());
+        const headless::Outcome r =
+            single.play(game, kLongestPlay, [](float t, float angle, const headless::Outcome& sofar) {
+                const Vector2D c = HeadlessGame::waterCentre();
+                std::printf("t=%6.2f angle=%4.0f centre=(%7.1f,%7.1f) drops=%3u comebacks=%u\n", t, angle, c.x,
+                            c.y, sofar.drops, sofar.comebacks);
+            });
+        std::printf("%s with %s: %s, %u drops, %.1f s, water back at a checkpoint %u times\n", level.name.c_str(),
+                    single.name().c_str(), r.won ? "won" : "not won", r.drops, r.seconds, r.comebacks);
+        game.stop();
+        return 0;
+    }
+    double cpu = 0.0;
+    const std::vector<Result> results = playAll(game, players, options.jobs, cpu);
+    game.stop();
+    getrusage(RUSAGE_SELF, &self);
+    cpu += cpuSeconds(self) - selfBefore;
+    std::printf("%s (%s): %zu plays%s, %.0f CPU s, %.0f s on %u processes\n", level.name.c_str(),
+                level.gamePath.c_str(), players.size(), options.quick ? " (quick)" : "", cpu,
+                wallSeconds() - started, options.jobs);
+    const bool passes = report(level, players, results, options.listWins);
+    std::fflush(stdout);
+    return passes ? 0 : 1;
+}
+
 int main(int argc, char** argv)
 {
     // A level that does not load would wait for a click on a message box.
@@ -446,47 +490,35 @@ int main(int argc, char** argv)
     platform::clearPathCache();
 
     const std::vector<ThoughtlessPlayer> players = playersFor(options);
-    HeadlessGame game;
+    // The game's one random generator runs on from program start through
+    // every level loaded (and the water a load lays out draws from it), so a
+    // level swept after another would start from another state than the
+    // tests and a fresh game give it: each level is swept in a process of
+    // its own, forked before anything was loaded.
     int status = 0;
     for (const LevelToPlay& level : levels)
     {
-        const double started = wallSeconds();
-        struct rusage self{};
-        getrusage(RUSAGE_SELF, &self);
-        const double selfBefore = cpuSeconds(self);
-        game.start();
-        if (!game.load(level.gamePath))
-        {
-            std::fprintf(stderr, "levelsweep: %s (%s) does not load\n", level.name.c_str(), level.gamePath.c_str());
-            game.stop();
-            status = 2;
-            continue;
-        }
-        if (!options.play.empty())
-        {
-            std::printf("%s with %s:\n", level.name.c_str(), single.name().c_str());
-            const headless::Outcome r =
-                single.play(game, kLongestPlay, [](float t, float angle, const headless::Outcome& sofar) {
-                    const Vector2D c = HeadlessGame::waterCentre();
-                    std::printf("t=%6.2f angle=%4.0f centre=(%7.1f,%7.1f) drops=%3u comebacks=%u\n", t, angle, c.x,
-                                c.y, sofar.drops, sofar.comebacks);
-                });
-            std::printf("%s with %s: %s, %u drops, %.1f s, water back at a checkpoint %u times\n", level.name.c_str(),
-                        single.name().c_str(), r.won ? "won" : "not won", r.drops, r.seconds, r.comebacks);
-            game.stop();
-            continue;
-        }
-        double cpu = 0.0;
-        const std::vector<Result> results = playAll(game, players, options.jobs, cpu);
-        game.stop();
-        getrusage(RUSAGE_SELF, &self);
-        cpu += cpuSeconds(self) - selfBefore;
-        std::printf("%s (%s): %zu plays%s, %.0f CPU s, %.0f s on %u processes\n", level.name.c_str(),
-                    level.gamePath.c_str(), players.size(), options.quick ? " (quick)" : "", cpu,
-                    wallSeconds() - started, options.jobs);
-        if (!report(level, players, results, options.listWins) && status == 0)
-            status = 1;
         std::fflush(stdout);
+        const pid_t pid = fork();
+        if (pid < 0)
+        {
+            std::perror("levelsweep: fork");
+            status = 2;
+            break;
+        }
+        if (pid == 0)
+        {
+            const int levelStatus = sweepLevel(level, options, players, single);
+            std::fflush(stdout);
+            _exit(levelStatus);
+        }
+        int childStatus = 0;
+        const int levelStatus =
+            waitpid(pid, &childStatus, 0) == pid && WIFEXITED(childStatus) ? WEXITSTATUS(childStatus) : 2;
+        if (levelStatus == 2)
+            status = 2;
+        else if (levelStatus == 1 && status == 0)
+            status = 1;
     }
     for (const LevelToPlay& level : levels)
         if (!level.compiled.empty())
