@@ -1,7 +1,8 @@
 // The shipped menu layout against the shipped data: the map menu's card
 // holds the longest level name of the maps folder with the chooser's arrows
 // and a margin, every chooser's rectangle takes the clicks on its drawn
-// arrows, and the level-finished screen names the level time's row.
+// arrows, every button takes a press that comes with the pointer's arrival,
+// and the level-finished screen names the level time's row.
 
 #include <gtest/gtest.h>
 
@@ -19,9 +20,11 @@
 #include "audio/SoundSystem.h"
 #include "engine/ConfigFile.h"
 #include "engine/GLTextureManager.h"
+#include "gui/GuiAnimatedButton.h"
 #include "gui/GuiOptionChooser.h"
 #include "gui/GuiScreen.h"
 #include "menus/GameMenus.h"
+#include "menus/MenuBuilder.h"
 #include "platform/AudioDevice.h"
 #include "platform/PlatformFile.h"
 
@@ -179,6 +182,54 @@ TEST_F(ShippedMenusTest, EveryChooserTakesTheClicksOnItsDrawnArrowsWithEachOptio
     }
     // At least the four of the options menu and the map menu's.
     EXPECT_GE(choosers, 5);
+}
+
+// The pointer moved onto a button and pressed in the same breath, with no
+// redraw between: the press must reach the button the pointer has just
+// reached, on every menu, whatever else the menu lays under or over it.
+TEST_F(ShippedMenusTest, APressRightAfterThePointerReachesAButtonActsOnIt)
+{
+    int buttons = 0;
+    for (int id = 1; id <= GameMenus::menuCount; ++id)
+    {
+        GuiScreen* screen = GameMenus::menus[id - 1];
+        ASSERT_NE(screen, nullptr);
+        for (GuiWidget* widget : screen->widgets)
+        {
+            GuiAnimatedButton* button = dynamic_cast<GuiAnimatedButton*>(widget);
+            if (!button || !button->mousePressedCallback)
+                continue;
+            ++buttons;
+            screen->reset();
+            const int x = button->x + button->width / 2;
+            const int y = button->y + button->height / 2;
+            SCOPED_TRACE(::testing::Message() << "menu " << id << ", button at " << x << "," << y);
+            screen->mouseMoved(x, y);
+            screen->mousePressed(x, y, 1);
+            EXPECT_EQ(screen->focusedWidget, button);
+            EXPECT_TRUE(screen->delayedEventPending(button)) << "the press did not reach the button";
+            EXPECT_EQ(button->state, 2u) << "the button does not show the click";
+        }
+        screen->reset();
+    }
+    // Every page has at least its back or answer buttons.
+    EXPECT_GE(buttons, 20);
+
+    // The back buttons that only lead back do so once their delay is over.
+    for (int id : {GameMenus::MENU_HIGHSCORES, GameMenus::MENU_INSTRUCTIONS, GameMenus::MENU_LOADMAP,
+                   GameMenus::MENU_CREDITS})
+    {
+        SCOPED_TRACE(::testing::Message() << "menu " << id);
+        GameMenus::setCurrentMenu(GameMenus::MENU_MAIN);
+        GameMenus::setCurrentMenu(id);
+        GuiScreen* screen = GameMenus::currentMenu;
+        GuiWidget* back = screen->defaultFocusWidget;
+        ASSERT_NE(back, nullptr);
+        screen->mouseMoved(back->x + 1, back->y + 1);
+        screen->mousePressed(back->x + 1, back->y + 1, 1);
+        screen->runDelayedEvents(MenuBuilder::buttonDelay);
+        EXPECT_EQ(GameMenus::getCurrentMenu(), GameMenus::MENU_MAIN);
+    }
 }
 
 TEST(ShippedMenuLayout, TheLevelTimeRowHasItsLabelInTheLabelsColumn)
