@@ -184,7 +184,7 @@ def ferry(L, x, y, length, mid, label='ferry', speed=RIDE_SPEED):
     plan(L, 'hold level on the %s' % label, 6, 'mover', mid, length, length / speed + 10, cont=True)
     return ex, ey, (tx1, tx2)
 
-def lift(L, x, y, height, mid, label='lift', speed=RIDE_SPEED):
+def lift(L, x, y, height, mid, label='lift', speed=RIDE_SPEED, recall=True):
     """The landing floor (top y) ends at x over a shaft; a bucket waits there, rises
     by height a moment after water lands in it and is poured onto a ledge at the
     right, where a sign shows the way to tilt."""
@@ -202,6 +202,10 @@ def lift(L, x, y, height, mid, label='lift', speed=RIDE_SPEED):
     L.box(sx + 100, ly, sx + 140, y + 80, 'stone')               # right wall under the ledge
     L.box(sx - 40, ly - 200, sx, y - 70, 'stone')                # left wall above the landing
     L.trig(405, sx + 8, y + 4, sx + 92, y + 28, mid, delay=3)
+    # Water that falls down the shaft while the bucket is up calls it down,
+    # so the next water finds it there, wherever the view was when it rose.
+    if recall:
+        L.trig(404, sx, y + 32, sx + 100, y + 80, mid)
     L.trig(701, sx, y + 48, sx + 100, y + 80, 0)
     L.sound('motor', sx + 50, y - height / 2, 450, 1)
     L.obj('pulley', sx + 50, ly - 170)
@@ -868,9 +872,16 @@ def gauge(L, mid, x, y, height=160, width=28):
     secs = (x2 * x2 + y2 * y2) ** 0.5 / speed
     gid = mid + 200
     w = width / 2
-    L.box(x - w - 6, y - height - 6, x + w + 6, y + 6, 'metal', collision=1, layer=3)
-    L.box(x - w, y - height, x + w, y, 'stone', collision=1, layer=3, tex='gfx\\backgrounds\\rock.tga')
-    L.box(x - w, y - 20, x + w, y, 'sand', id=gid, collision=1, layer=4)
+    # A layer draws its polygons grouped by texture, in no order a level can
+    # choose: the frame is a ring round the slot, so neither covers the other.
+    t, b, f = y - height, y, 6
+    L.box(x - w - f, t - f, x + w + f, t, 'metal', collision=1, layer=3)
+    L.box(x - w - f, b, x + w + f, b + f, 'metal', collision=1, layer=3)
+    L.box(x - w - f, t, x - w, b, 'metal', collision=1, layer=3)
+    L.box(x + w, t, x + w + f, b, 'metal', collision=1, layer=3)
+    L.box(x - w, t, x + w, b, 'stone', collision=1, layer=3, tex='gfx\\backgrounds\\rock.tga')
+    # the bar, a layer above: the moving polygons of a layer go under its fixed ones
+    L.box(x - w, b - 20, x + w, b, 'sand', id=gid, collision=1, layer=4)
     L.mover(gid, (height - 20) / secs, 0, -(height - 20))
-    L.obj('lamp', x, y - height - 24, layer=3)
+    L.obj('lamp', x, t - 24, layer=3)
     L.gauges[mid] = gid
