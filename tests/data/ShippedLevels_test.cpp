@@ -20,6 +20,7 @@
 #include "game/Game.h"
 #include "game/GameRules.h"
 #include "game/SoundSourceManager.h"
+#include "game/TriggerFunctions.h"
 #include "game/TriggerManager.h"
 #include "level/Level.h"
 #include "menus/GameMenus.h"
@@ -861,6 +862,62 @@ TEST_F(ShippedLevelTest, TheOpeningShowsTheWayAtAPaceAPlayerCanRead)
         EXPECT_GE(readable, kReadableOpening);
         EXPECT_LE(glide, kLongestOpening);
         Game::shutdown();
+    }
+}
+
+// Water lost comes back at the last flag passed, and the view glides there.
+// A player still holding the tilt that lost it must not see it run straight
+// back into the trap: at every flag the water that comes back waits there for
+// a moment after the glide, held at full tilt either way.
+TEST_F(ShippedLevelTest, WaterThatComesBackAtAFlagWaitsThereAMomentAtAnyTilt)
+{
+    constexpr float kMoment = 3.0f;
+    for (const ShippedLevel& shipped : kShippedLevels)
+    {
+        Game::initialise(levelPath(shipped));
+        ASSERT_TRUE(Game::running);
+        const std::size_t flags = std::size_t(std::count_if(TriggerManager::triggers.begin(), TriggerManager::triggers.end(),
+                                                            [](const Trigger& t) { return t.type == 901; }));
+        EXPECT_GT(flags, 0u) << shipped.name << " has no flag";
+        for (std::size_t k = 0; k < flags; ++k)
+            for (float side : {-1.0f, 1.0f})
+            {
+                SCOPED_TRACE(std::string(shipped.name) + ", flag " + std::to_string(k + 1) +
+                             (side > 0.0f ? ", tilted left" : ", tilted right"));
+                Game::initialise(levelPath(shipped));
+                game.restartPace();
+                GameMenus::setCurrentMenu(0);
+                for (int f = 0; f < 20000 && Camera::state == 0; ++f)
+                    frame();
+                auto flag = TriggerManager::triggers.begin();
+                for (std::size_t seen = 0; flag->type != 901 || seen++ < k;)
+                    ++flag;
+                trigFuncCheckPoint(&*flag, nullptr, 0, 0.0f);
+                for (Particle& p : ParticleManager::particles)
+                    ParticleManager::killParticle(&p);
+                for (ParticleGroup& g : ParticleGroupMover::particleGroups)
+                    ParticleGroupMover::killGroup(&g);
+                auto hold = [&] {
+                    Camera::angle = side * Camera::maxAngle;
+                    Camera::angularVelocity = 0.0f;
+                    return frame();
+                };
+                for (int f = 0; f < 2000 && (HeadlessGame::drops() != 128u || Camera::state != 0); ++f)
+                    hold();
+                for (int f = 0; f < 20000 && Camera::state == 0; ++f)
+                    hold();
+                ASSERT_EQ(HeadlessGame::drops(), 128u) << "the water did not come back";
+                bool lost = false;
+                for (float t = 0.0f; t < kMoment && !lost;)
+                {
+                    t += hold();
+                    for (const Particle& p : ParticleManager::particles)
+                        lost = lost || p.killed;
+                    for (const ParticleGroup& g : ParticleGroupMover::particleGroups)
+                        lost = lost || g.killed;
+                }
+                EXPECT_FALSE(lost) << "water back at the flag is lost again within " << kMoment << " s";
+            }
     }
 }
 
