@@ -608,11 +608,15 @@ Result gifWalk(const uint8_t* data, size_t size, uint32_t maxSize)
 // ------------------------------------------------------------------ BMP
 
 // Run-length data of 8 or 4 bits, code by code to its end-of-bitmap code,
-// every pixel inside the picture.
+// every pixel inside the picture. The decoder keeps each row, of either
+// depth, in a line of one byte a pixel, as wide as the picture rounded up to
+// four: a run may pass the row's end up to there (writers pad rows so), and
+// the decoder drops those pixels; one further would land in the row below.
 std::string bmpRunLengthProblem(const uint8_t* data, size_t size, size_t pos, uint32_t width, uint32_t height,
                                 bool fourBits)
 {
     TRACE("bmpRunLengthProblem");
+    const uint64_t lineEnd = (uint64_t(width) + 3) / 4 * 4;
     uint64_t x = 0;
     uint64_t y = 0;
     for (;;)
@@ -625,7 +629,7 @@ std::string bmpRunLengthProblem(const uint8_t* data, size_t size, size_t pos, ui
         if (count > 0 || value >= 3)
         {
             const uint64_t pixels = count > 0 ? count : value;
-            if (y >= height || x + pixels > width)
+            if (y >= height || x + pixels > lineEnd)
                 return "a run outside the picture";
             x += pixels;
             if (count == 0)
