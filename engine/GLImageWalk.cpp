@@ -198,17 +198,31 @@ long pngCompressedStart(const char* type, const uint8_t* payload, size_t length)
     return compressed ? long(pos) : -1;
 }
 
+// The refusal for a chunk whose CRC, after its type and payload, is not
+// theirs, or "". libpng refuses a critical chunk so damaged and drops an
+// ancillary one; either way the file is not what was written.
+std::string pngCrcProblem(const uint8_t* type, uint32_t length)
+{
+    TRACE("pngCrcProblem");
+    if (crc32(0, type, 4 + length) == imageBigEndian32(type + 4 + length))
+        return "";
+    return "a damaged " + std::string(reinterpret_cast<const char*>(type), 4) + " chunk (its CRC does not match)";
+}
+
 Result pngWalk(const uint8_t* data, size_t size, uint32_t maxSize)
 {
     TRACE("pngWalk");
     const GLImageWalk::Format png = GLImageWalk::Png;
     if (size < 8 + 25 || std::memcmp(data + 12, "IHDR", 4) != 0 || imageBigEndian32(data + 8) != 13)
         return imageRefused(png, "no header chunk first");
+    std::string problem = pngCrcProblem(data + 12, 13);
+    if (!problem.empty())
+        return imageRefused(png, problem);
     const uint32_t width = imageBigEndian32(data + 16);
     const uint32_t height = imageBigEndian32(data + 20);
     const uint8_t depth = data[24];
     const uint8_t colourType = data[25];
-    std::string problem = imageSizeProblem(width, height, maxSize);
+    problem = imageSizeProblem(width, height, maxSize);
     if (!problem.empty())
         return imageRefused(png, problem);
     uint32_t channels = 0;
@@ -264,6 +278,9 @@ Result pngWalk(const uint8_t* data, size_t size, uint32_t maxSize)
             if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
                 return imageRefused(png, "a chunk type that is not four letters");
         }
+        problem = pngCrcProblem(data + pos + 4, length);
+        if (!problem.empty())
+            return imageRefused(png, problem);
         const uint8_t* payload = data + pos + 8;
         pos += 12 + size_t(length);
         const bool isImageData = std::memcmp(type, "IDAT", 4) == 0;

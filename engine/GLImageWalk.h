@@ -9,8 +9,9 @@
 // whose every block the walk has followed reaches the decoder, through the
 // reader of the format the walk chose:
 //
-// - PNG: the chunks one by one up to IEND: the header, the palette, the
-//   image data inflated to count it (exactly the rows the header declares,
+// - PNG: the chunks one by one up to IEND, each with its CRC (an ancillary
+//   one too, whose damage libpng would pass over): the header, the palette,
+//   the image data inflated to count it (exactly the rows the header declares,
 //   ending where the data ends: no more, so a zlib bomb behind the image is
 //   never inflated by libpng), and the compressed text and colour profile
 //   chunks inflated up to a small budget.

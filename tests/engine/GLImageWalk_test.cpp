@@ -419,6 +419,23 @@ Bytes bmpField(Bytes file, size_t offset, uint32_t value, int bytes = 4)
     return file;
 }
 
+// The PNG with a bit of the CRC of its first chunk of the type flipped.
+Bytes crcFlipped(Bytes png, const char* type)
+{
+    size_t pos = 8;
+    for (;;)
+    {
+        const size_t length = (size_t(png[pos]) << 24) | (size_t(png[pos + 1]) << 16) |
+                              (size_t(png[pos + 2]) << 8) | size_t(png[pos + 3]);
+        if (std::memcmp(&png[pos + 4], type, 4) == 0)
+        {
+            png[pos + 8 + length + 3] ^= 0x10;
+            return png;
+        }
+        pos += 12 + length;
+    }
+}
+
 struct DamagedCase
 {
     const char* name;
@@ -513,6 +530,15 @@ std::vector<DamagedCase> damagedFiles()
          "a picture of 8193 x 1, larger than 8192 a side"},
         {"depth.png", joined({imagetest::pngSignature(), imagetest::pngHeaderChunk(1, 1, 7, 2)}),
          "colour type 2 of 7 bits"},
+        // A damaged critical chunk libpng would refuse, an ancillary one it
+        // would drop.
+        {"header_crc.png", crcFlipped(greyPng(zlibDeflated(greyRows)), "IHDR"),
+         "a damaged IHDR chunk (its CRC does not match)"},
+        {"image_data_crc.png", crcFlipped(greyPng(zlibDeflated(greyRows)), "IDAT"),
+         "a damaged IDAT chunk (its CRC does not match)"},
+        {"text_crc.png",
+         crcFlipped(greyPng(zlibDeflated(greyRows), {imagetest::pngChunk("tEXt", {'a', 0, 'b'})}), "tEXt"),
+         "a damaged tEXt chunk (its CRC does not match)"},
 
         // JPEG: a cut scan would be decoded as 16 million grey pixels.
         {"cut_scan.jpg", cutJpeg, "a scan of 300 bytes for 262144 blocks"},
