@@ -378,6 +378,18 @@ protected:
         return false;
     }
 
+    // Destroys the game's window from this connection once the main menu
+    // shows; false when the window or the menu did not show in time.
+    bool destroyAtTheMainMenu()
+    {
+        const Window window = gameWindow(60000);
+        if (window == 0 || !mainMenuShown(window, 60000))
+            return false;
+        XDestroyWindow(display, window);
+        XSync(display, False);
+        return true;
+    }
+
     // The game's exit code, -1 when it did not end in time.
     int exitCode(int timeoutMs)
     {
@@ -413,11 +425,7 @@ protected:
 TEST_F(DestroyedGameTest, AtTheMainMenuTheGameEndsAndSaves)
 {
     start();
-    const Window window = gameWindow(60000);
-    ASSERT_NE(window, 0u);
-    ASSERT_TRUE(mainMenuShown(window, 60000));
-    XDestroyWindow(display, window);
-    XSync(display, False);
+    ASSERT_TRUE(destroyAtTheMainMenu());
     EXPECT_EQ(0, exitCode(20000)) << errors();
     EXPECT_TRUE(fileExists(folder + "/sav/scores.sav")) << "the scores were not saved";
     EXPECT_EQ(0, lineCount(errors(), "X error")) << errors();
@@ -431,11 +439,7 @@ TEST_F(DestroyedGameTest, KnownGoneFromItsErrorsAloneTheGameEndsAndSaves)
     const std::string withoutDestroyNotify = std::string(QUENMERE_BINARY_DIR) + "/tests/libno_destroy_notify.so";
     ASSERT_TRUE(fileExists(withoutDestroyNotify));
     start(withoutDestroyNotify);
-    const Window window = gameWindow(60000);
-    ASSERT_NE(window, 0u);
-    ASSERT_TRUE(mainMenuShown(window, 60000));
-    XDestroyWindow(display, window);
-    XSync(display, False);
+    ASSERT_TRUE(destroyAtTheMainMenu());
     EXPECT_EQ(0, exitCode(20000)) << errors();
     EXPECT_TRUE(fileExists(folder + "/sav/scores.sav")) << "the scores were not saved";
     EXPECT_EQ(0, lineCount(errors(), "X error")) << errors();
