@@ -2,7 +2,10 @@
 // gone as after the close button, whatever the game was doing, without a
 // flood of X errors about it. In the game loop, at the main menu and while
 // the first level loads, the game ends with exit code 0 and saves its
-// scores. Also what the X error log shows of other errors.
+// scores. The window is known gone from the server's DestroyNotify about it
+// (not about another window), or from the errors of the game's own requests
+// on it where no DestroyNotify comes. Also what the X error log shows of
+// other errors.
 
 #include <gtest/gtest.h>
 
