@@ -92,13 +92,24 @@ public:
         at += n;
         return true;
     }
+    // Passes the bytes before the next byte of this value, or all that are
+    // left when none is; answers how many it passed.
+    size_t skipTo(uint8_t value)
+    {
+        const void* found = at == end ? nullptr : std::memchr(at, value, remaining());
+        const uint8_t* stop = found ? static_cast<const uint8_t*>(found) : end;
+        const size_t passed = size_t(stop - at);
+        at = stop;
+        return passed;
+    }
     // Passes the next byte of this value and all before it.
     [[nodiscard]] bool skipPast(uint8_t value)
     {
-        const void* found = at == end ? nullptr : std::memchr(at, value, remaining());
-        if (!found)
+        ByteCursor ahead = *this;
+        ahead.skipTo(value);
+        if (!ahead.skip(1))
             return false;
-        at = static_cast<const uint8_t*>(found) + 1;
+        *this = ahead;
         return true;
     }
     // Moves to `offset` bytes from the start, backward or forward.

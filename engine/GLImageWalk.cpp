@@ -524,14 +524,9 @@ std::string jpegScanProblem(ByteCursor& segment, ByteCursor& in, JpegFrame& fram
     uint64_t codedBytes = 0;
     for (;;)
     {
-        uint8_t byte = 0;
-        if (!in.u8(byte))
+        codedBytes += in.skipTo(jpegMarkerByte);
+        if (!in.skip(1))
             return "a scan runs to the end of the file";
-        if (byte != jpegMarkerByte)
-        {
-            ++codedBytes;
-            continue;
-        }
         const ByteCursor afterMarkerByte = in;
         uint8_t code = 0;
         do
