@@ -1,14 +1,17 @@
 #include "tools/headless/HeadlessGame.h"
 
 #include "engine/GLTextureManager.h"
+#include "engine/GLWindow.h"
 #include "fluid/ParticleGroupMover.h"
 #include "fluid/ParticleManager.h"
 #include "game/Camera.h"
+#include "game/TriggerManager.h"
 #include "game/Game.h"
 #include "game/GameRules.h"
 #include "level/SurfaceTypeManager.h"
 #include "menus/GameMenus.h"
 #include "platform/PlatformClock.h"
+#include "platform/VirtualKeys.h"
 
 #include <algorithm>
 #include <iterator>
@@ -16,9 +19,18 @@
 namespace headless
 {
 
-HeadlessGame::HeadlessGame() { platform::setClockSource(&HeadlessGame::readClock); }
+HeadlessGame::HeadlessGame()
+{
+    platform::setClockSource(&HeadlessGame::readClock);
+    GLWindow::setHeldKeySource(&HeadlessGame::keyHeld);
+    heldTurnKey() = 0;
+}
 
-HeadlessGame::~HeadlessGame() { platform::setClockSource(nullptr); }
+HeadlessGame::~HeadlessGame()
+{
+    GLWindow::setHeldKeySource(nullptr);
+    platform::setClockSource(nullptr);
+}
 
 double& HeadlessGame::exactMilliseconds()
 {
@@ -27,6 +39,19 @@ double& HeadlessGame::exactMilliseconds()
 }
 
 uint32_t HeadlessGame::readClock() { return uint32_t(exactMilliseconds()); }
+
+int& HeadlessGame::heldTurnKey()
+{
+    static int direction = 0;
+    return direction;
+}
+
+bool HeadlessGame::keyHeld(unsigned key)
+{
+    return (key == virtualKey::Left && heldTurnKey() > 0) || (key == virtualKey::Right && heldTurnKey() < 0);
+}
+
+void HeadlessGame::holdTurnKey(int direction) { heldTurnKey() = direction; }
 
 void HeadlessGame::start()
 {
@@ -112,6 +137,17 @@ Vector2D HeadlessGame::waterCentre()
         n += m;
     }
     return n > 0.0f ? Vector2D(x / n, y / n) : Vector2D(0.0f, 0.0f);
+}
+
+unsigned HeadlessGame::areasSetOff()
+{
+    // Spikes are set off as readily on a wrong way as on the right one.
+    const int32_t kills[] = {701, 702};
+    unsigned areas = 0;
+    for (const Trigger& trigger : TriggerManager::triggers)
+        if (trigger.fireCount > 0 && std::find(std::begin(kills), std::end(kills), trigger.type) == std::end(kills))
+            ++areas;
+    return areas;
 }
 
 } // namespace headless
