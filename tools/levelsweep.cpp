@@ -37,6 +37,7 @@
 #include "platform/PlatformFile.h"
 #include "tools/LevelText.h"
 #include "tools/headless/HeadlessGame.h"
+#include "tools/headless/LeanTable.h"
 #include "tools/headless/PlayProcess.h"
 #include "tools/headless/SweepRules.h"
 #include "tools/headless/ThoughtlessPlayer.h"
@@ -64,9 +65,6 @@ using headless::Family;
 using headless::HeadlessGame;
 using headless::Outcome;
 using headless::ThoughtlessPlayer;
-
-const char* const kShippedLevels[] = {"testLevel",    "trial2_sieve", "trial3_steamworks",
-                                      "trial4_still", "trial5_fans",  "trial6_foundry"};
 
 struct Options
 {
@@ -99,6 +97,8 @@ struct Play
     bool finished = false; // false when the play's process died
     Outcome outcome;
 };
+
+bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
 double wallSeconds()
 {
@@ -245,57 +245,31 @@ bool report(const LevelToPlay& level, const Options& options, const std::vector<
 }
 
 // The lean test's lines for the level: the players of each family who came
-// closest to winning, a comment after each saying how close.
+// closest to winning, a comment after each saying how close. Players left
+// out for winning beyond the bounds are told of in a comment line first.
 std::vector<std::string> leanLines(const LevelToPlay& level, const Options& options, const std::vector<Play>& plays)
 {
     std::vector<std::string> lines;
+    std::size_t leftOut = 0;
     for (const Family* family : options.families)
     {
         std::vector<const Play*> mine = playsOf(*family, plays);
-        mine.erase(std::remove_if(mine.begin(), mine.end(),
-                                  [&](const Play* p) {
-                                      return !p->finished ||
-                                             (options.leanWithinBounds && headless::beyondBounds(p->outcome));
-                                  }),
-                   mine.end());
+        const auto kept = std::stable_partition(mine.begin(), mine.end(), [&](const Play* p) {
+            return p->finished && !(options.leanWithinBounds && headless::beyondBounds(p->outcome));
+        });
+        leftOut += std::size_t(std::count_if(kept, mine.end(), [](const Play* p) { return p->finished; }));
+        mine.erase(kept, mine.end());
         std::stable_sort(mine.begin(), mine.end(), [](const Play* a, const Play* b) {
             return headless::closerToWinning(a->outcome, b->outcome);
         });
         for (std::size_t i = 0; i < mine.size() && i < headless::kLeanPerFamily; ++i)
-        {
-            char text[160];
-            std::snprintf(text, sizeof text, "%-18s %-26s # %s", level.name.c_str(),
-                          mine[i]->player.name().c_str(), describe(mine[i]->outcome).c_str());
-            lines.push_back(text);
-        }
+            lines.push_back(headless::leanLine(level.name, mine[i]->player.name(), describe(mine[i]->outcome)));
     }
+    if (leftOut > 0)
+        lines.insert(lines.begin(), headless::leanNote(level.name, "left out, " + std::to_string(leftOut) +
+                                                                       " players who win beyond the bounds "
+                                                                       "(levelsweep --wins " + level.name + ")"));
     return lines;
-}
-
-// The lean table with the level's lines in place of those it had (where the
-// first of them stood, or at the end).
-bool writeLeanLines(const std::string& file, const std::string& level, const std::vector<std::string>& lines)
-{
-    std::vector<std::string> table;
-    {
-        std::ifstream in(file);
-        std::string line;
-        while (std::getline(in, line))
-            table.push_back(line);
-    }
-    auto ofLevel = [&level](const std::string& line) {
-        std::istringstream words(line);
-        std::string first;
-        return words >> first && first == level;
-    };
-    const auto first = std::find_if(table.begin(), table.end(), ofLevel);
-    const std::size_t at = std::size_t(first - table.begin());
-    table.erase(std::remove_if(table.begin(), table.end(), ofLevel), table.end());
-    table.insert(table.begin() + long(std::min(at, table.size())), lines.begin(), lines.end());
-    std::ofstream out(file, std::ios::trunc);
-    for (const std::string& line : table)
-        out << line << '\n';
-    return bool(out);
 }
 
 // Sweeps one level: 0 when it passes, 1 when it fails, 2 when it cannot be
@@ -321,7 +295,7 @@ int sweepLevel(const LevelToPlay& level, const Options& options)
         std::printf("  lean test:\n");
         for (const std::string& line : lines)
             std::printf("%s\n", line.c_str());
-        if (!options.leanFile.empty() && !writeLeanLines(options.leanFile, level.name, lines))
+        if (!options.leanFile.empty() && !headless::replaceLeanLines(options.leanFile, level.name, lines))
         {
             std::fprintf(stderr, "levelsweep: cannot write %s\n", options.leanFile.c_str());
             return 2;
@@ -454,8 +428,6 @@ bool parseCount(const char* text, unsigned& value)
     return true;
 }
 
-bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
-
 // False when an argument is not understood.
 bool parseArguments(int argc, char** argv, Options& options)
 {
@@ -542,7 +514,7 @@ int main(int argc, char** argv)
     if (!parseArguments(argc, argv, options))
         return usage();
     if (options.levels.empty())
-        options.levels.assign(std::begin(kShippedLevels), std::end(kShippedLevels));
+        options.levels = headless::shippedLevels();
 
     ThoughtlessPlayer single = ThoughtlessPlayer::constant(0.0f);
     if (!options.play.empty() && !ThoughtlessPlayer::parse(options.play, single))

@@ -10,6 +10,7 @@
 // (tools/headless/PlayProcess.h), so it ends here as it did in the sweep.
 // One level's players alone: --gtest_filter='*Thoughtless*trial4_still*'.
 
+#include "tools/headless/LeanTable.h"
 #include "tools/headless/PlayProcess.h"
 #include "tools/headless/SweepRules.h"
 #include "tools/headless/ThoughtlessPlayer.h"
@@ -19,13 +20,16 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <ostream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
+
+namespace headless
+{
+void PrintTo(const LeanPlay& play, std::ostream* os) { *os << play.level << " with " << play.player; }
+} // namespace headless
 
 namespace
 {
@@ -35,49 +39,12 @@ using headless::ThoughtlessPlayer;
 const std::string kDataDir = std::string(QUENMERE_BINARY_DIR) + "/data";
 const std::string kSweep = std::string(QUENMERE_BINARY_DIR) + "/tools/levelsweep";
 const std::string kTable = std::string(QUENMERE_SOURCE_DIR) + "/tests/data/ThoughtlessPlayers.txt";
-const char* const kShippedLevels[] = {"testLevel",    "trial2_sieve", "trial3_steamworks",
-                                      "trial4_still", "trial5_fans",  "trial6_foundry"};
 
-struct Play
+using Play = headless::LeanPlay;
+
+const headless::LeanTable& table()
 {
-    std::string level;
-    std::string player; // as ThoughtlessPlayer::parse reads it
-    int line = 0;
-};
-
-void PrintTo(const Play& play, std::ostream* os) { *os << play.level << " with " << play.player; }
-
-// The table's plays, and what is wrong with its lines: a line is a level, a
-// player and an optional comment after '#'.
-struct Table
-{
-    std::vector<Play> plays;
-    std::vector<std::string> faults;
-};
-
-const Table& table()
-{
-    static const Table read = [] {
-        Table t;
-        std::ifstream in(kTable);
-        if (!in)
-            t.faults.push_back("cannot read " + kTable);
-        std::string line;
-        for (int number = 1; std::getline(in, line); ++number)
-        {
-            std::istringstream words(line.substr(0, line.find('#')));
-            Play play{"", "", number};
-            std::string more;
-            if (!(words >> play.level))
-                continue;
-            ThoughtlessPlayer player = ThoughtlessPlayer::constant(0.0f);
-            if (!(words >> play.player) || (words >> more) || !ThoughtlessPlayer::parse(play.player, player))
-                t.faults.push_back("line " + std::to_string(number) + " names no level and player: " + line);
-            else
-                t.plays.push_back(play);
-        }
-        return t;
-    }();
+    static const headless::LeanTable read = headless::readLeanTable(kTable);
     return read;
 }
 
@@ -85,22 +52,22 @@ const Table& table()
 // family, each player once.
 TEST(ThoughtlessPlayersTable, GivesEveryLevelTheClosestFewOfEveryFamily)
 {
-    const Table& t = table();
+    const headless::LeanTable& t = table();
     for (const std::string& fault : t.faults)
         ADD_FAILURE() << kTable << ": " << fault;
     std::map<std::string, std::map<std::string, unsigned>> perFamily;
     std::set<std::string> seen;
     for (const Play& play : t.plays)
     {
-        EXPECT_NE(std::find(std::begin(kShippedLevels), std::end(kShippedLevels), play.level),
-                  std::end(kShippedLevels))
+        const std::vector<std::string>& levels = headless::shippedLevels();
+        EXPECT_NE(std::find(levels.begin(), levels.end(), play.level), levels.end())
             << "line " << play.line << ": no shipped level " << play.level;
         EXPECT_TRUE(seen.insert(play.level + " " + play.player).second) << "line " << play.line << " again";
         ThoughtlessPlayer player = ThoughtlessPlayer::constant(0.0f);
         ThoughtlessPlayer::parse(play.player, player);
         ++perFamily[play.level][headless::familyOf(player).name];
     }
-    for (const char* level : kShippedLevels)
+    for (const std::string& level : headless::shippedLevels())
         for (const headless::Family& family : headless::families())
             EXPECT_EQ(perFamily[level][family.name], headless::kLeanPerFamily) << level << ", " << family.name;
 }

@@ -1,6 +1,7 @@
 // The thoughtless players of the level sweep and the lean test: their text
-// forms, their families and draws, the bounds a level is held to, and the
-// keyboard hand that turns the view through the game's own turning.
+// forms, their families and draws, the bounds a level is held to, the lean
+// test's table, and the keyboard hand that turns the view through the
+// game's own turning.
 
 #include "support/EnteredFolder.h"
 
@@ -8,6 +9,7 @@
 #include "game/Camera.h"
 #include "platform/VirtualKeys.h"
 #include "tools/headless/HeadlessGame.h"
+#include "tools/headless/LeanTable.h"
 #include "tools/headless/PlayProcess.h"
 #include "tools/headless/SweepRules.h"
 #include "tools/headless/ThoughtlessPlayer.h"
@@ -17,9 +19,11 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <set>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -272,6 +276,55 @@ TEST(PlayOutcome, ItsLineReadsBackBitForBit)
     for (const std::string& broken : {std::string(), line.substr(0, line.find(" areas")), line + " more", "won " + line,
                                       std::string("outcome won=2") + line.substr(line.find(" drops"))})
         EXPECT_FALSE(headless::readOutcomeLine(broken, back)) << broken;
+}
+
+// The sweep writes a level's lines of the lean table anew and leaves the
+// rest as it was; the test reads back what it wrote.
+TEST(LeanTable, ALevelsLinesAreWrittenAnewInTheirPlace)
+{
+    const std::string file = std::filesystem::temp_directory_path() / ("leantable-" + std::to_string(getpid()) + ".txt");
+    {
+        std::ofstream out(file);
+        out << "# the table\n"
+            << "\n"
+            << "trial2_sieve const:-40 # old\n"
+            << "# trial2_sieve: an old note\n"
+            << "trial2_sieve random:3\n"
+            << "trial4_still swing:40,16,left+keys   # stays\n";
+    }
+    const std::vector<std::string> sieve = {headless::leanNote("trial2_sieve", "a new note"),
+                                            headless::leanLine("trial2_sieve", "any:7+keys", "close"),
+                                            headless::leanLine("trial2_sieve", "switch:10,-40,45", "closer")};
+    ASSERT_TRUE(headless::replaceLeanLines(file, "trial2_sieve", sieve));
+    ASSERT_TRUE(headless::replaceLeanLines(file, "trial6_foundry", {headless::leanLine("trial6_foundry", "long:1", "")}));
+
+    const headless::LeanTable table = headless::readLeanTable(file);
+    EXPECT_TRUE(table.faults.empty());
+    std::vector<std::string> plays;
+    for (const headless::LeanPlay& play : table.plays)
+        plays.push_back(play.level + " " + play.player + " @" + std::to_string(play.line));
+    EXPECT_EQ(plays, (std::vector<std::string>{"trial2_sieve any:7+keys @4", "trial2_sieve switch:10,-40,45 @5",
+                                               "trial4_still swing:40,16,left+keys @6", "trial6_foundry long:1 @7"}));
+    std::ifstream in(file);
+    std::string first, second, third;
+    std::getline(in, first);
+    std::getline(in, second);
+    std::getline(in, third);
+    EXPECT_EQ(first, "# the table");
+    EXPECT_EQ(third, "# trial2_sieve: a new note");
+    std::filesystem::remove(file);
+}
+
+TEST(LeanTable, LinesThatNameNoPlayAreFaults)
+{
+    const std::string file = std::filesystem::temp_directory_path() / ("leantable-faults-" + std::to_string(getpid()) + ".txt");
+    std::ofstream(file) << "testLevel\ntestLevel const:-40 const:-30\ntestLevel sideways:3 # no such\n"
+                           "testLevel const:-40\n";
+    const headless::LeanTable table = headless::readLeanTable(file);
+    EXPECT_EQ(table.faults.size(), 3u);
+    EXPECT_EQ(table.plays.size(), 1u);
+    std::filesystem::remove(file);
+    EXPECT_EQ(headless::readLeanTable(file).faults.size(), 1u); // no file at all
 }
 
 // The keyboard hand turns the view through Camera::doTurning with the

@@ -5,9 +5,10 @@
 #include "fluid/ParticleGroupMover.h"
 #include "fluid/ParticleManager.h"
 #include "game/Camera.h"
-#include "game/TriggerManager.h"
 #include "game/Game.h"
 #include "game/GameRules.h"
+#include "game/TriggerFunctions.h"
+#include "game/TriggerManager.h"
 #include "level/SurfaceTypeManager.h"
 #include "menus/GameMenus.h"
 #include "platform/PlatformClock.h"
@@ -141,12 +142,14 @@ Vector2D HeadlessGame::waterCentre()
 
 unsigned HeadlessGame::areasSetOff()
 {
-    // Spikes are set off as readily on a wrong way as on the right one.
-    const int32_t kills[] = {701, 702};
     unsigned areas = 0;
     for (const Trigger& trigger : TriggerManager::triggers)
-        if (trigger.fireCount > 0 && std::find(std::begin(kills), std::end(kills), trigger.type) == std::end(kills))
+    {
+        // Spikes are set off as readily on a wrong way as on the right one.
+        const TriggerFunction does = trigger.triggerType->function;
+        if (trigger.fireCount > 0 && does != trigFuncParticleKill && does != trigFuncParticleKillRandom)
             ++areas;
+    }
     return areas;
 }
 

@@ -6,6 +6,13 @@
 namespace headless
 {
 
+const std::vector<std::string>& shippedLevels()
+{
+    static const std::vector<std::string> all = {"testLevel",    "trial2_sieve", "trial3_steamworks",
+                                                 "trial4_still", "trial5_fans",  "trial6_foundry"};
+    return all;
+}
+
 const std::vector<RandomHolds>& randomFamilies()
 {
     static const std::vector<RandomHolds> all = {

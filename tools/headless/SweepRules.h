@@ -21,6 +21,9 @@
 namespace headless
 {
 
+// The shipped levels, in the order they are played.
+const std::vector<std::string>& shippedLevels();
+
 // Every play runs at 16 ms frames (kSixtyHertz) until a win, until no water
 // is left, or for this much game time: the time score runs out at 480 s.
 constexpr float kLongestPlay = 480.0f;

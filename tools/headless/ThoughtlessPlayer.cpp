@@ -40,8 +40,6 @@ ThoughtlessPlayer ThoughtlessPlayer::swing(float amplitude, float period, bool s
     return p;
 }
 
-ThoughtlessPlayer ThoughtlessPlayer::random(uint32_t seed) { return random(randomFamilies().front(), seed); }
-
 ThoughtlessPlayer ThoughtlessPlayer::random(const RandomHolds& family, uint32_t seed)
 {
     ThoughtlessPlayer p;
@@ -107,7 +105,6 @@ uint32_t holdChoices(const RandomHolds& h)
 {
     return uint32_t(std::lround((h.longestHold - h.shortestHold) / h.holdStep)) + 1u;
 }
-
 
 } // namespace
 

@@ -61,8 +61,7 @@ public:
     static ThoughtlessPlayer constant(float angle);
     static ThoughtlessPlayer switching(float first, float second, float at);
     static ThoughtlessPlayer swing(float amplitude, float period, bool startsLeft);
-    // A player of a random family; the first form is of the family "random".
-    static ThoughtlessPlayer random(uint32_t seed);
+    // A player of a random family (SweepRules.h).
     static ThoughtlessPlayer random(const RandomHolds& family, uint32_t seed);
     // The same player, turning the other way.
     ThoughtlessPlayer turning(Turn how) const;
