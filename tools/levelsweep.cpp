@@ -47,11 +47,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <numeric>
 #include <poll.h>
 #include <sstream>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -222,7 +220,8 @@ void listWins(const std::vector<Play>& plays)
 // Prints the level's table; returns true when it keeps the bounds.
 bool report(const LevelToPlay& level, const Options& options, const std::vector<Play>& plays)
 {
-    std::printf("  %-12s %6s %5s %7s  %-46s %s\n", "family", "played", "won", "won>32", "best win", "verdict");
+    const std::string wonBeyond = "won>" + std::to_string(headless::kMostDropsKept);
+    std::printf("  %-12s %6s %5s %7s  %-46s %s\n", "family", "played", "won", wonBeyond.c_str(), "best win", "verdict");
     std::vector<std::string> faults;
     for (const Family* family : options.families)
     {
