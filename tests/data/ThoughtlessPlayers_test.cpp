@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <ostream>
@@ -88,6 +89,8 @@ TEST_P(ThoughtlessPlayerTest, DoesNotWinBeyondTheBounds)
     headless::Outcome outcome;
     ASSERT_TRUE(headless::playApart({kSweep, kDataDir, play.level, play.player}, outcome))
         << play.player << " on " << play.level << ": the play's process gave no outcome";
+    // As the sweep would have it, for comparing with its table.
+    std::printf("%s with %s: %s\n", play.level.c_str(), play.player.c_str(), headless::outcomeLine(outcome).c_str());
     if (!outcome.won)
     {
         // A play that stopped early with water left was no play at all.
