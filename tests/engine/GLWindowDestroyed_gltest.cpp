@@ -109,7 +109,7 @@ TEST_F(GLWindowDestroyedTest, ADestroyedWindowIsClosedAtTheNextPumpPass)
             }
             GLWindow::deviceContext->sync();
         }
-        EXPECT_TRUE(gltest::pumpUntil([] { return !GLWindow::exists(); }, 1000));
+        EXPECT_TRUE(gltest::pumpUntil([] { return !GLWindow::exists(); }));
         GLWindow::run();
         const std::string logged = testing::internal::GetCapturedStderr();
         EXPECT_EQ((std::vector<std::string>{"closed"}), listener.events);
