@@ -160,9 +160,9 @@ protected:
         ended = false;
     }
 
-    bool waitForWindow(const char* title, int timeoutMs = gltest::patienceMs)
+    bool waitForWindow(const char* title)
     {
-        return gltest::waitUntil([&] { return gltest::windowNamed(display, title) != 0; }, timeoutMs, 50);
+        return gltest::waitUntil([&] { return gltest::windowNamed(display, title) != 0; }, gltest::patienceMs, 50);
     }
 
     void typeKey(KeySym key)

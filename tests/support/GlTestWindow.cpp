@@ -98,9 +98,12 @@ bool playUntil(const std::function<bool()>& condition, int timeoutMs)
 void playFor(int milliseconds)
 {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    do
+    while (GLWindow::exists())
+    {
         playFrame();
-    while (std::chrono::steady_clock::now() < end && GLWindow::exists());
+        if (std::chrono::steady_clock::now() >= end)
+            break;
+    }
 }
 
 void typeKeysym(unsigned long keysym)

@@ -30,8 +30,9 @@ void pumpFor(int milliseconds);
 // or the time runs out; true when it held, false at once when the window is
 // gone.
 bool playUntil(const std::function<bool()>& condition, int timeoutMs = patienceMs);
-// The loop of Game::run for a while, at least one frame: for what should not
-// happen meanwhile, or for frames drawn after a change.
+// The loop of Game::run for a while, at least one frame while the window
+// exists: for what should not happen meanwhile, or for frames drawn after a
+// change.
 void playFor(int milliseconds);
 
 // Input through the X server, as a user would give it.
