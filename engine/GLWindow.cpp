@@ -934,11 +934,13 @@ void GLWindow::getExtensionList(std::list<std::string>& list)
 namespace
 {
 
-// The viewport is set here alone, where every frame begins to draw, from the
-// client size the window has: a resize by the player, by the window manager
-// or by a full-screen switch shows in the next frame, and a size asked for
-// that the window did not get is never drawn into. Answers the client size
-// (0 by 0 without a window); the viewport is at least one pixel.
+// The game's frames set their viewport here, where every frame begins to
+// draw, from the client size the window has: a resize by the player, by the
+// window manager or by a full-screen switch shows in the next frame, and a
+// size asked for that the window did not get is never drawn into. (The
+// loading screen draws in a context of its own and sets that context's
+// viewport itself.) Answers the client size (0 by 0 without a window); the
+// viewport is at least one pixel.
 void windowViewportToClient(int& width, int& height)
 {
     TRACE("windowViewportToClient");

@@ -20,6 +20,7 @@
 #include "game/Game.h"
 #include "game/GameRules.h"
 #include "game/SoundSourceManager.h"
+#include "game/TriggerFunctions.h"
 #include "game/TriggerManager.h"
 #include "level/Level.h"
 #include "menus/GameMenus.h"
@@ -162,7 +163,10 @@ float moverProgress(uint32_t id)
 // for at most maxSeconds of simulated time. The steps of one crossing (a
 // ferry, a lift, a grate) share a number: no drop may be lost over them, and
 // the tray or bucket that carried the water (the mover id `carrier`, 0 for
-// none) must hold no drop when the last of them is done.
+// none) must hold no drop when the last of them is done. A step that starts
+// at a decision point (a basin to hold, a ride to board, a fork, a freezer
+// or a heater to use or pass by) is marked kStopToThink: the water that
+// arrives there must be able to wait while the player looks.
 struct Step
 {
     const char* what;
@@ -171,7 +175,32 @@ struct Step
     float maxSeconds;
     int crossing = 0;
     uint32_t carrier = 0;
+    bool stopToThink = false;
 };
+
+constexpr bool kStopToThink = true;
+
+// How a player meets the decision points: straight on, as the script does,
+// or stopping at each with the tilt brought level for a while before going
+// on, having come there at the script's angle or at full tilt (the camera's
+// limit, its way).
+struct Pauses
+{
+    const char* label;
+    bool stopToThink;
+    bool arriveAtFullTilt;
+};
+
+const Pauses kNoPauses = {"no pauses", false, false};
+
+// A player who stops to think levels the tilt for this long at each decision
+// point; by its last two seconds the water's middle moves no farther than
+// this.
+constexpr float kThinkingTime = 10.0f;
+constexpr float kRestingDrift = 12.0f;
+// Water lost at a decision comes back at the flag before it; the camera's
+// glide there must not keep the player waiting.
+constexpr float kLongestGlideBack = 3.5f;
 
 // How a player's hand differs from the plan: every angle scaled, then moved.
 struct Hand
@@ -203,7 +232,8 @@ public:
 
     // Plays the plan at the given frame pace; returns the seconds of
     // simulated time used, or a negative number when a step ran out of time.
-    float play(const std::vector<Step>& plan, const FramePace& pace = kSixtyHertz, const Hand& hand = kScriptedHand)
+    float play(const std::vector<Step>& plan, const FramePace& pace = kSixtyHertz, const Hand& hand = kScriptedHand,
+               const Pauses& pauses = kNoPauses)
     {
         float total = 0.0f;
         game.restartPace();
@@ -222,11 +252,15 @@ public:
                 crossingKills = kills.size();
                 laggards = dropsLeftBehind();
             }
+            const bool beforeAStop = pauses.stopToThink && i + 1 < plan.size() && plan[i + 1].stopToThink;
+            float angle = step.angle * hand.scale + hand.offset;
+            if (beforeAStop && pauses.arriveAtFullTilt && step.angle != 0.0f)
+                angle = std::copysign(Camera::maxAngle, step.angle);
             float t = 0.0f;
             float traced = 0.0f;
             while (!step.done())
             {
-                Camera::angle = step.angle * hand.scale + hand.offset;
+                Camera::angle = angle;
                 Camera::angularVelocity = 0.0f;
                 t += frame(pace);
                 noteKills();
@@ -261,6 +295,8 @@ public:
                         << "drops left behind in the carrier " << step.carrier << " after '" << step.what << "'";
                 }
             }
+            if (beforeAStop)
+                total += stopToThink(plan[i + 1].what, pace);
             if (trace)
             {
                 std::printf("%-28s done at %6.2f s keeping %u drops", step.what, total, GameRules::getParticleCount());
@@ -275,6 +311,79 @@ public:
     }
 
     float frame(const FramePace& pace = kSixtyHertz) { return game.frame(pace); }
+
+    // The player stops before the decision `next`, brings the tilt level and
+    // looks for kThinkingTime: the water must lose no drop, come to rest and
+    // stay in view all the while. Returns the simulated seconds spent.
+    float stopToThink(const char* next, const FramePace& pace)
+    {
+        const std::size_t killedBefore = kills.size();
+        float t = 0.0f;
+        Vector2D settled = waterCentre();
+        float drift = 0.0f;
+        float outOfView = 0.0f;
+        while (t < kThinkingTime)
+        {
+            Camera::angle = 0.0f;
+            Camera::angularVelocity = 0.0f;
+            t += frame(pace);
+            noteKills();
+            // The view follows the water with a lag: it must have caught up
+            // after a few seconds, and the water must have stopped moving by
+            // the last two.
+            if (t > kThinkingTime - 2.0f)
+            {
+                const Vector2D c = waterCentre();
+                drift = std::max(drift, std::hypot(c.x - settled.x, c.y - settled.y));
+                outOfView = std::max(outOfView, farthestOutOfView());
+            }
+            else
+                settled = waterCentre();
+        }
+        EXPECT_EQ(kills.size() - killedBefore, 0u) << "drops lost while the tilt was level before '" << next << "'";
+        EXPECT_LE(drift, kRestingDrift) << "the water did not come to rest before '" << next << "'";
+        EXPECT_LE(outOfView, 0.0f) << "water out of view before '" << next << "'";
+        const float glideBack = glideSeconds(Camera::position, GameRules::checkPoint);
+        EXPECT_LE(glideBack, kLongestGlideBack)
+            << "water lost at the decision '" << next << "' would come back at a flag too far away";
+        if (trace)
+            std::printf("%-28s stopped to think at (%.0f,%.0f): drift %.1f, farthest out of view %.0f, "
+                        "glide back from a loss here %.1f s\n",
+                        next, waterCentre().x, waterCentre().y, drift, outOfView, glideBack);
+        return t;
+    }
+
+    // The seconds the camera's glide takes from `from` to water standing at
+    // `to`, as it glides at 60 Hz after all the water was lost.
+    static float glideSeconds(Vector2D from, Vector2D to)
+    {
+        const Vector2D saved = Camera::position;
+        Camera::position = from;
+        float t = 0.0f;
+        while (!Camera::moveToWaypoint(to.x, to.y, 1.0f / 60.0f) && t < 60.0f)
+            t += 1.0f / 60.0f;
+        Camera::position = saved;
+        return t;
+    }
+
+    // How far the drop or ice body farthest outside the view lies beyond its
+    // edge (0 or less when all the water is in view), with the view level.
+    static float farthestOutOfView()
+    {
+        const float halfW = Game::getViewAreaX() * Camera::zoom * 0.5f;
+        const float halfH = Game::getViewAreaY() * Camera::zoom * 0.5f;
+        const float cx = Camera::position.x + Camera::shakeOffset.x;
+        const float cy = Camera::position.y + Camera::shakeOffset.y;
+        float worst = -1e9f;
+        auto look = [&](const Vector2D& p) {
+            worst = std::max(worst, std::max(std::fabs(p.x - cx) - halfW, std::fabs(p.y - cy) - halfH));
+        };
+        for (const Particle& p : ParticleManager::particles)
+            look(p.position);
+        for (const ParticleGroup& g : ParticleGroupMover::particleGroups)
+            look(g.centre);
+        return worst;
+    }
 
     // Every drop and ice body the spikes or the crushers have killed so far,
     // in turn, by address: a record keeps its place until it is erased, and a
@@ -342,7 +451,7 @@ std::vector<Step> theLongTiltPlan()
         {"shelf 4 left", 30.0f, [] { return waterCentre().y > 480.0f; }, 40.0f},
         {"along the floor", -20.0f, [] { return centreRightOf(800.0f); }, 40.0f},
         {"over the step", -8.0f, [] { return waterCentre().y > 660.0f; }, 40.0f},
-        {"up into the basin", 30.0f, [] { return moverProgress(22) >= 570.0f; }, 40.0f},
+        {"up into the basin", 30.0f, [] { return moverProgress(22) >= 570.0f; }, 40.0f, 0, 0, kStopToThink},
         {"down into the bucket", -30.0f, [] { return moverProgress(22) <= 540.0f; }, 30.0f, 1, 22},
         {"ride the bucket", 0.0f, [] { return moverProgress(22) <= 0.0f; }, 25.0f, 1, 22},
         {"pour onto the ledge", -40.0f, [] { return centreRightOf(2000.0f); }, 40.0f, 1, 22},
@@ -351,7 +460,7 @@ std::vector<Step> theLongTiltPlan()
         {"shelf 3 right", -30.0f, [] { return waterCentre().y > 518.0f; }, 40.0f},
         {"shelf 4 left", 30.0f, [] { return waterCentre().y > 658.0f; }, 40.0f},
         {"over the step", -15.0f, [] { return centreRightOf(3160.0f); }, 40.0f},
-        {"hold at the foot of the step", 30.0f, [] { return moverProgress(23) >= 380.0f; }, 40.0f},
+        {"hold at the foot of the step", 30.0f, [] { return moverProgress(23) >= 380.0f; }, 40.0f, 0, 0, kStopToThink},
         {"down the slope and over the bridge", -30.0f, [] { return centreRightOf(3790.0f); }, 40.0f, 2, 0},
         {"into the whirlpool", -30.0f, [] { return GameRules::finished != 0; }, 60.0f},
     };
@@ -550,6 +659,7 @@ const FramePace kFramePaces[] = {
 // bytes of its parameters.
 void PrintTo(const ShippedLevel& level, std::ostream* os) { *os << level.name; }
 void PrintTo(const Hand& hand, std::ostream* os) { *os << hand.label; }
+void PrintTo(const Pauses& pauses, std::ostream* os) { *os << pauses.label; }
 
 // Each level played by its script at each frame pace must be won in one to
 // five minutes, keeping the water: the same play works on any screen.
@@ -671,6 +781,145 @@ INSTANTIATE_TEST_SUITE_P(ShippedLevels, ShippedLevelByHand,
                                             ::testing::ValuesIn(kPlayersHands)),
                          handTestName);
 #endif
+
+// A player stops at every decision point, brings the tilt level and looks
+// for ten seconds: the water waits there, in view and losing nothing, and
+// the level is still won, whether the water came there at the script's angle
+// or at full tilt; on a 60 Hz and on a 75 Hz screen.
+const Pauses kPlayersPauses[] = {
+    {"stopping to think", true, false},
+    {"stopping to think after arriving at full tilt", true, true},
+};
+
+class ShippedLevelWithPauses : public ShippedLevelTest,
+                               public ::testing::WithParamInterface<std::tuple<ShippedLevel, FramePace, Pauses>>
+{
+};
+
+TEST_P(ShippedLevelWithPauses, WaitsAtEveryDecisionAndIsStillWon)
+{
+    const ShippedLevel& level = std::get<0>(GetParam());
+    const FramePace& pace = std::get<1>(GetParam());
+    const Pauses& pauses = std::get<2>(GetParam());
+    const std::vector<Step> plan = level.plan();
+    ASSERT_GT(std::count_if(plan.begin(), plan.end(), [](const Step& s) { return s.stopToThink; }), 0)
+        << "a level without a decision";
+    Game::initialise(levelPath(level));
+    ASSERT_TRUE(Game::running);
+    ASSERT_GT(play(plan, pace, kScriptedHand, pauses), 0.0f);
+    ASSERT_TRUE(GameRules::finished) << "not won";
+    EXPECT_GE(GameRules::getParticleCount(), kWaterKept) << "water lost on the way";
+}
+
+std::string pausesTestName(const ::testing::TestParamInfo<std::tuple<ShippedLevel, FramePace, Pauses>>& info)
+{
+    return std::string(std::get<0>(info.param).name) + "_at_" + paceName(std::get<1>(info.param)) +
+           (std::get<2>(info.param).arriveAtFullTilt ? "_arriving_at_full_tilt" : "");
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ShippedLevelWithPauses);
+#else
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, ShippedLevelWithPauses,
+                         ::testing::Combine(::testing::ValuesIn(kShippedLevels),
+                                            ::testing::Values(kFramePaces[7], kFramePaces[4]),
+                                            ::testing::ValuesIn(kPlayersPauses)),
+                         pausesTestName);
+#endif
+
+// Before play the camera glides from the level's camera start to the water.
+// The glide is the player's first look at the level: for at least
+// kReadableOpening seconds it must show the level away from the water (more
+// than half a view's width from it) passing at under a view's width a
+// second, and it must be over within kLongestOpening.
+TEST_F(ShippedLevelTest, TheOpeningShowsTheWayAtAPaceAPlayerCanRead)
+{
+    constexpr float kReadableOpening = 3.0f;
+    constexpr float kLongestOpening = 12.0f;
+    constexpr float kFrame = 0.016f;
+    for (const ShippedLevel& shipped : kShippedLevels)
+    {
+        SCOPED_TRACE(shipped.name);
+        Game::initialise(levelPath(shipped));
+        ASSERT_TRUE(Game::running);
+        game.restartPace();
+        GameMenus::setCurrentMenu(0);
+        const float viewWidth = Game::getViewAreaX();
+        float readable = 0.0f;
+        float glide = 0.0f;
+        for (int f = 0; f < 20000 && Camera::state == 0; ++f)
+        {
+            const Vector2D before = Camera::position;
+            frame(kSixtyHertz);
+            glide += kFrame;
+            const Vector2D water = waterCentre();
+            const float moved = std::hypot(Camera::position.x - before.x, Camera::position.y - before.y);
+            const float away = std::hypot(Camera::position.x - water.x, Camera::position.y - water.y);
+            if (away > viewWidth * 0.5f && moved / kFrame < viewWidth)
+                readable += kFrame;
+        }
+        std::printf("%s: the opening glide takes %.1f s, %.1f s of it readable\n", shipped.name, glide, readable);
+        EXPECT_GE(readable, kReadableOpening);
+        EXPECT_LE(glide, kLongestOpening);
+        Game::shutdown();
+    }
+}
+
+// Water lost comes back at the last flag passed, and the view glides there.
+// A player still holding the tilt that lost it must not see it run straight
+// back into the trap: at every flag the water that comes back waits there for
+// a moment after the glide, held at full tilt either way.
+TEST_F(ShippedLevelTest, WaterThatComesBackAtAFlagWaitsThereAMomentAtAnyTilt)
+{
+    constexpr float kMoment = 3.0f;
+    for (const ShippedLevel& shipped : kShippedLevels)
+    {
+        Game::initialise(levelPath(shipped));
+        ASSERT_TRUE(Game::running);
+        const std::size_t flags = std::size_t(std::count_if(TriggerManager::triggers.begin(), TriggerManager::triggers.end(),
+                                                            [](const Trigger& t) { return t.type == 901; }));
+        EXPECT_GT(flags, 0u) << shipped.name << " has no flag";
+        for (std::size_t k = 0; k < flags; ++k)
+            for (float side : {-1.0f, 1.0f})
+            {
+                SCOPED_TRACE(std::string(shipped.name) + ", flag " + std::to_string(k + 1) +
+                             (side > 0.0f ? ", tilted left" : ", tilted right"));
+                Game::initialise(levelPath(shipped));
+                game.restartPace();
+                GameMenus::setCurrentMenu(0);
+                for (int f = 0; f < 20000 && Camera::state == 0; ++f)
+                    frame();
+                auto flag = TriggerManager::triggers.begin();
+                for (std::size_t seen = 0; flag->type != 901 || seen++ < k;)
+                    ++flag;
+                trigFuncCheckPoint(&*flag, nullptr, 0, 0.0f);
+                for (Particle& p : ParticleManager::particles)
+                    ParticleManager::killParticle(&p);
+                for (ParticleGroup& g : ParticleGroupMover::particleGroups)
+                    ParticleGroupMover::killGroup(&g);
+                auto hold = [&] {
+                    Camera::angle = side * Camera::maxAngle;
+                    Camera::angularVelocity = 0.0f;
+                    return frame();
+                };
+                for (int f = 0; f < 2000 && (HeadlessGame::drops() != 128u || Camera::state != 0); ++f)
+                    hold();
+                for (int f = 0; f < 20000 && Camera::state == 0; ++f)
+                    hold();
+                ASSERT_EQ(HeadlessGame::drops(), 128u) << "the water did not come back";
+                bool lost = false;
+                for (float t = 0.0f; t < kMoment && !lost;)
+                {
+                    t += hold();
+                    for (const Particle& p : ParticleManager::particles)
+                        lost = lost || p.killed;
+                    for (const ParticleGroup& g : ParticleGroupMover::particleGroups)
+                        lost = lost || g.killed;
+                }
+                EXPECT_FALSE(lost) << "water back at the flag is lost again within " << kMoment << " s";
+            }
+    }
+}
 
 TEST(ShippedLevelParameters, PrintAsTheLevelTheFrameLengthAndTheHand)
 {

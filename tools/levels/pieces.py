@@ -88,20 +88,23 @@ class L:
                     out.append(line.replace('target=%d ' % target, 'target=%d ' % s.gauges[target], 1))
         return out
 
-def plan(L, what, angle, kind, a=0, b=0, maxs=40, carrier=None, cont=False):
+def plan(L, what, angle, kind, a=0, b=0, maxs=40, carrier=None, cont=False, think=False):
     """One step of the scripted player: hold the angle until the condition
     (kind with a and b, see cond) holds, for at most maxs seconds of
     simulated time. Steps of one crossing (a ferry, a lift, a grate) share a
     number: no drop may be lost over them, and a carrier (the id of a tray
     or a bucket, 0 for none) must hold no drop at the end. carrier starts a
-    crossing; cont=True goes on with the one of the step before."""
+    crossing; cont=True goes on with the one of the step before. think=True
+    marks a step that starts at a decision point: the water that arrives
+    there, at any tilt, must rest in view without loss while the player
+    levels the tilt and looks (the test stops there for ten seconds)."""
     crossing = 0
     if cont:
         crossing, carrier = L.plan[-1][6], L.plan[-1][7]
     elif carrier is not None:
         L.crossings += 1
         crossing = L.crossings
-    L.plan.append((what, angle, kind, a, b, maxs, crossing, carrier or 0))
+    L.plan.append((what, angle, kind, a, b, maxs, crossing, carrier or 0, think))
 def zigzag(L, x, y, n, width, mats, spacing=140, first=True, label='shelf'):
     """n shelves alternating right/left inside walls; exits right along the bottom floor."""
     L.c('--- %d shelves, tilted right and left in turn ---' % n)
@@ -382,8 +385,10 @@ def write(L, name):
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..')
     with open(os.path.join(root, 'data', 'maps', name + '.txt'), 'w') as f:
         f.write(L.text())
-    for (what, angle, kind, a, b, maxs, crossing, carrier) in L.plan:
-        extra = ', %d, %d' % (crossing, carrier) if crossing else ''
+    for (what, angle, kind, a, b, maxs, crossing, carrier, think) in L.plan:
+        extra = ', %d, %d' % (crossing, carrier) if crossing or think else ''
+        if think:
+            extra += ', kStopToThink'
         print('        {"%s", %.1ff, [] { return %s; }, %.1ff%s},' % (what, angle, cond(kind, a, b), maxs, extra))
 
 # ---- pieces that mirror: s = 1 builds as written, s = -1 the other way round
