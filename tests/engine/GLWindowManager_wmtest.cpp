@@ -169,9 +169,9 @@ TEST_F(GLWindowManagerTest, EveryAnswerIsTheServersInAFrame)
     const int screenW = GLWindow::getScreenWidth();
     const int screenH = GLWindow::getScreenHeight();
     gltest::movePointerTo(screenW / 2 + 20, screenH / 2 + 10);
-    gltest::pumpFor(50);
     {
         SCOPED_TRACE("as the manager placed it");
+        EXPECT_TRUE(gameCaughtUp());
         expectGameSeesTheServer();
     }
 

@@ -17,8 +17,9 @@ namespace gltest
 extern const char* const gameTitle;
 
 // A connection (a Display*) to the test's X server, which when busy can
-// refuse one for a moment; null when there is none in time. X errors on it
-// (a window that went meanwhile) are ignored from then on.
+// refuse one for a moment; null when there is none in time. From then on X
+// errors (about a window that went meanwhile) are ignored: Xlib has one
+// handler for the whole process.
 void* connectToServer(int timeoutMs = patienceMs);
 
 // Every `spacing`th pixel of every `spacing`th row of a window, RGB as
