@@ -78,8 +78,8 @@ protected:
         ASSERT_TRUE(avitest::writeAvi(folder.file("vid/intro.avi"), clip));
     }
 
-    // Runs `action` on a helper thread once the window shows the video's
-    // orange, as the server shows it to the helper's own connection, while
+    // Runs `action` on a second thread once the window shows the video's
+    // orange, as the server shows it to that thread's own connection, while
     // the intro's loop runs on this one; notes whether the music was playing
     // by then.
     void onceOrangeShows(std::function<void()> action)
