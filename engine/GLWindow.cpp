@@ -47,6 +47,9 @@ enum class Foreground
 };
 Foreground foreground = Foreground::Held;
 
+// Keys held without a window (setHeldKeySource), or null for the window's.
+bool (*heldKeySource)(unsigned key) = nullptr;
+
 // Double clicks: the second press of a quick pair is a message of its own
 // that the listener never sees (press, release, release), as the game was
 // written for. A pair is two presses of one button within 500 ms and 4 by 4
@@ -722,7 +725,15 @@ bool GLWindow::keyboardKeyPressed(unsigned key)
 bool GLWindow::keyHeldByEvents(unsigned key)
 {
     TRACE("GLWindow::keyHeldByEvents");
+    if (heldKeySource)
+        return heldKeySource(key);
     return exists() && platformWindow->keyHeldByEvents(key);
+}
+
+void GLWindow::setHeldKeySource(bool (*source)(unsigned key))
+{
+    TRACE("GLWindow::setHeldKeySource");
+    heldKeySource = source;
 }
 
 bool GLWindow::hasFocusByEvents()

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -19,12 +18,12 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "support/EnteredFolder.h"
 #include "support/GlTestWindow.h"
+#include "support/ProgramWatch.h"
 #include "support/ServerView.h"
 #include "engine/GLWindow.h"
 #include "engine/SplashScreen.h"
@@ -129,7 +128,7 @@ TEST_F(GLWindowDestroyedTest, ADestroyedWindowIsClosedAtTheNextPumpPass)
             }
             GLWindow::deviceContext->sync();
         }
-        EXPECT_TRUE(gltest::pumpUntil([] { return !GLWindow::exists(); }, 1000));
+        EXPECT_TRUE(gltest::pumpUntil([] { return !GLWindow::exists(); }));
         GLWindow::run();
         const std::string logged = testing::internal::GetCapturedStderr();
         EXPECT_EQ((std::vector<std::string>{"closed"}), listener.events);
@@ -266,8 +265,6 @@ TEST_F(GLWindowDestroyedTest, AnErrorThatRepeatsIsToldAFewTimes)
 namespace
 {
 
-const char* const gameTitle = "Quenmere: Version 1.00";
-
 // The real game, its window destroyed from a connection of the test's own.
 class DestroyedGameTest : public ::testing::Test
 {
@@ -323,70 +320,22 @@ protected:
         }
     }
 
-    Window gameWindow(int timeoutMs)
+    Window gameWindow()
     {
-        for (int waited = 0; waited < timeoutMs; waited += 20)
-        {
-            if (Window found = gltest::windowNamed(display, gameTitle))
-                return found;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return 0;
-    }
-
-    // The main menu stands still over the loaded level, while the loading
-    // screen before it moves and the window starts black.
-    bool mainMenuShown(Window window, int timeoutMs)
-    {
-        // The window may not be viewable yet, and Xlib's own handler would
-        // end the test at the first refused XGetImage.
-        struct QuietErrors
-        {
-            static int ignore(Display*, XErrorEvent*) { return 0; }
-            XErrorHandler previous = XSetErrorHandler(ignore);
-            ~QuietErrors() { XSetErrorHandler(previous); }
-        } quiet;
-        auto picture = [&]() {
-            std::vector<unsigned long> pixels;
-            XWindowAttributes attributes;
-            if (!XGetWindowAttributes(display, window, &attributes))
-                return pixels;
-            XImage* image =
-                XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
-            if (!image)
-                return pixels;
-            for (int y = 0; y < attributes.height; y += 8)
-                for (int x = 0; x < attributes.width; x += 8)
-                    pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
-            XDestroyImage(image);
-            return pixels;
-        };
-        for (int waited = 0; waited < timeoutMs; waited += 250)
-        {
-            const std::vector<unsigned long> before = picture();
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
-            const std::vector<unsigned long> after = picture();
-            if (before.empty() || before.size() != after.size())
-                continue;
-            size_t black = 0;
-            size_t changed = 0;
-            for (size_t i = 0; i < after.size(); ++i)
-            {
-                black += after[i] == 0 ? 1 : 0;
-                changed += after[i] != before[i] ? 1 : 0;
-            }
-            if (black < after.size() / 2 && changed < after.size() / 100)
-                return true;
-        }
-        return false;
+        Window found = 0;
+        gltest::waitUntil([&] {
+            found = gltest::windowNamed(display, gltest::gameTitle);
+            return found != 0;
+        });
+        return found;
     }
 
     // Destroys the game's window from this connection once the main menu
     // shows; false when the window or the menu did not show in time.
     bool destroyAtTheMainMenu()
     {
-        const Window window = gameWindow(60000);
-        if (window == 0 || !mainMenuShown(window, 60000))
+        const Window window = gameWindow();
+        if (window == 0 || !gltest::mainMenuShown(display))
             return false;
         XDestroyWindow(display, window);
         XSync(display, False);
@@ -394,19 +343,12 @@ protected:
     }
 
     // The game's exit code, -1 when it did not end in time.
-    int exitCode(int timeoutMs)
+    int exitCode()
     {
-        for (int waited = 0; waited <= timeoutMs; waited += 10)
-        {
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid)
-            {
-                pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return -1;
+        int code = -1;
+        if (gltest::childEnded(pid, code))
+            pid = -1;
+        return code;
     }
 
     std::string errors()
@@ -429,7 +371,7 @@ TEST_F(DestroyedGameTest, AtTheMainMenuTheGameEndsAndSaves)
 {
     start();
     ASSERT_TRUE(destroyAtTheMainMenu());
-    EXPECT_EQ(0, exitCode(20000)) << errors();
+    EXPECT_EQ(0, exitCode()) << errors();
     EXPECT_TRUE(fileExists(folder + "/sav/scores.sav")) << "the scores were not saved";
     EXPECT_EQ(0, lineCount(errors(), "X error")) << errors();
 }
@@ -443,7 +385,7 @@ TEST_F(DestroyedGameTest, KnownGoneFromItsErrorsAloneTheGameEndsAndSaves)
     ASSERT_TRUE(fileExists(withoutDestroyNotify));
     start(withoutDestroyNotify);
     ASSERT_TRUE(destroyAtTheMainMenu());
-    EXPECT_EQ(0, exitCode(20000)) << errors();
+    EXPECT_EQ(0, exitCode()) << errors();
     EXPECT_TRUE(fileExists(folder + "/sav/scores.sav")) << "the scores were not saved";
     EXPECT_EQ(0, lineCount(errors(), "X error")) << errors();
 }
@@ -453,11 +395,11 @@ TEST_F(DestroyedGameTest, KnownGoneFromItsErrorsAloneTheGameEndsAndSaves)
 TEST_F(DestroyedGameTest, WhileTheFirstLevelLoadsTheGameEndsAndSaves)
 {
     start();
-    const Window window = gameWindow(60000);
+    const Window window = gameWindow();
     ASSERT_NE(window, 0u);
     XDestroyWindow(display, window);
     XSync(display, False);
-    EXPECT_EQ(0, exitCode(20000)) << errors();
+    EXPECT_EQ(0, exitCode()) << errors();
     EXPECT_TRUE(fileExists(folder + "/sav/scores.sav")) << "the scores were not saved";
     EXPECT_EQ(0, lineCount(errors(), "X error")) << errors();
 }
