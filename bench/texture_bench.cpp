@@ -133,7 +133,7 @@ Bytes largePng()
 
 // A baseline 1024 by 1024 YCbCr frame with 2 MB of entropy-coded data (its
 // 0xFF bytes stuffed, a restart marker every 4 KB): what the walk passes
-// over byte by byte.
+// over to find the markers.
 Bytes largeJpeg()
 {
     Bytes file{0xFF, 0xD8};
@@ -197,8 +197,10 @@ Bytes largeRunLengthTga()
     return imagetest::tgaFile(1024, 1024, 10, 24, 0x20, 0, 0, body);
 }
 
-void walkBench(benchmark::State& state, const Bytes& file, bool tgaName)
+// The walk over the file `make` gives, under a name ending in ".TGA" or not.
+void BM_ImageWalk(benchmark::State& state, Bytes (*make)(), bool tgaName)
 {
+    const Bytes file = make();
     if (!GLImageWalk::walk(file.data(), file.size(), tgaName, 8192).accepted)
     {
         state.SkipWithError("the walk refuses the file");
@@ -211,36 +213,11 @@ void walkBench(benchmark::State& state, const Bytes& file, bool tgaName)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
 }
-
-void BM_ImageWalkPng(benchmark::State& state)
-{
-    walkBench(state, largePng(), false);
-}
-BENCHMARK(BM_ImageWalkPng);
-
-void BM_ImageWalkJpeg(benchmark::State& state)
-{
-    walkBench(state, largeJpeg(), false);
-}
-BENCHMARK(BM_ImageWalkJpeg);
-
-void BM_ImageWalkGif(benchmark::State& state)
-{
-    walkBench(state, largeGif(), false);
-}
-BENCHMARK(BM_ImageWalkGif);
-
-void BM_ImageWalkRunLengthBmp(benchmark::State& state)
-{
-    walkBench(state, largeRunLengthBmp(), false);
-}
-BENCHMARK(BM_ImageWalkRunLengthBmp);
-
-void BM_ImageWalkRunLengthTga(benchmark::State& state)
-{
-    walkBench(state, largeRunLengthTga(), true);
-}
-BENCHMARK(BM_ImageWalkRunLengthTga);
+BENCHMARK_CAPTURE(BM_ImageWalk, Png, largePng, false);
+BENCHMARK_CAPTURE(BM_ImageWalk, Jpeg, largeJpeg, false);
+BENCHMARK_CAPTURE(BM_ImageWalk, Gif, largeGif, false);
+BENCHMARK_CAPTURE(BM_ImageWalk, RunLengthBmp, largeRunLengthBmp, false);
+BENCHMARK_CAPTURE(BM_ImageWalk, RunLengthTga, largeRunLengthTga, true);
 
 void BM_TextureHandleCopy(benchmark::State& state)
 {

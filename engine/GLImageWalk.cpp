@@ -728,8 +728,7 @@ Result gifWalk(ByteCursor& in, uint32_t maxSize)
 
 const uint8_t bmpSignature[] = {'B', 'M'};
 
-const uint32_t bmpFileHeaderSize = 14;
-// Sizes of the header after the file header: OS/2's, and Windows' of each
+// Sizes of the header after the 14-byte file header: OS/2's, and Windows' of each
 // version (BITMAPINFOHEADER, then V2 to V5).
 const uint32_t bmpOs2HeaderSize = 12;
 const uint32_t bmpInfoHeaderSize = 40;
@@ -737,6 +736,13 @@ const uint32_t bmpV2HeaderSize = 52;
 const uint32_t bmpV3HeaderSize = 56;
 const uint32_t bmpV4HeaderSize = 108;
 const uint32_t bmpV5HeaderSize = 124;
+
+// Widths of the fields the decoder does not use: the file's size and two
+// reserved words in the file header; a Windows or OS/2 header's colour
+// planes; a Windows header's image byte count and resolution across and down.
+const uint64_t bmpFileSizeAndReservedBytes = 8;
+const uint64_t bmpPlanesBytes = 2;
+const uint64_t bmpImageBytesAndResolutionBytes = 12;
 
 // Compression methods.
 const uint32_t bmpRunLength8 = 1;
@@ -801,18 +807,18 @@ Result bmpWalk(ByteCursor& in, uint32_t maxSize)
 {
     TRACE("bmpWalk");
     const GLImageWalk::Format bmp = GLImageWalk::Bmp;
-    // The file header: the file's size and two reserved words, which the
-    // decoder does not use, and where the pixels start; then the next
-    // header's size.
+    // The file header, which ends with where the pixels start; then the
+    // next header's size.
     uint32_t pixelOffset = 0;
     uint32_t headerSize = 0;
-    if (!(in.skip(8) && in.le32(pixelOffset) && in.le32(headerSize)))
+    if (!(in.skip(bmpFileSizeAndReservedBytes) && in.le32(pixelOffset) && in.le32(headerSize)))
         return imageRefused(bmp, "cut inside its header");
     const bool os2 = headerSize == bmpOs2HeaderSize;
     if (!os2 && headerSize != bmpInfoHeaderSize && headerSize != bmpV2HeaderSize && headerSize != bmpV3HeaderSize &&
         headerSize != bmpV4HeaderSize && headerSize != bmpV5HeaderSize)
         return imageRefused(bmp, "a header of " + imageNumber(headerSize) + " bytes");
-    // The fields read are at its start; the cursor passes the whole header.
+    // The fields read are at its start; the cursor passes the whole header,
+    // whose size counts its own four bytes.
     ByteCursor fields = in;
     bool whole = in.skip(headerSize - sizeof headerSize);
     int64_t width, height;
@@ -821,16 +827,15 @@ Result bmpWalk(ByteCursor& in, uint32_t maxSize)
     if (os2)
     {
         uint16_t w = 0, h = 0;
-        whole = whole && fields.le16(w) && fields.le16(h) && fields.skip(2) && fields.le16(depth);   // planes
+        whole = whole && fields.le16(w) && fields.le16(h) && fields.skip(bmpPlanesBytes) && fields.le16(depth);
         width = w;
         height = h;
     }
     else
     {
-        // Then the image's byte count and resolution.
         uint32_t w = 0, h = 0;
-        whole = whole && fields.le32(w) && fields.le32(h) && fields.skip(2) && fields.le16(depth) &&
-                fields.le32(compression) && fields.skip(12) && fields.le32(colours);
+        whole = whole && fields.le32(w) && fields.le32(h) && fields.skip(bmpPlanesBytes) && fields.le16(depth) &&
+                fields.le32(compression) && fields.skip(bmpImageBytesAndResolutionBytes) && fields.le32(colours);
         width = int32_t(w);
         height = int32_t(h);
     }
