@@ -227,7 +227,7 @@ std::string pngCrcProblem(const uint8_t* type, uint32_t length, uint32_t crc)
     return "a damaged " + pngTypeName(type) + " chunk (its CRC does not match)";
 }
 
-Result pngWalk(ByteCursor& in, uint32_t maxSize)
+Result pngWalk(ByteCursor in, uint32_t maxSize)
 {
     TRACE("pngWalk");
     const GLImageWalk::Format png = GLImageWalk::Png;
@@ -559,7 +559,7 @@ std::string jpegScanProblem(ByteCursor& segment, ByteCursor& in, JpegFrame& fram
     return "";
 }
 
-Result jpegWalk(ByteCursor& in, uint32_t maxSize)
+Result jpegWalk(ByteCursor in, uint32_t maxSize)
 {
     TRACE("jpegWalk");
     const GLImageWalk::Format jpeg = GLImageWalk::Jpeg;
@@ -673,7 +673,7 @@ bool gifSubBlocks(ByteCursor& in, uint64_t& dataBytes)
     }
 }
 
-Result gifWalk(ByteCursor& in, uint32_t maxSize)
+Result gifWalk(ByteCursor in, uint32_t maxSize)
 {
     TRACE("gifWalk");
     const GLImageWalk::Format gif = GLImageWalk::Gif;
@@ -754,7 +754,7 @@ const uint32_t bmpBitFields = 3;
 // depth, in a line of one byte a pixel, as wide as the picture rounded up to
 // four: a run may pass the row's end up to there (writers pad rows so), and
 // the decoder drops those pixels; one further would land in the row below.
-std::string bmpRunLengthProblem(ByteCursor& in, uint32_t width, uint32_t height, bool fourBits)
+std::string bmpRunLengthProblem(ByteCursor in, uint32_t width, uint32_t height, bool fourBits)
 {
     TRACE("bmpRunLengthProblem");
     const uint64_t lineEnd = (uint64_t(width) + 3) / 4 * 4;
@@ -803,7 +803,7 @@ std::string bmpRunLengthProblem(ByteCursor& in, uint32_t width, uint32_t height,
     }
 }
 
-Result bmpWalk(ByteCursor& in, uint32_t maxSize)
+Result bmpWalk(ByteCursor in, uint32_t maxSize)
 {
     TRACE("bmpWalk");
     const GLImageWalk::Format bmp = GLImageWalk::Bmp;
@@ -894,7 +894,7 @@ Result bmpWalk(ByteCursor& in, uint32_t maxSize)
 
 // ------------------------------------------------------------------ TGA
 
-Result tgaWalk(ByteCursor& in, uint32_t maxSize)
+Result tgaWalk(ByteCursor in, uint32_t maxSize)
 {
     TRACE("tgaWalk");
     const GLImageWalk::Format tga = GLImageWalk::Tga;
