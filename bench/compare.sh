@@ -13,6 +13,8 @@
 # ROUNDS         runs of each side (default 5)
 # FILTER         Google Benchmark filter (default: the step, level and load
 #                benchmarks named below)
+# PROGRAMS       (environment) the benchmark programs to build and run, e.g.
+#                PROGRAMS=texture_bench (default: those named below)
 #
 # The camera's input and the whole frame's benchmarks need an X display; they
 # run when DISPLAY is set, e.g. under
@@ -27,8 +29,8 @@ base=$(cd "${1:?usage: bench/compare.sh BASE_CHECKOUT [ROUNDS] [FILTER]}" && pwd
 rounds=${2:-5}
 filter=${3:-'BM_FluidStep(Falling|SettledPool)/(128|2048)$|BM_ShippedLevelSimulation|BM_LoadLevel5000Edges|BM_CameraInputPerUpdate|BM_GameFrame/800/600'}
 jobs=${JOBS:-4}
-programs="fluid_bench level_bench shipped_levels_bench"
-if [ -n "${DISPLAY:-}" ]; then
+programs=${PROGRAMS:-"fluid_bench level_bench shipped_levels_bench"}
+if [ -z "${PROGRAMS:-}" ] && [ -n "${DISPLAY:-}" ]; then
     programs="$programs camera_input_bench frame_bench"
 fi
 

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/ByteCursor.h"
 #include "engine/CallTrace.h"
+#include "engine/TgaHeader.h"
 
 namespace
 {
@@ -46,26 +48,6 @@ std::string imageHexByte(uint8_t value)
     return text;
 }
 
-uint32_t imageBigEndian16(const uint8_t* p)
-{
-    return (uint32_t(p[0]) << 8) | uint32_t(p[1]);
-}
-
-uint32_t imageBigEndian32(const uint8_t* p)
-{
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
-
-uint32_t imageLittleEndian16(const uint8_t* p)
-{
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8);
-}
-
-uint32_t imageLittleEndian32(const uint8_t* p)
-{
-    return imageLittleEndian16(p) | (imageLittleEndian16(p + 2) << 16);
-}
-
 // The refusal for a picture of no pixels or more than maxSize a side, or ""
 // for a size the decoders may allocate.
 std::string imageSizeProblem(uint64_t width, uint64_t height, uint32_t maxSize)
@@ -80,6 +62,39 @@ std::string imageSizeProblem(uint64_t width, uint64_t height, uint32_t maxSize)
 }
 
 // ------------------------------------------------------------------ PNG
+
+const uint8_t pngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+const char pngHeader[] = "IHDR";
+const char pngPalette[] = "PLTE";
+const char pngImageData[] = "IDAT";
+const char pngEnd[] = "IEND";
+const char pngCompressedText[] = "zTXt";
+const char pngInternationalText[] = "iTXt";
+const char pngColourProfile[] = "iCCP";
+
+const uint32_t pngHeaderLength = 13;
+const uint32_t pngLongestChunk = 0x7FFFFFFF;
+
+// Colour types.
+const uint8_t pngGrey = 0;
+const uint8_t pngColour = 2;
+const uint8_t pngIndexed = 3;
+const uint8_t pngGreyAlpha = 4;
+const uint8_t pngColourAlpha = 6;
+
+const uint8_t pngAdam7 = 1;
+
+bool pngChunkIs(const uint8_t* type, const char (&name)[5])
+{
+    return std::memcmp(type, name, 4) == 0;
+}
+
+std::string pngTypeName(const uint8_t* type)
+{
+    TRACE("pngTypeName");
+    return std::string(reinterpret_cast<const char*>(type), 4);
+}
 
 // Counts what a zlib stream inflates to without keeping it. The stream is
 // fed in pieces (one per chunk); `produced` grows by what each piece gives,
@@ -171,57 +186,68 @@ uint64_t pngRawBytes(uint64_t width, uint64_t height, uint32_t bitsPerPixel, boo
     return total;
 }
 
-// Where the zlib stream of a zTXt, iTXt or iCCP chunk starts in its
-// payload, or -1 when the chunk holds none (an iTXt stored plainly) or is
-// malformed.
-long pngCompressedStart(const char* type, const uint8_t* payload, size_t length)
+// The zlib stream in the payload of a zTXt, iTXt or iCCP chunk: false when
+// the chunk is malformed; `stream` stays null for an iTXt stored plainly.
+bool pngCompressedStream(const uint8_t* type, const uint8_t* payload, uint32_t length, const uint8_t*& stream,
+                         size_t& streamLength)
 {
-    TRACE("pngCompressedStart");
-    const uint8_t* keywordEnd = static_cast<const uint8_t*>(std::memchr(payload, 0, length));
-    if (!keywordEnd)
-        return -2;
-    size_t pos = size_t(keywordEnd - payload) + 1;
-    if (std::memcmp(type, "iTXt", 4) != 0)
-        return pos + 1 <= length ? long(pos + 1) : -2;   // the method byte
-    if (length - pos < 2)
-        return -2;
-    const bool compressed = payload[pos] != 0;
-    pos += 2;
-    // Language tag and translated keyword.
-    for (int field = 0; field < 2; ++field)
+    TRACE("pngCompressedStream");
+    ByteCursor in(payload, length);
+    stream = nullptr;
+    if (!in.skipPast(0))   // the keyword
+        return false;
+    if (pngChunkIs(type, pngInternationalText))
     {
-        const uint8_t* end = static_cast<const uint8_t*>(std::memchr(payload + pos, 0, length - pos));
-        if (!end)
-            return -2;
-        pos = size_t(end - payload) + 1;
+        // The compression flag and method, the language tag and the
+        // translated keyword.
+        uint8_t compressed = 0;
+        if (!(in.u8(compressed) && in.skip(1) && in.skipPast(0) && in.skipPast(0)))
+            return false;
+        if (!compressed)
+            return true;
     }
-    return compressed ? long(pos) : -1;
+    else if (!in.skip(1))   // the compression method
+    {
+        return false;
+    }
+    stream = in.ahead();
+    streamLength = in.remaining();
+    return true;
 }
 
 // The refusal for a chunk whose CRC, after its type and payload, is not
 // theirs, or "". libpng refuses a critical chunk so damaged and drops an
 // ancillary one; either way the file is not what was written.
-std::string pngCrcProblem(const uint8_t* type, uint32_t length)
+std::string pngCrcProblem(const uint8_t* type, uint32_t length, uint32_t crc)
 {
     TRACE("pngCrcProblem");
-    if (crc32(0, type, 4 + length) == imageBigEndian32(type + 4 + length))
+    // The payload follows the type in the file.
+    if (crc32(0, type, 4 + length) == crc)
         return "";
-    return "a damaged " + std::string(reinterpret_cast<const char*>(type), 4) + " chunk (its CRC does not match)";
+    return "a damaged " + pngTypeName(type) + " chunk (its CRC does not match)";
 }
 
-Result pngWalk(const uint8_t* data, size_t size, uint32_t maxSize)
+Result pngWalk(ByteCursor in, uint32_t maxSize)
 {
     TRACE("pngWalk");
     const GLImageWalk::Format png = GLImageWalk::Png;
-    if (size < 8 + 25 || std::memcmp(data + 12, "IHDR", 4) != 0 || imageBigEndian32(data + 8) != 13)
+    uint32_t length = 0;
+    const uint8_t* type = nullptr;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint8_t depth = 0;
+    uint8_t colourType = 0;
+    uint8_t compression = 0;
+    uint8_t filter = 0;
+    uint8_t interlace = 0;
+    uint32_t crc = 0;
+    if (!(in.be32(length) && in.take(4, type) && pngChunkIs(type, pngHeader) &&
+          length == pngHeaderLength && in.be32(width) && in.be32(height) && in.u8(depth) && in.u8(colourType) &&
+          in.u8(compression) && in.u8(filter) && in.u8(interlace) && in.be32(crc)))
         return imageRefused(png, "no header chunk first");
-    std::string problem = pngCrcProblem(data + 12, 13);
+    std::string problem = pngCrcProblem(type, length, crc);
     if (!problem.empty())
         return imageRefused(png, problem);
-    const uint32_t width = imageBigEndian32(data + 16);
-    const uint32_t height = imageBigEndian32(data + 20);
-    const uint8_t depth = data[24];
-    const uint8_t colourType = data[25];
     problem = imageSizeProblem(width, height, maxSize);
     if (!problem.empty())
         return imageRefused(png, problem);
@@ -229,23 +255,23 @@ Result pngWalk(const uint8_t* data, size_t size, uint32_t maxSize)
     bool depthOk = false;
     switch (colourType)
     {
-    case 0:
+    case pngGrey:
         channels = 1;
         depthOk = depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
         break;
-    case 2:
+    case pngColour:
         channels = 3;
         depthOk = depth == 8 || depth == 16;
         break;
-    case 3:
+    case pngIndexed:
         channels = 1;
         depthOk = depth == 1 || depth == 2 || depth == 4 || depth == 8;
         break;
-    case 4:
+    case pngGreyAlpha:
         channels = 2;
         depthOk = depth == 8 || depth == 16;
         break;
-    case 6:
+    case pngColourAlpha:
         channels = 4;
         depthOk = depth == 8 || depth == 16;
         break;
@@ -254,39 +280,36 @@ Result pngWalk(const uint8_t* data, size_t size, uint32_t maxSize)
     }
     if (!depthOk)
         return imageRefused(png, "colour type " + imageNumber(colourType) + " of " + imageNumber(depth) + " bits");
-    if (data[26] != 0 || data[27] != 0 || data[28] > 1)
+    if (compression != 0 || filter != 0 || interlace > pngAdam7)
         return imageRefused(png, "an unknown compression, filter or interlace method");
-    const uint64_t rawBytes = pngRawBytes(width, height, depth * channels, data[28] == 1);
+    const uint64_t rawBytes = pngRawBytes(width, height, depth * channels, interlace == pngAdam7);
 
     InflateCounter image;
     uint64_t metadataBytes = 0;
     bool paletteSeen = false;
     bool imageSeen = false;
     bool imageOver = false;
-    size_t pos = 8 + 25;
     for (;;)
     {
-        if (size - pos < 12)
+        // A chunk is its length, type and CRC at the least.
+        const uint8_t* payload = nullptr;
+        if (!(in.be32(length) && in.take(4, type) && in.has(4)))
             return imageRefused(png, "ends before its IEND chunk");
-        const uint32_t length = imageBigEndian32(data + pos);
-        const char* type = reinterpret_cast<const char*>(data + pos + 4);
-        if (length > 0x7FFFFFFFu || size - pos - 12 < length)
+        if (length > pngLongestChunk || !(in.take(length, payload) && in.be32(crc)))
             return imageRefused(png, "a chunk runs past the end of the file");
         for (int i = 0; i < 4; ++i)
         {
-            const char c = type[i];
+            const uint8_t c = type[i];
             if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
                 return imageRefused(png, "a chunk type that is not four letters");
         }
-        problem = pngCrcProblem(data + pos + 4, length);
+        problem = pngCrcProblem(type, length, crc);
         if (!problem.empty())
             return imageRefused(png, problem);
-        const uint8_t* payload = data + pos + 8;
-        pos += 12 + size_t(length);
-        const bool isImageData = std::memcmp(type, "IDAT", 4) == 0;
+        const bool isImageData = pngChunkIs(type, pngImageData);
         if (imageSeen && !isImageData)
             imageOver = true;
-        if (std::memcmp(type, "IEND", 4) == 0)
+        if (pngChunkIs(type, pngEnd))
         {
             if (!imageSeen)
                 return imageRefused(png, "no image data");
@@ -303,7 +326,7 @@ Result pngWalk(const uint8_t* data, size_t size, uint32_t maxSize)
         {
             if (imageOver)
                 return imageRefused(png, "image data chunks apart");
-            if (colourType == 3 && !paletteSeen)
+            if (colourType == pngIndexed && !paletteSeen)
                 return imageRefused(png, "no palette before its image data");
             imageSeen = true;
             if (!image.feed(payload, length, rawBytes))
@@ -311,16 +334,16 @@ Result pngWalk(const uint8_t* data, size_t size, uint32_t maxSize)
                                                                    : "damaged compressed image data");
             continue;
         }
-        if (std::memcmp(type, "IHDR", 4) == 0)
+        if (pngChunkIs(type, pngHeader))
             return imageRefused(png, "a second header chunk");
-        if (std::memcmp(type, "PLTE", 4) == 0)
+        if (pngChunkIs(type, pngPalette))
         {
             if (paletteSeen || imageSeen)
                 return imageRefused(png, "a palette after its image data or twice");
-            if (colourType == 0 || colourType == 4)
+            if (colourType == pngGrey || colourType == pngGreyAlpha)
                 return imageRefused(png, "a palette in a grey image");
             const uint32_t entries = length / 3;
-            const uint32_t most = colourType == 3 ? (1u << depth) : 256u;
+            const uint32_t most = colourType == pngIndexed ? (1u << depth) : 256u;
             if (length % 3 != 0 || entries == 0 || entries > most)
                 return imageRefused(png, "a palette of " + imageNumber(length) + " bytes");
             paletteSeen = true;
@@ -330,18 +353,19 @@ Result pngWalk(const uint8_t* data, size_t size, uint32_t maxSize)
         // them; ancillary ones are skipped, but for the compressed text and
         // the colour profile, which it inflates.
         if (type[0] >= 'A' && type[0] <= 'Z')
-            return imageRefused(png, "an unknown critical chunk " + std::string(type, 4));
-        if (std::memcmp(type, "zTXt", 4) == 0 || std::memcmp(type, "iTXt", 4) == 0 ||
-            std::memcmp(type, "iCCP", 4) == 0)
+            return imageRefused(png, "an unknown critical chunk " + pngTypeName(type));
+        if (pngChunkIs(type, pngCompressedText) || pngChunkIs(type, pngInternationalText) ||
+            pngChunkIs(type, pngColourProfile))
         {
-            const long start = pngCompressedStart(type, payload, length);
-            if (start == -2)
-                return imageRefused(png, "a malformed " + std::string(type, 4) + " chunk");
-            if (start < 0)
+            const uint8_t* stream = nullptr;
+            size_t streamLength = 0;
+            if (!pngCompressedStream(type, payload, length, stream, streamLength))
+                return imageRefused(png, "a malformed " + pngTypeName(type) + " chunk");
+            if (!stream)
                 continue;
             InflateCounter text;
             const uint64_t budget = GLImageWalk::maxPngMetadataBytes - metadataBytes;
-            const bool withinBudget = text.feed(payload + start, length - size_t(start), budget);
+            const bool withinBudget = text.feed(stream, streamLength, budget);
             metadataBytes += text.produced;
             if (!withinBudget && text.produced > budget)
                 return imageRefused(png, "compressed text or colour profile chunks of more than " +
@@ -352,6 +376,40 @@ Result pngWalk(const uint8_t* data, size_t size, uint32_t maxSize)
 
 // ------------------------------------------------------------------ JPEG
 
+// Every marker is 0xFF and a code; more 0xFF bytes may stand before the code.
+const uint8_t jpegMarkerByte = 0xFF;
+const uint8_t jpegStartOfImage = 0xD8;
+const uint8_t jpegEndOfImage = 0xD9;
+const uint8_t jpegStartOfScan = 0xDA;
+// Frames that the walk and the decoder read: baseline, extended and
+// progressive Huffman coding.
+const uint8_t jpegBaselineFrame = 0xC0;
+const uint8_t jpegExtendedFrame = 0xC1;
+const uint8_t jpegProgressiveFrame = 0xC2;
+// The codes from 0xC0 to 0xCF start frames, but for these three.
+const uint8_t jpegFirstFrame = 0xC0;
+const uint8_t jpegLastFrame = 0xCF;
+const uint8_t jpegHuffmanTables = 0xC4;
+const uint8_t jpegReservedCode = 0xC8;
+const uint8_t jpegArithmeticConditioning = 0xCC;
+// Segments that hold no pixels.
+const uint8_t jpegQuantisationTables = 0xDB;
+const uint8_t jpegRestartInterval = 0xDD;
+const uint8_t jpegComment = 0xFE;
+const uint8_t jpegFirstApplication = 0xE0;
+const uint8_t jpegLastApplication = 0xEF;
+// Inside a scan's entropy-coded data: 0xFF 0x00 is a data byte 0xFF, and a
+// restart marker goes on with the scan.
+const uint8_t jpegStuffedZero = 0x00;
+const uint8_t jpegFirstRestart = 0xD0;
+const uint8_t jpegLastRestart = 0xD7;
+
+// The start-of-image marker and the first byte of the marker after it.
+const uint8_t jpegSignature[] = {jpegMarkerByte, jpegStartOfImage, jpegMarkerByte};
+
+const uint8_t jpegSamplePrecision = 8;
+const int jpegMostComponents = 4;
+
 struct JpegComponent
 {
     uint8_t id = 0;
@@ -361,260 +419,304 @@ struct JpegComponent
     bool dcCoded = false;
 };
 
-Result jpegWalk(const uint8_t* data, size_t size, uint32_t maxSize)
+struct JpegFrame
+{
+    bool seen = false;
+    bool progressive = false;
+    uint16_t width = 0;
+    uint16_t height = 0;
+    int componentCount = 0;
+    JpegComponent components[jpegMostComponents];
+};
+
+// Reads a frame header's segment into `frame`: the refusal, or "".
+std::string jpegFrameProblem(ByteCursor& in, JpegFrame& frame, uint32_t maxSize)
+{
+    TRACE("jpegFrameProblem");
+    uint8_t precision = 0;
+    uint8_t count = 0;
+    if (!(in.u8(precision) && in.be16(frame.height) && in.be16(frame.width) && in.u8(count)))
+        return "a frame header cut short";
+    if (precision != jpegSamplePrecision)
+        return "samples of " + imageNumber(precision) + " bits";
+    const std::string problem = imageSizeProblem(frame.width, frame.height, maxSize);
+    if (!problem.empty())
+        return problem;
+    if (count != 1 && count != 3 && count != 4)
+        return imageNumber(count) + " colour components";
+    frame.componentCount = count;
+    uint8_t sampling[jpegMostComponents] = {};
+    uint8_t table[jpegMostComponents] = {};
+    bool whole = true;
+    for (int c = 0; c < count; ++c)
+        whole = whole && in.u8(frame.components[c].id) && in.u8(sampling[c]) && in.u8(table[c]);
+    if (!whole || !in.atEnd())
+        return "a frame header of the wrong length";
+    uint32_t mostHorizontal = 1, mostVertical = 1;
+    for (int c = 0; c < count; ++c)
+    {
+        JpegComponent& component = frame.components[c];
+        component.horizontal = sampling[c] >> 4;
+        component.vertical = sampling[c] & 0x0F;
+        if (component.horizontal < 1 || component.horizontal > 4 || component.vertical < 1 ||
+            component.vertical > 4 || table[c] > 3)
+            return "a component's sampling or table out of range";
+        for (int other = 0; other < c; ++other)
+            if (frame.components[other].id == component.id)
+                return "two components of one id";
+        mostHorizontal = component.horizontal > mostHorizontal ? component.horizontal : mostHorizontal;
+        mostVertical = component.vertical > mostVertical ? component.vertical : mostVertical;
+    }
+    for (int c = 0; c < count; ++c)
+    {
+        JpegComponent& component = frame.components[c];
+        const uint64_t samplesWide = (uint64_t(frame.width) * component.horizontal + mostHorizontal - 1) / mostHorizontal;
+        const uint64_t samplesHigh = (uint64_t(frame.height) * component.vertical + mostVertical - 1) / mostVertical;
+        component.blocks = ((samplesWide + 7) / 8) * ((samplesHigh + 7) / 8);
+    }
+    return "";
+}
+
+// Reads a scan header's segment and passes the scan's entropy-coded data, up
+// to the 0xFF of the next marker that is not a restart: the refusal, or "".
+std::string jpegScanProblem(ByteCursor& segment, ByteCursor& in, JpegFrame& frame)
+{
+    TRACE("jpegScanProblem");
+    uint8_t count = 0;
+    if (!segment.u8(count))
+        return "a scan header cut short";
+    if (count < 1 || count > frame.componentCount)
+        return "a scan header of the wrong length";
+    uint8_t ids[jpegMostComponents] = {};
+    bool whole = true;
+    for (int s = 0; s < count; ++s)
+        whole = whole && segment.u8(ids[s]) && segment.skip(1);   // and its tables
+    uint8_t spectralStart = 0;
+    uint8_t spectralEnd = 0;
+    uint8_t approximation = 0;
+    if (!(whole && segment.u8(spectralStart) && segment.u8(spectralEnd) && segment.u8(approximation) &&
+          segment.atEnd()))
+        return "a scan header of the wrong length";
+    const uint8_t approximationHigh = approximation >> 4;
+    const uint8_t approximationLow = approximation & 0x0F;
+    if (!frame.progressive &&
+        (spectralStart != 0 || spectralEnd != 63 || approximationHigh != 0 || approximationLow != 0))
+        return "a sequential scan of a partial band";
+    if (frame.progressive &&
+        (spectralEnd > 63 || spectralEnd < spectralStart || (spectralStart == 0 && spectralEnd != 0) ||
+         (spectralStart > 0 && count != 1) || approximationLow > 13 || approximationHigh > 13))
+        return "a progressive scan out of order";
+    JpegComponent* scanned[jpegMostComponents];
+    uint64_t blocks = 0;
+    for (int s = 0; s < count; ++s)
+    {
+        scanned[s] = nullptr;
+        for (int c = 0; c < frame.componentCount; ++c)
+            if (frame.components[c].id == ids[s])
+                scanned[s] = &frame.components[c];
+        for (int other = 0; other < s; ++other)
+            if (scanned[other] == scanned[s])
+                scanned[s] = nullptr;
+        if (!scanned[s])
+            return "a scan of an unknown component";
+        blocks += scanned[s]->blocks;
+    }
+    uint64_t codedBytes = 0;
+    for (;;)
+    {
+        codedBytes += in.skipTo(jpegMarkerByte);
+        if (!in.skip(1))
+            return "a scan runs to the end of the file";
+        const ByteCursor afterMarkerByte = in;
+        uint8_t code = 0;
+        do
+        {
+            if (!in.u8(code))
+                return "a scan runs to the end of the file";
+        } while (code == jpegMarkerByte);
+        if (code == jpegStuffedZero)
+        {
+            ++codedBytes;
+            continue;
+        }
+        if (code >= jpegFirstRestart && code <= jpegLastRestart)
+            continue;
+        // The marker loop reads the code.
+        in = afterMarkerByte;
+        break;
+    }
+    // A scan that codes the DC of its blocks spends at least a bit on each;
+    // a file with less has been cut, and the decoder would make up the rest
+    // of a picture of any declared size.
+    if (spectralStart == 0)
+    {
+        if (codedBytes * 8 < blocks)
+            return "a scan of " + imageNumber(codedBytes) + " bytes for " + imageNumber(blocks) + " blocks";
+        if (approximationHigh == 0)
+            for (int s = 0; s < count; ++s)
+                scanned[s]->dcCoded = true;
+    }
+    return "";
+}
+
+Result jpegWalk(ByteCursor in, uint32_t maxSize)
 {
     TRACE("jpegWalk");
     const GLImageWalk::Format jpeg = GLImageWalk::Jpeg;
-    JpegComponent components[4];
-    int componentCount = 0;
-    bool frameSeen = false;
-    bool progressive = false;
-    uint32_t width = 0;
-    uint32_t height = 0;
+    JpegFrame frame;
     int scans = 0;
-    size_t pos = 2;
     for (;;)
     {
-        if (pos >= size)
-            return imageRefused(jpeg, "ends before its end-of-image marker");
-        if (data[pos] != 0xFF)
-            return imageRefused(jpeg, "stray bytes where a marker should stand");
-        while (pos < size && data[pos] == 0xFF)
-            ++pos;
-        if (pos >= size)
-            return imageRefused(jpeg, "ends before its end-of-image marker");
-        const uint8_t marker = data[pos++];
-        if (marker == 0xD9)
+        // The marker's code, after any more 0xFF bytes. The signature passed
+        // the first marker's 0xFF; the end of the segment or the scan before
+        // each later marker reads its 0xFF.
+        uint8_t marker = 0;
+        do
         {
-            if (!frameSeen || scans == 0)
+            if (!in.u8(marker))
+                return imageRefused(jpeg, "ends before its end-of-image marker");
+        } while (marker == jpegMarkerByte);
+        if (marker == jpegEndOfImage)
+        {
+            if (!frame.seen || scans == 0)
                 return imageRefused(jpeg, "no image");
-            for (int c = 0; c < componentCount; ++c)
-                if (!components[c].dcCoded)
+            for (int c = 0; c < frame.componentCount; ++c)
+                if (!frame.components[c].dcCoded)
                     return imageRefused(jpeg, "a component that no scan codes");
-            return imageAccepted(jpeg, width, height);
+            return imageAccepted(jpeg, frame.width, frame.height);
         }
-        const bool frame = marker == 0xC0 || marker == 0xC1 || marker == 0xC2;
-        const bool table = marker == 0xC4 || marker == 0xDB || marker == 0xDD || marker == 0xFE ||
-                           (marker >= 0xE0 && marker <= 0xEF);
-        if (!frame && !table && marker != 0xDA)
+        const bool frameHeader =
+            marker == jpegBaselineFrame || marker == jpegExtendedFrame || marker == jpegProgressiveFrame;
+        const bool table = marker == jpegHuffmanTables || marker == jpegQuantisationTables ||
+                           marker == jpegRestartInterval || marker == jpegComment ||
+                           (marker >= jpegFirstApplication && marker <= jpegLastApplication);
+        if (!frameHeader && !table && marker != jpegStartOfScan)
         {
-            if ((marker >= 0xC3 && marker <= 0xCF) && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
+            if (marker >= jpegFirstFrame && marker <= jpegLastFrame && marker != jpegHuffmanTables &&
+                marker != jpegReservedCode && marker != jpegArithmeticConditioning)
                 return imageRefused(jpeg, "a frame of a kind not read (arithmetic, lossless or hierarchical)");
             return imageRefused(jpeg, "a marker not read here: " + imageHexByte(marker));
         }
-        if (size - pos < 2)
+        uint16_t length = 0;
+        const uint8_t* bytes = nullptr;
+        if (!in.be16(length))
             return imageRefused(jpeg, "ends inside a segment");
-        const size_t length = imageBigEndian16(data + pos);
-        if (length < 2 || size - pos < length)
+        // The length counts its own two bytes.
+        if (length < 2 || !in.take(length - 2, bytes))
             return imageRefused(jpeg, "a segment runs past the end of the file");
-        const uint8_t* segment = data + pos + 2;
-        const size_t segmentLength = length - 2;
-        pos += length;
-        if (table)
-            continue;
-        if (frame)
+        ByteCursor segment(bytes, length - 2);
+        if (frameHeader)
         {
-            if (frameSeen)
+            if (frame.seen)
                 return imageRefused(jpeg, "a second frame");
-            frameSeen = true;
-            progressive = marker == 0xC2;
-            if (segmentLength < 6)
-                return imageRefused(jpeg, "a frame header cut short");
-            if (segment[0] != 8)
-                return imageRefused(jpeg, "samples of " + imageNumber(segment[0]) + " bits");
-            height = imageBigEndian16(segment + 1);
-            width = imageBigEndian16(segment + 3);
-            const std::string problem = imageSizeProblem(width, height, maxSize);
+            frame.seen = true;
+            frame.progressive = marker == jpegProgressiveFrame;
+            const std::string problem = jpegFrameProblem(segment, frame, maxSize);
             if (!problem.empty())
                 return imageRefused(jpeg, problem);
-            componentCount = segment[5];
-            if (componentCount != 1 && componentCount != 3 && componentCount != 4)
-                return imageRefused(jpeg, imageNumber(uint32_t(componentCount)) + " colour components");
-            if (segmentLength != 6 + 3 * size_t(componentCount))
-                return imageRefused(jpeg, "a frame header of the wrong length");
-            uint32_t mostHorizontal = 1, mostVertical = 1;
-            for (int c = 0; c < componentCount; ++c)
-            {
-                const uint8_t* field = segment + 6 + 3 * c;
-                JpegComponent& component = components[c];
-                component.id = field[0];
-                component.horizontal = field[1] >> 4;
-                component.vertical = field[1] & 0x0F;
-                if (component.horizontal < 1 || component.horizontal > 4 || component.vertical < 1 ||
-                    component.vertical > 4 || field[2] > 3)
-                    return imageRefused(jpeg, "a component's sampling or table out of range");
-                for (int other = 0; other < c; ++other)
-                    if (components[other].id == component.id)
-                        return imageRefused(jpeg, "two components of one id");
-                mostHorizontal = component.horizontal > mostHorizontal ? component.horizontal : mostHorizontal;
-                mostVertical = component.vertical > mostVertical ? component.vertical : mostVertical;
-            }
-            for (int c = 0; c < componentCount; ++c)
-            {
-                JpegComponent& component = components[c];
-                const uint64_t samplesWide = (uint64_t(width) * component.horizontal + mostHorizontal - 1) / mostHorizontal;
-                const uint64_t samplesHigh = (uint64_t(height) * component.vertical + mostVertical - 1) / mostVertical;
-                component.blocks = ((samplesWide + 7) / 8) * ((samplesHigh + 7) / 8);
-            }
+        }
+        else if (marker == jpegStartOfScan)
+        {
+            if (!frame.seen)
+                return imageRefused(jpeg, "a scan before any frame");
+            if (++scans > GLImageWalk::maxJpegScans)
+                return imageRefused(jpeg, "more than " + imageNumber(GLImageWalk::maxJpegScans) + " scans");
+            const std::string problem = jpegScanProblem(segment, in, frame);
+            if (!problem.empty())
+                return imageRefused(jpeg, problem);
             continue;
         }
-
-        // A scan: its header, then its entropy-coded data up to the next
-        // marker that is not a restart.
-        if (!frameSeen)
-            return imageRefused(jpeg, "a scan before any frame");
-        if (++scans > GLImageWalk::maxJpegScans)
-            return imageRefused(jpeg, "more than " + imageNumber(GLImageWalk::maxJpegScans) + " scans");
-        if (segmentLength < 1)
-            return imageRefused(jpeg, "a scan header cut short");
-        const int scanComponents = segment[0];
-        if (scanComponents < 1 || scanComponents > componentCount || segmentLength != 4 + 2 * size_t(scanComponents))
-            return imageRefused(jpeg, "a scan header of the wrong length");
-        const uint8_t spectralStart = segment[1 + 2 * scanComponents];
-        const uint8_t spectralEnd = segment[2 + 2 * scanComponents];
-        const uint8_t approximationHigh = segment[3 + 2 * scanComponents] >> 4;
-        const uint8_t approximationLow = segment[3 + 2 * scanComponents] & 0x0F;
-        if (!progressive && (spectralStart != 0 || spectralEnd != 63 || approximationHigh != 0 || approximationLow != 0))
-            return imageRefused(jpeg, "a sequential scan of a partial band");
-        if (progressive && (spectralEnd > 63 || spectralEnd < spectralStart || (spectralStart == 0 && spectralEnd != 0) ||
-                            (spectralStart > 0 && scanComponents != 1) || approximationLow > 13 ||
-                            approximationHigh > 13))
-            return imageRefused(jpeg, "a progressive scan out of order");
-        JpegComponent* scanned[4];
-        uint64_t blocks = 0;
-        for (int s = 0; s < scanComponents; ++s)
-        {
-            const uint8_t id = segment[1 + 2 * s];
-            scanned[s] = nullptr;
-            for (int c = 0; c < componentCount; ++c)
-                if (components[c].id == id)
-                    scanned[s] = &components[c];
-            for (int other = 0; other < s; ++other)
-                if (scanned[other] == scanned[s])
-                    scanned[s] = nullptr;
-            if (!scanned[s])
-                return imageRefused(jpeg, "a scan of an unknown component");
-            blocks += scanned[s]->blocks;
-        }
-        uint64_t codedBytes = 0;
-        for (;;)
-        {
-            if (pos >= size)
-                return imageRefused(jpeg, "a scan runs to the end of the file");
-            if (data[pos] != 0xFF)
-            {
-                ++codedBytes;
-                ++pos;
-                continue;
-            }
-            size_t next = pos + 1;
-            while (next < size && data[next] == 0xFF)
-                ++next;
-            if (next >= size)
-                return imageRefused(jpeg, "a scan runs to the end of the file");
-            if (data[next] == 0x00)
-            {
-                ++codedBytes;
-                pos = next + 1;
-                continue;
-            }
-            if (data[next] >= 0xD0 && data[next] <= 0xD7)
-            {
-                pos = next + 1;
-                continue;
-            }
-            break;
-        }
-        // A scan that codes the DC of its blocks spends at least a bit on
-        // each; a file with less has been cut, and the decoder would make up
-        // the rest of a picture of any declared size.
-        if (spectralStart == 0)
-        {
-            if (codedBytes * 8 < blocks)
-                return imageRefused(jpeg, "a scan of " + imageNumber(codedBytes) + " bytes for " +
-                                              imageNumber(blocks) + " blocks");
-            if (approximationHigh == 0)
-                for (int s = 0; s < scanComponents; ++s)
-                    scanned[s]->dcCoded = true;
-        }
+        uint8_t markerByte = 0;
+        if (!in.u8(markerByte))
+            return imageRefused(jpeg, "ends before its end-of-image marker");
+        if (markerByte != jpegMarkerByte)
+            return imageRefused(jpeg, "stray bytes where a marker should stand");
     }
 }
 
 // ------------------------------------------------------------------ GIF
 
+const uint8_t gifSignatures[][6] = {{'G', 'I', 'F', '8', '7', 'a'}, {'G', 'I', 'F', '8', '9', 'a'}};
+
+const uint8_t gifExtension = '!';
+const uint8_t gifImage = ',';
+const uint8_t gifTrailer = ';';
+// In the screen's and an image's flags.
+const uint8_t gifColourTableFollows = 0x80;
+const uint8_t gifColourTableSize = 0x07;
+
+// Passes a colour table of 2^(n + 1) colours of three bytes, when the flags
+// say one follows.
+bool gifSkipColourTable(ByteCursor& in, uint8_t flags)
+{
+    TRACE("gifSkipColourTable");
+    if (!(flags & gifColourTableFollows))
+        return true;
+    return in.skip(uint64_t(3) << ((flags & gifColourTableSize) + 1));
+}
+
 // A chain of sub-blocks ending with an empty one; false when it runs past
 // the end. `dataBytes` adds up the bytes the blocks carry.
-bool gifSubBlocks(const uint8_t* data, size_t size, size_t& pos, uint64_t& dataBytes)
+bool gifSubBlocks(ByteCursor& in, uint64_t& dataBytes)
 {
     TRACE("gifSubBlocks");
     for (;;)
     {
-        if (pos >= size)
+        uint8_t length = 0;
+        if (!in.u8(length))
             return false;
-        const size_t length = data[pos++];
         if (length == 0)
             return true;
-        if (size - pos < length)
+        if (!in.skip(length))
             return false;
-        pos += length;
         dataBytes += length;
     }
 }
 
-Result gifWalk(const uint8_t* data, size_t size, uint32_t maxSize)
+Result gifWalk(ByteCursor in, uint32_t maxSize)
 {
     TRACE("gifWalk");
     const GLImageWalk::Format gif = GLImageWalk::Gif;
-    if (size < 13)
+    // The logical screen: its size, which the decoder does not use, its
+    // flags, its background colour and its pixels' aspect.
+    uint8_t flags = 0;
+    if (!(in.skip(4) && in.u8(flags) && in.skip(2)))
         return imageRefused(gif, "cut inside its header");
-    size_t pos = 13;
-    if (data[10] & 0x80)
-    {
-        const size_t table = size_t(3) << ((data[10] & 0x07) + 1);
-        if (size - pos < table)
-            return imageRefused(gif, "cut inside its colour table");
-        pos += table;
-    }
+    if (!gifSkipColourTable(in, flags))
+        return imageRefused(gif, "cut inside its colour table");
     for (;;)
     {
-        if (pos >= size)
+        uint8_t introducer = 0;
+        if (!in.u8(introducer))
             return imageRefused(gif, "ends before its first image");
-        const uint8_t introducer = data[pos++];
-        if (introducer == '!')
+        if (introducer == gifExtension)
         {
             uint64_t ignored = 0;
-            ++pos;   // the label
-            if (!gifSubBlocks(data, size, pos, ignored))
+            if (!(in.skip(1) && gifSubBlocks(in, ignored)))   // its label, then its blocks
                 return imageRefused(gif, "an extension runs past the end of the file");
             continue;
         }
-        if (introducer == ';')
+        if (introducer == gifTrailer)
             return imageRefused(gif, "ends before its first image");
-        if (introducer != ',')
+        if (introducer != gifImage)
             return imageRefused(gif, "a stray byte " + imageHexByte(introducer) + " where a block should start");
-        if (size - pos < 9)
+        // The image's place on the screen, its size and flags.
+        uint16_t width = 0;
+        uint16_t height = 0;
+        if (!(in.skip(4) && in.le16(width) && in.le16(height) && in.u8(flags)))
             return imageRefused(gif, "cut inside its image descriptor");
-        const uint32_t width = imageLittleEndian16(data + pos + 4);
-        const uint32_t height = imageLittleEndian16(data + pos + 6);
-        const uint8_t flags = data[pos + 8];
-        pos += 9;
         const std::string problem = imageSizeProblem(width, height, maxSize);
         if (!problem.empty())
             return imageRefused(gif, problem);
-        if (flags & 0x80)
-        {
-            const size_t table = size_t(3) << ((flags & 0x07) + 1);
-            if (size - pos < table)
-                return imageRefused(gif, "cut inside its colour table");
-            pos += table;
-        }
-        if (pos >= size)
+        if (!gifSkipColourTable(in, flags))
+            return imageRefused(gif, "cut inside its colour table");
+        uint8_t codeSize = 0;
+        if (!in.u8(codeSize))
             return imageRefused(gif, "cut before its image data");
-        const uint8_t codeSize = data[pos++];
         if (codeSize < 2 || codeSize > 8)
             return imageRefused(gif, "an LZW code size of " + imageNumber(codeSize));
         uint64_t imageBytes = 0;
-        if (!gifSubBlocks(data, size, pos, imageBytes))
+        if (!gifSubBlocks(in, imageBytes))
             return imageRefused(gif, "its image data runs past the end of the file");
         if (imageBytes == 0)
             return imageRefused(gif, "no image data");
@@ -624,13 +726,35 @@ Result gifWalk(const uint8_t* data, size_t size, uint32_t maxSize)
 
 // ------------------------------------------------------------------ BMP
 
+const uint8_t bmpSignature[] = {'B', 'M'};
+
+// Sizes of the header after the 14-byte file header: OS/2's, and Windows' of each
+// version (BITMAPINFOHEADER, then V2 to V5).
+const uint32_t bmpOs2HeaderSize = 12;
+const uint32_t bmpInfoHeaderSize = 40;
+const uint32_t bmpV2HeaderSize = 52;
+const uint32_t bmpV3HeaderSize = 56;
+const uint32_t bmpV4HeaderSize = 108;
+const uint32_t bmpV5HeaderSize = 124;
+
+// Widths of the fields the decoder does not use: the file's size and two
+// reserved words in the file header; a Windows or OS/2 header's colour
+// planes; a Windows header's image byte count and resolution across and down.
+const uint64_t bmpFileSizeAndReservedBytes = 8;
+const uint64_t bmpPlanesBytes = 2;
+const uint64_t bmpImageBytesAndResolutionBytes = 12;
+
+// Compression methods.
+const uint32_t bmpRunLength8 = 1;
+const uint32_t bmpRunLength4 = 2;
+const uint32_t bmpBitFields = 3;
+
 // Run-length data of 8 or 4 bits, code by code to its end-of-bitmap code,
 // every pixel inside the picture. The decoder keeps each row, of either
 // depth, in a line of one byte a pixel, as wide as the picture rounded up to
 // four: a run may pass the row's end up to there (writers pad rows so), and
 // the decoder drops those pixels; one further would land in the row below.
-std::string bmpRunLengthProblem(const uint8_t* data, size_t size, size_t pos, uint32_t width, uint32_t height,
-                                bool fourBits)
+std::string bmpRunLengthProblem(ByteCursor in, uint32_t width, uint32_t height, bool fourBits)
 {
     TRACE("bmpRunLengthProblem");
     const uint64_t lineEnd = (uint64_t(width) + 3) / 4 * 4;
@@ -638,11 +762,10 @@ std::string bmpRunLengthProblem(const uint8_t* data, size_t size, size_t pos, ui
     uint64_t y = 0;
     for (;;)
     {
-        if (size - pos < 2)
+        uint8_t count = 0;
+        uint8_t value = 0;
+        if (!(in.u8(count) && in.u8(value)))
             return "run-length data without its end-of-bitmap code";
-        const uint8_t count = data[pos];
-        const uint8_t value = data[pos + 1];
-        pos += 2;
         if (count > 0 || value >= 3)
         {
             const uint64_t pixels = count > 0 ? count : value;
@@ -654,12 +777,12 @@ std::string bmpRunLengthProblem(const uint8_t* data, size_t size, size_t pos, ui
                 // Absolute pixels, padded to a 16-bit boundary.
                 size_t bytes = fourBits ? (size_t(value) + 1) / 2 : value;
                 bytes += bytes & 1;
-                if (size - pos < bytes)
+                if (!in.skip(bytes))
                     return "run-length data without its end-of-bitmap code";
-                pos += bytes;
             }
             continue;
         }
+        // An escape: 0 ends the row, 1 the bitmap, 2 jumps.
         if (value == 1)
             return "";
         if (value == 0)
@@ -669,45 +792,56 @@ std::string bmpRunLengthProblem(const uint8_t* data, size_t size, size_t pos, ui
                 return "more rows than the picture has";
             continue;
         }
-        if (size - pos < 2)
+        uint8_t right = 0;
+        uint8_t down = 0;
+        if (!(in.u8(right) && in.u8(down)))
             return "run-length data without its end-of-bitmap code";
-        x += data[pos];
-        y += data[pos + 1];
-        pos += 2;
+        x += right;
+        y += down;
         if (x > width || y >= height)
             return "a jump outside the picture";
     }
 }
 
-Result bmpWalk(const uint8_t* data, size_t size, uint32_t maxSize)
+Result bmpWalk(ByteCursor in, uint32_t maxSize)
 {
     TRACE("bmpWalk");
     const GLImageWalk::Format bmp = GLImageWalk::Bmp;
-    if (size < 18)
+    // The file header, which ends with where the pixels start; then the
+    // next header's size.
+    uint32_t pixelOffset = 0;
+    uint32_t headerSize = 0;
+    if (!(in.skip(bmpFileSizeAndReservedBytes) && in.le32(pixelOffset) && in.le32(headerSize)))
         return imageRefused(bmp, "cut inside its header");
-    const uint32_t pixelOffset = imageLittleEndian32(data + 10);
-    const uint32_t headerSize = imageLittleEndian32(data + 14);
-    const bool os2 = headerSize == 12;
-    if (!os2 && headerSize != 40 && headerSize != 52 && headerSize != 56 && headerSize != 108 && headerSize != 124)
+    const bool os2 = headerSize == bmpOs2HeaderSize;
+    if (!os2 && headerSize != bmpInfoHeaderSize && headerSize != bmpV2HeaderSize && headerSize != bmpV3HeaderSize &&
+        headerSize != bmpV4HeaderSize && headerSize != bmpV5HeaderSize)
         return imageRefused(bmp, "a header of " + imageNumber(headerSize) + " bytes");
-    if (size - 14 < headerSize)
-        return imageRefused(bmp, "cut inside its header");
+    // The fields read are at its start; the cursor passes the whole header,
+    // whose size counts its own four bytes.
+    ByteCursor fields = in;
+    bool whole = in.skip(headerSize - sizeof headerSize);
     int64_t width, height;
-    uint32_t depth, compression = 0, colours = 0;
+    uint16_t depth = 0;
+    uint32_t compression = 0, colours = 0;
     if (os2)
     {
-        width = imageLittleEndian16(data + 18);
-        height = imageLittleEndian16(data + 20);
-        depth = imageLittleEndian16(data + 24);
+        uint16_t w = 0, h = 0;
+        whole = whole && fields.le16(w) && fields.le16(h) && fields.skip(bmpPlanesBytes) && fields.le16(depth);
+        width = w;
+        height = h;
     }
     else
     {
-        width = int32_t(imageLittleEndian32(data + 18));
-        height = int32_t(imageLittleEndian32(data + 22));
-        depth = imageLittleEndian16(data + 28);
-        compression = imageLittleEndian32(data + 30);
-        colours = imageLittleEndian32(data + 46);
+        uint32_t w = 0, h = 0;
+        whole = whole && fields.le32(w) && fields.le32(h) && fields.skip(bmpPlanesBytes) && fields.le16(depth) &&
+                fields.le32(compression) && fields.skip(bmpImageBytesAndResolutionBytes) && fields.le32(colours);
+        width = int32_t(w);
+        height = int32_t(h);
     }
+    if (!whole)
+        return imageRefused(bmp, "cut inside its header");
+    const size_t headerEnd = in.position();
     const bool topDown = height < 0;
     if (width < 0)
         return imageRefused(bmp, "a negative width");
@@ -719,15 +853,17 @@ Result bmpWalk(const uint8_t* data, size_t size, uint32_t maxSize)
     const bool depthOk = depth == 1 || depth == 4 || depth == 8 || depth == 24 || (!os2 && (depth == 16 || depth == 32));
     if (!depthOk)
         return imageRefused(bmp, imageNumber(depth) + " bits per pixel");
-    const bool runLength = compression == 1 || compression == 2;
-    if (compression > 3 || (compression == 1 && depth != 8) || (compression == 2 && depth != 4) ||
-        (compression == 3 && depth != 16 && depth != 32))
+    const bool runLength = compression == bmpRunLength8 || compression == bmpRunLength4;
+    if (compression > bmpBitFields || (compression == bmpRunLength8 && depth != 8) ||
+        (compression == bmpRunLength4 && depth != 4) || (compression == bmpBitFields && depth != 16 && depth != 32))
         return imageRefused(bmp, "compression " + imageNumber(compression) + " of " + imageNumber(depth) + " bits");
     if (runLength && topDown)
         return imageRefused(bmp, "run-length data stored top row first");
-    size_t tablesEnd = 14 + size_t(headerSize);
-    if (compression == 3 && headerSize == 40)
-        tablesEnd += depth == 32 ? 16 : 12;   // the channel masks
+    // The channel masks, after the one header that does not hold them.
+    uint64_t masks = 0;
+    if (compression == bmpBitFields && headerSize == bmpInfoHeaderSize)
+        masks = depth == 32 ? 16 : 12;
+    uint64_t paletteBytes = 0;
     if (depth <= 8)
     {
         const uint64_t most = uint64_t(1) << depth;
@@ -735,101 +871,91 @@ Result bmpWalk(const uint8_t* data, size_t size, uint32_t maxSize)
         if (entries > most)
             return imageRefused(bmp, "a palette of " + imageNumber(entries) + " colours for " + imageNumber(depth) +
                                          " bits");
-        tablesEnd += size_t(entries) * (os2 ? 3 : 4);
+        paletteBytes = entries * (os2 ? 3 : 4);
     }
-    if (tablesEnd > size)
+    if (!(in.skip(masks) && in.skip(paletteBytes)))
         return imageRefused(bmp, "cut inside its palette");
-    if (pixelOffset < 14 + headerSize || pixelOffset >= size)
+    // The pixels may start anywhere after the headers, in the palette too.
+    if (pixelOffset < headerEnd || !in.seek(pixelOffset) || in.atEnd())
         return imageRefused(bmp, "pixel data that starts outside the file");
     if (runLength)
     {
-        const std::string runProblem = bmpRunLengthProblem(data, size, pixelOffset, w, h, compression == 2);
+        const std::string runProblem = bmpRunLengthProblem(in, w, h, compression == bmpRunLength4);
         if (!runProblem.empty())
             return imageRefused(bmp, runProblem);
         return imageAccepted(bmp, w, h);
     }
     const uint64_t rowBytes = (uint64_t(w) * depth + 31) / 32 * 4;
-    if (rowBytes * h > size - pixelOffset)
-        return imageRefused(bmp, "pixel data of " + imageNumber(size - pixelOffset) + " bytes for " +
+    if (!in.has(rowBytes * h))
+        return imageRefused(bmp, "pixel data of " + imageNumber(in.remaining()) + " bytes for " +
                                      imageNumber(rowBytes * h));
     return imageAccepted(bmp, w, h);
 }
 
 // ------------------------------------------------------------------ TGA
 
-Result tgaWalk(const uint8_t* data, size_t size, uint32_t maxSize)
+Result tgaWalk(ByteCursor in, uint32_t maxSize)
 {
     TRACE("tgaWalk");
     const GLImageWalk::Format tga = GLImageWalk::Tga;
-    if (size < 18)
+    TgaHeader header;
+    if (!header.read(in))
         return imageRefused(tga, "cut inside its header");
-    const uint8_t idLength = data[0];
-    const uint8_t mapType = data[1];
-    const uint8_t imageType = data[2];
-    const uint32_t mapLength = imageLittleEndian16(data + 5);
-    const uint8_t mapBits = data[7];
-    const uint32_t width = imageLittleEndian16(data + 12);
-    const uint32_t height = imageLittleEndian16(data + 14);
-    const uint8_t depth = data[16];
-    const uint8_t descriptor = data[17];
-    const std::string problem = imageSizeProblem(width, height, maxSize);
+    const std::string problem = imageSizeProblem(header.width, header.height, maxSize);
     if (!problem.empty())
         return imageRefused(tga, problem);
-    if (mapType > 1)
-        return imageRefused(tga, "colour map type " + imageNumber(mapType));
+    if (header.colourMapType > 1)
+        return imageRefused(tga, "colour map type " + imageNumber(header.colourMapType));
+    const uint8_t depth = header.pixelDepth;
+    const uint8_t mapBits = header.mapEntryBits;
     const bool mapBitsOk = mapBits == 15 || mapBits == 16 || mapBits == 24 || mapBits == 32;
-    switch (imageType)
+    switch (header.imageType)
     {
-    case 1:
-    case 9:
-        if (mapType != 1 || depth != 8 || mapLength == 0 || mapLength > 256 || !mapBitsOk)
-            return imageRefused(tga, "a colour map of " + imageNumber(mapLength) + " entries of " +
+    case TgaHeader::ColourMapped:
+    case TgaHeader::RunLengthColourMapped:
+        if (header.colourMapType != 1 || depth != 8 || header.mapLength == 0 || header.mapLength > 256 || !mapBitsOk)
+            return imageRefused(tga, "a colour map of " + imageNumber(header.mapLength) + " entries of " +
                                          imageNumber(mapBits) + " bits for " + imageNumber(depth) + "-bit indices");
         break;
-    case 2:
-    case 10:
+    case TgaHeader::TrueColour:
+    case TgaHeader::RunLengthTrueColour:
         if (depth != 15 && depth != 16 && depth != 24 && depth != 32)
             return imageRefused(tga, imageNumber(depth) + "-bit true colour");
         break;
-    case 3:
-    case 11:
+    case TgaHeader::Grey:
+    case TgaHeader::RunLengthGrey:
         if (depth != 8)
             return imageRefused(tga, imageNumber(depth) + "-bit grey");
         break;
     default:
-        return imageRefused(tga, "image type " + imageNumber(imageType));
+        return imageRefused(tga, "image type " + imageNumber(header.imageType));
     }
-    if (descriptor & 0x10)
+    if (header.rightToLeft())
         return imageRefused(tga, "pixels stored right to left");
-    const uint64_t mapBytes = mapType == 1 ? uint64_t(mapLength) * ((mapBits + 7u) / 8u) : 0;
-    const uint64_t offset = 18 + uint64_t(idLength) + mapBytes;
-    if (offset > size)
+    if (!header.skipIdAndColourMap(in))
         return imageRefused(tga, "cut inside its colour map");
     const uint64_t bytesPerPixel = (depth + 7u) / 8u;
-    const uint64_t pixels = uint64_t(width) * height;
-    if (imageType < 9)
+    const uint64_t pixels = uint64_t(header.width) * header.height;
+    if (!header.runLength())
     {
-        if (pixels * bytesPerPixel > size - offset)
-            return imageRefused(tga, "pixel data of " + imageNumber(size - offset) + " bytes for " +
+        if (!in.has(pixels * bytesPerPixel))
+            return imageRefused(tga, "pixel data of " + imageNumber(in.remaining()) + " bytes for " +
                                          imageNumber(pixels * bytesPerPixel));
-        return imageAccepted(tga, width, height);
+        return imageAccepted(tga, header.width, header.height);
     }
     // Run-length packets, which may cross rows, until every pixel has one.
     uint64_t covered = 0;
-    size_t pos = size_t(offset);
     while (covered < pixels)
     {
-        if (pos >= size)
+        uint8_t packet = 0;
+        if (!in.u8(packet))
             return imageRefused(tga, "run-length data that ends before its last pixel");
-        const uint8_t packet = data[pos++];
         const uint64_t count = (packet & 0x7Fu) + 1u;
-        const uint64_t bytes = packet & 0x80 ? bytesPerPixel : count * bytesPerPixel;
-        if (size - pos < bytes)
+        if (!in.skip(packet & 0x80 ? bytesPerPixel : count * bytesPerPixel))
             return imageRefused(tga, "run-length data that ends before its last pixel");
-        pos += size_t(bytes);
         covered += count;
     }
-    return imageAccepted(tga, width, height);
+    return imageAccepted(tga, header.width, header.height);
 }
 
 } // namespace
@@ -837,59 +963,18 @@ Result tgaWalk(const uint8_t* data, size_t size, uint32_t maxSize)
 GLImageWalk::Result GLImageWalk::walk(const uint8_t* data, size_t size, bool tgaName, uint32_t maxSize)
 {
     TRACE("GLImageWalk::walk");
-    if (!data)
-        size = 0;
+    ByteCursor in(data, size);
     if (tgaName)
-        return walkTga(data, size, maxSize);
-    if (size >= 8 && std::memcmp(data, "\x89PNG\r\n\x1a\n", 8) == 0)
-        return walkPng(data, size, maxSize);
-    if (size >= 6 && (std::memcmp(data, "GIF87a", 6) == 0 || std::memcmp(data, "GIF89a", 6) == 0))
-        return walkGif(data, size, maxSize);
-    if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
-        return walkJpeg(data, size, maxSize);
-    if (size >= 2 && data[0] == 'B' && data[1] == 'M')
-        return walkBmp(data, size, maxSize);
+        return tgaWalk(in, maxSize);
+    if (in.pass(pngSignature))
+        return pngWalk(in, maxSize);
+    if (in.pass(gifSignatures[0]) || in.pass(gifSignatures[1]))
+        return gifWalk(in, maxSize);
+    if (in.pass(jpegSignature))
+        return jpegWalk(in, maxSize);
+    if (in.pass(bmpSignature))
+        return bmpWalk(in, maxSize);
     return imageRefused(Unknown, "not a PNG, JPEG, GIF or BMP file (nor a TGA file by its name)");
-}
-
-GLImageWalk::Result GLImageWalk::walkPng(const uint8_t* data, size_t size, uint32_t maxSize)
-{
-    TRACE("GLImageWalk::walkPng");
-    if (!data || size < 8 || std::memcmp(data, "\x89PNG\r\n\x1a\n", 8) != 0)
-        return imageRefused(Png, "no PNG signature");
-    return pngWalk(data, size, maxSize);
-}
-
-GLImageWalk::Result GLImageWalk::walkJpeg(const uint8_t* data, size_t size, uint32_t maxSize)
-{
-    TRACE("GLImageWalk::walkJpeg");
-    if (!data || size < 2 || data[0] != 0xFF || data[1] != 0xD8)
-        return imageRefused(Jpeg, "no start-of-image marker");
-    return jpegWalk(data, size, maxSize);
-}
-
-GLImageWalk::Result GLImageWalk::walkGif(const uint8_t* data, size_t size, uint32_t maxSize)
-{
-    TRACE("GLImageWalk::walkGif");
-    if (!data || size < 6 || (std::memcmp(data, "GIF87a", 6) != 0 && std::memcmp(data, "GIF89a", 6) != 0))
-        return imageRefused(Gif, "no GIF87a or GIF89a signature");
-    return gifWalk(data, size, maxSize);
-}
-
-GLImageWalk::Result GLImageWalk::walkBmp(const uint8_t* data, size_t size, uint32_t maxSize)
-{
-    TRACE("GLImageWalk::walkBmp");
-    if (!data || size < 2 || data[0] != 'B' || data[1] != 'M')
-        return imageRefused(Bmp, "no BM signature");
-    return bmpWalk(data, size, maxSize);
-}
-
-GLImageWalk::Result GLImageWalk::walkTga(const uint8_t* data, size_t size, uint32_t maxSize)
-{
-    TRACE("GLImageWalk::walkTga");
-    if (!data)
-        size = 0;
-    return tgaWalk(data, size, maxSize);
 }
 
 const char* GLImageWalk::formatName(Format format)

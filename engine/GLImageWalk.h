@@ -33,7 +33,9 @@
 //   the file.
 //
 // Anything else, and any file of these formats that the walk refuses, is
-// not decoded; the reason says why.
+// not decoded; the reason says why. Each format's reader takes the fields in
+// the order the file holds them, through one ByteCursor that cannot read past
+// the end: a file cut short is refused where it ends.
 
 #include <cstddef>
 #include <cstdint>
@@ -71,14 +73,9 @@ public:
 
     // Walks a whole file held in memory. A name ending in ".TGA" (upper-cased)
     // is a TGA file whatever its content; other files are known by their
-    // signature. Width and height may not exceed maxSize.
+    // signature (a JPEG file's is its start-of-image marker and the 0xFF of
+    // the marker after it). Width and height may not exceed maxSize.
     static Result walk(const uint8_t* data, size_t size, bool tgaName, uint32_t maxSize);
-
-    static Result walkPng(const uint8_t* data, size_t size, uint32_t maxSize);
-    static Result walkJpeg(const uint8_t* data, size_t size, uint32_t maxSize);
-    static Result walkGif(const uint8_t* data, size_t size, uint32_t maxSize);
-    static Result walkBmp(const uint8_t* data, size_t size, uint32_t maxSize);
-    static Result walkTga(const uint8_t* data, size_t size, uint32_t maxSize);
 
     static const char* formatName(Format format);
 };

@@ -5,41 +5,19 @@
 #include <cstring>
 #include <new>
 
+#include "engine/ByteCursor.h"
 #include "engine/CallTrace.h"
 #include "engine/GLTextureManager.h"
 #include "engine/MemoryFile.h"
+#include "engine/TgaHeader.h"
 
 namespace
 {
 
-const size_t tgaHeaderSize = 18;
 // Far above any texture of the game, and a 8192 by 8192 image is already
 // 256 MB as pixels: a larger declared size is refused before anything is
 // allocated, whatever the GL would take.
 const uint32_t absoluteMaxDimension = 8192;
-
-struct TgaHeader
-{
-    uint8_t idLength;
-    uint8_t colourMapType;
-    uint8_t imageType;
-    uint32_t width;
-    uint32_t height;
-    uint8_t pixelDepth;
-    uint8_t descriptor;
-};
-
-void tgaParseHeader(const uint8_t* bytes, TgaHeader& header)
-{
-    TRACE("tgaParseHeader");
-    header.idLength = bytes[0];
-    header.colourMapType = bytes[1];
-    header.imageType = bytes[2];
-    header.width = static_cast<uint32_t>(bytes[12]) | (static_cast<uint32_t>(bytes[13]) << 8);
-    header.height = static_cast<uint32_t>(bytes[14]) | (static_cast<uint32_t>(bytes[15]) << 8);
-    header.pixelDepth = bytes[16];
-    header.descriptor = bytes[17];
-}
 
 bool tgaHeaderAccepted(const TgaHeader& header, uint32_t maxSize)
 {
@@ -51,7 +29,7 @@ bool tgaHeaderAccepted(const TgaHeader& header, uint32_t maxSize)
         return false;
     if (header.colourMapType == 1 || header.pixelDepth != 32 || (header.descriptor & 1) != 0)
         return false;
-    return header.imageType == 2 || header.imageType == 10;
+    return header.imageType == TgaHeader::TrueColour || header.imageType == TgaHeader::RunLengthTrueColour;
 }
 
 // Copies the rows of an uncompressed image, last stored row first. False when
@@ -164,23 +142,14 @@ uint64_t tgaLeastPixelBytes(uint64_t pixels, uint32_t bytesPerPixel, bool runLen
 GLTga32Loader::Outcome tgaClassify(const uint8_t* data, size_t size, uint32_t maxSize)
 {
     TRACE("tgaClassify");
-    if (!data || size < tgaHeaderSize)
-        return GLTga32Loader::Damaged;
+    ByteCursor in(data, size);
     TgaHeader header;
-    tgaParseHeader(data, header);
+    if (!header.read(in))
+        return GLTga32Loader::Damaged;
     // Not a TGA header at all: perhaps another format under a .tga name.
-    bool knownType = header.imageType == 1 || header.imageType == 2 || header.imageType == 3 ||
-                     header.imageType == 9 || header.imageType == 10 || header.imageType == 11;
-    if (!knownType)
+    if (!header.knownImageType())
         return GLTga32Loader::NotHandled;
-
-    uint64_t offset = tgaHeaderSize + header.idLength;
-    if (header.colourMapType == 1)
-    {
-        uint64_t mapLength = static_cast<uint64_t>(data[5]) | (static_cast<uint64_t>(data[6]) << 8);
-        offset += mapLength * ((static_cast<uint64_t>(data[7]) + 7) / 8);
-    }
-    if (offset > size)
+    if (!header.skipIdAndColourMap(in))
         return GLTga32Loader::Damaged;
     if (maxSize > absoluteMaxDimension)
         maxSize = absoluteMaxDimension;
@@ -189,7 +158,7 @@ GLTga32Loader::Outcome tgaClassify(const uint8_t* data, size_t size, uint32_t ma
         return GLTga32Loader::Damaged;
     uint64_t pixels = static_cast<uint64_t>(header.width) * header.height;
     uint32_t bytesPerPixel = (static_cast<uint32_t>(header.pixelDepth) + 7) / 8;
-    if (size - offset < tgaLeastPixelBytes(pixels, bytesPerPixel, header.imageType >= 9))
+    if (!in.has(tgaLeastPixelBytes(pixels, bytesPerPixel, header.runLength())))
         return GLTga32Loader::Damaged;
     return tgaHeaderAccepted(header, maxSize) ? GLTga32Loader::Loaded : GLTga32Loader::NotHandled;
 }
@@ -216,24 +185,22 @@ bool GLTga32Loader::decode(const uint8_t* data, size_t size, uint32_t maxSize,
     width = 0;
     height = 0;
     pixels.clear();
-    if (!data || size < tgaHeaderSize)
-        return false;
+    ByteCursor in(data, size);
     TgaHeader header;
-    tgaParseHeader(data, header);
+    if (!header.read(in))
+        return false;
     width = header.width;
     height = header.height;
-    size_t offset = tgaHeaderSize + header.idLength;
-    if (offset > size)
-        return false;
     if (maxSize > absoluteMaxDimension)
         maxSize = absoluteMaxDimension;
-    if (tgaClassify(data, size, maxSize) != Loaded)
+    // A file it takes has no colour map: its pixels follow the ID.
+    if (tgaClassify(data, size, maxSize) != Loaded || !header.skipIdAndColourMap(in))
         return false;
 
-    const uint8_t* body = data + offset;
-    size_t available = size - offset;
-    bool topFirst = (header.descriptor & 0x20) != 0;
-    if (header.imageType == 2)
+    const uint8_t* body = in.ahead();
+    const size_t available = in.remaining();
+    bool topFirst = header.topRowFirst();
+    if (header.imageType == TgaHeader::TrueColour)
     {
         if (!topFirst)
             return tgaCopyFlipped(body, available, width, height, pixels);
@@ -259,15 +226,15 @@ const uint8_t* GLTga32Loader::pixelsInPlace(const uint8_t* data, size_t size, ui
     TRACE("GLTga32Loader::pixelsInPlace");
     width = 0;
     height = 0;
-    if (tgaClassify(data, size, maxSize) != Loaded)
-        return nullptr;
+    ByteCursor in(data, size);
     TgaHeader header;
-    tgaParseHeader(data, header);
-    if (header.imageType != 2 || (header.descriptor & 0x20) == 0)
+    if (tgaClassify(data, size, maxSize) != Loaded || !header.read(in) || !header.skipIdAndColourMap(in))
+        return nullptr;
+    if (header.imageType != TgaHeader::TrueColour || !header.topRowFirst())
         return nullptr;
     width = header.width;
     height = header.height;
-    return data + tgaHeaderSize + header.idLength;
+    return in.ahead();
 }
 
 bool GLTga32Loader::load(const std::string& fileName, uint32_t texId, int32_t* width, int32_t* height)
@@ -292,26 +259,19 @@ GLTga32Loader::Outcome GLTga32Loader::loadFile(const std::string& fileName, uint
     }
     // Judged whole before anything is sized from the header.
     Outcome kind = tgaClassify(file.getDataAhead(), file.size(), maxDimension());
-    uint8_t bytes[tgaHeaderSize];
-    file.read(bytes, tgaHeaderSize);
-    if (file.error())
+    ByteCursor in(file.getDataAhead(), file.size());
+    TgaHeader header;
+    if (!header.read(in))
     {
         file.close();
         return Damaged;
     }
-    TgaHeader header;
-    tgaParseHeader(bytes, header);
     *width = static_cast<int32_t>(header.width);
     *height = static_cast<int32_t>(header.height);
-    if (header.idLength != 0)
+    if (!in.skip(header.idLength))
     {
-        // The reader clamps a seek past the end and flags it.
-        file.seek(header.idLength, 0);
-        if (file.error())
-        {
-            file.close();
-            return Damaged;
-        }
+        file.close();
+        return Damaged;
     }
     if (kind != Loaded)
     {
@@ -319,9 +279,11 @@ GLTga32Loader::Outcome GLTga32Loader::loadFile(const std::string& fileName, uint
         return kind;
     }
 
-    bool topFirst = (header.descriptor & 0x20) != 0;
+    // The loaders read from the file's position: its first pixel.
+    file.seek(static_cast<int32_t>(in.position()), 2);
+    bool topFirst = header.topRowFirst();
     bool result;
-    if (header.imageType == 2)
+    if (header.imageType == TgaHeader::TrueColour)
         result = topFirst ? loadUncompressed(file, texId, header.width, header.height)
                           : loadUncompressedFlipped(file, texId, header.width, header.height);
     else

@@ -607,6 +607,10 @@ std::vector<DamagedCase> damagedFiles()
          "not a PNG, JPEG, GIF or BMP file (nor a TGA file by its name)"},
         {"picture.ppm", bytesOf({'P', '6', '\n', '2', ' ', '2', '\n', '2', '5', '5', '\n'}),
          "not a PNG, JPEG, GIF or BMP file (nor a TGA file by its name)"},
+        // A JPEG file is known by its start-of-image marker and the 0xFF of
+        // the marker after it, not by the start-of-image marker alone.
+        {"start_only.jpg", bytesOf({0xFF, 0xD8, 0x00, 0xFF, 0xD9}),
+         "not a PNG, JPEG, GIF or BMP file (nor a TGA file by its name)"},
     };
 }
 
