@@ -520,36 +520,33 @@ std::vector<Step> steamworksPlan()
     };
 }
 
-// trial4_still: freezing over a grate, boiling up a shaft, a bridge, a ferry and a lift.
+// trial4_still: a cup held against the way on, two notches whose bridges come only for a block of ice of most
+// of the water, a still that boils the water up to a loft, and a dish held level.
 std::vector<Step> theStillPlan()
 {
     return {
-        {"shelf 1 right", -30.0f, [] { return waterCentre().y > 60.0f; }, 40.0f},
-        {"shelf 2 left", 30.0f, [] { return waterCentre().y > 200.0f; }, 40.0f},
-        {"shelf 3 right", -30.0f, [] { return waterCentre().y > 340.0f; }, 40.0f},
-        {"shelf 4 left", 30.0f, [] { return waterCentre().y > 480.0f; }, 40.0f},
-        {"shelf 5 right", -30.0f, [] { return waterCentre().y > 620.0f; }, 40.0f},
-        {"shelf 6 left", 30.0f, [] { return waterCentre().y > 760.0f; }, 40.0f},
-        {"shelf 7 right", -30.0f, [] { return waterCentre().y > 900.0f; }, 40.0f},
-        {"shelf 8 left", 30.0f, [] { return waterCentre().y > 1040.0f; }, 40.0f},
-        {"freeze before the grate", -30.0f, [] { return !ParticleGroupMover::particleGroups.empty(); }, 40.0f, 1, 0},
-        {"ice across the grate", -25.0f, [] { return centreRightOf(1400.0f); }, 40.0f, 1, 0},
-        {"thaw beyond the grate", -15.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 40.0f, 1, 0},
-        {"boil up the shaft", -20.0f, [] { return waterCentre().y < 894.0f; }, 60.0f},
-        {"condense in the shaft loft", -25.0f, [] { return centreRightOf(2040.0f); }, 60.0f},
-        {"on to the first cup", -20.0f, [] { return centreRightOf(2670.0f); }, 30.0f},
-        {"into the first cup", -5.0f, [] { return centreRightOf(2840.0f); }, 30.0f, 2, 0},
-        {"hold the water in the first cup", 32.0f, [] { return moverProgress(53) >= 302.0f; }, 30.0f, 2, 0},
-        {"over the first cup bridge", -30.0f, [] { return centreRightOf(3540.0f); }, 30.0f, 2, 0},
-        {"on to the second cup", -20.0f, [] { return centreRightOf(4170.0f); }, 30.0f},
-        {"into the second cup", -5.0f, [] { return centreRightOf(4340.0f); }, 30.0f, 3, 0},
-        {"hold the water in the second cup", 32.0f, [] { return moverProgress(55) >= 322.0f; }, 30.0f, 3, 0},
-        {"over the second cup bridge", -30.0f, [] { return centreRightOf(5100.0f); }, 30.0f, 3, 0},
-        {"on to the lift", -20.0f, [] { return centreRightOf(5330.0f); }, 40.0f},
-        {"into the lift", -25.0f, [] { return moverProgress(54) >= 40.0f; }, 30.0f, 4, 54},
-        {"ride the lift", 0.0f, [] { return moverProgress(54) >= 290.0f; }, 20.0f, 4, 54},
-        {"off the lift", -30.0f, [] { return centreRightOf(5680.0f); }, 40.0f, 4, 54},
-        {"into the whirlpool", -30.0f, [] { return GameRules::finished != 0; }, 60.0f},
+        {"off the start", -10.0f, [] { return centreRightOf(90.0f); }, 10.0f},
+        {"on to the first cup", -20.0f, [] { return centreRightOf(270.0f); }, 30.0f, 0, 0, kStopToThink},
+        {"into the first cup", -5.0f, [] { return centreRightOf(440.0f); }, 30.0f, 1, 0},
+        {"hold the water in the first cup", 32.0f, [] { return moverProgress(53) >= 352.0f; }, 30.0f, 1, 0},
+        {"over the first cup bridge", -30.0f, [] { return centreRightOf(1080.0f); }, 30.0f, 1, 0},
+        {"on to the notch", -20.0f, [] { return centreRightOf(1620.0f); }, 30.0f},
+        {"into the notch to freeze", -10.0f, [] { return !ParticleGroupMover::particleGroups.empty(); }, 30.0f, 2, 0},
+        {"hold the ice in the notch", 10.0f, [] { return moverProgress(55) >= 489.0f; }, 25.0f, 2, 0, kStopToThink},
+        {"roll the ice over the bridge", -40.0f, [] { return centreRightOf(2488.0f); }, 20.0f, 2, 0},
+        {"thaw beyond the notch", -15.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 30.0f, 2, 0},
+        {"into the still", -20.0f, [] { return centreRightOf(3048.0f); }, 30.0f},
+        {"boil up the still", -20.0f, [] { return waterCentre().y < -382.0f; }, 40.0f},
+        {"condense in the loft", 25.0f, [] { return !centreRightOf(2828.0f); }, 30.0f},
+        {"on to the second notch", 20.0f, [] { return !centreRightOf(2378.0f); }, 30.0f},
+        {"into the second notch to freeze", 10.0f, [] { return !ParticleGroupMover::particleGroups.empty(); }, 30.0f},
+        {"hold the ice in the second notch", -15.0f, [] { return moverProgress(57) >= 489.0f; }, 25.0f, 3, 0, kStopToThink},
+        {"roll the ice over the second bridge", 40.0f, [] { return !centreRightOf(1500.0f); }, 20.0f, 3, 0},
+        {"thaw beyond the second notch", 15.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 30.0f, 3, 0},
+        {"on to the dish", 25.0f, [] { return !centreRightOf(880.0f); }, 30.0f},
+        {"hold the water still in the dish", 0.0f, [] { return moverProgress(59) >= 489.0f; }, 25.0f, 4, 0, kStopToThink},
+        {"over the dish bridge", 35.0f, [] { return !centreRightOf(285.0f); }, 20.0f, 4, 0},
+        {"into the whirlpool", 30.0f, [] { return GameRules::finished != 0; }, 60.0f},
     };
 }
 
