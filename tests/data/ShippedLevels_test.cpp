@@ -550,8 +550,8 @@ std::vector<Step> theStillPlan()
     };
 }
 
-// trial5_fans: fan shafts up a tower, presses to wait for, a platform that rises and falls for ever, and two
-// shafts whose tops fork, the way straight on ending in spikes.
+// trial5_fans: fan shafts up a tower, presses to wait for, a platform that rises and falls for ever, a draught
+// that opens a gate only while it holds the water up level, and a last shaft whose top forks.
 std::vector<Step> fanShaftsPlan()
 {
     return {
@@ -565,22 +565,23 @@ std::vector<Step> fanShaftsPlan()
         {"under the first press", -40.0f, [] { return centreRightOf(1269.0f); }, 20.0f},
         {"into the pocket before the platform", -20.0f, [] { return centreRightOf(1429.0f); }, 20.0f},
         {"wait for the platform to go up", 0.0f, [] { return moverProgress(68) >= 560.0f; }, 40.0f, 0, 0, kStopToThink},
-        {"wait for the platform to come down", 0.0f, [] { return moverProgress(68) <= 120.0f; }, 40.0f},
-        {"on to the platform", -40.0f, [] { return centreRightOf(1748.0f); }, 10.0f},
+        {"wait for the platform to come down", 0.0f, [] { return moverProgress(68) <= 170.0f; }, 40.0f},
+        {"on to the platform", -40.0f, [] { return centreRightOf(1903.0f); }, 10.0f},
         {"ride the platform", -10.0f, [] { return moverProgress(68) >= 540.0f; }, 25.0f},
-        {"off the platform", 30.0f, [] { return !centreRightOf(1558.0f); }, 10.0f},
-        {"into the pocket before the second shaft", 20.0f, [] { return !centreRightOf(1358.0f); }, 20.0f},
-        {"to the second shaft", 40.0f, [] { return !centreRightOf(1181.0f); }, 20.0f, 0, 0, kStopToThink},
-        {"up the second shaft", -20.0f, [] { return waterCentre().y < -1096.0f; }, 20.0f},
-        {"out of the second shaft to the right", -30.0f, [] { return centreRightOf(1341.0f); }, 20.0f},
-        {"into the pocket before the second press", -20.0f, [] { return centreRightOf(1741.0f); }, 20.0f},
+        {"off the platform", 30.0f, [] { return !centreRightOf(1713.0f); }, 10.0f},
+        {"into the pocket before the second shaft", 20.0f, [] { return !centreRightOf(1513.0f); }, 20.0f},
+        {"to the second shaft", 40.0f, [] { return !centreRightOf(1336.0f); }, 20.0f, 0, 0, kStopToThink},
+        {"up the second shaft", 0.0f, [] { return waterCentre().y < -1146.0f; }, 20.0f},
+        {"hold it up in the draught", 0.0f, [] { return moverProgress(69) >= 63.0f; }, 25.0f},
+        {"out of the second shaft to the right", -30.0f, [] { return centreRightOf(1496.0f); }, 20.0f},
+        {"into the pocket before the second press", -20.0f, [] { return centreRightOf(1896.0f); }, 20.0f},
         {"wait for the second press to come down", 5.0f, [] { return moverProgress(67) <= 2.0f; }, 30.0f, 0, 0, kStopToThink},
         {"wait for the second press to rise", 5.0f, [] { return moverProgress(67) >= 20.0f; }, 30.0f},
-        {"under the second press", -40.0f, [] { return centreRightOf(2078.0f); }, 20.0f},
-        {"into the pocket before the last shaft", -20.0f, [] { return centreRightOf(2250.0f); }, 20.0f},
-        {"to the last shaft", -40.0f, [] { return centreRightOf(2450.0f); }, 20.0f, 0, 0, kStopToThink},
-        {"up the last shaft", 20.0f, [] { return waterCentre().y < -1440.0f; }, 20.0f},
-        {"out of the last shaft to the left", 30.0f, [] { return !centreRightOf(2310.0f); }, 20.0f},
+        {"under the second press", -40.0f, [] { return centreRightOf(2233.0f); }, 20.0f},
+        {"into the pocket before the last shaft", -20.0f, [] { return centreRightOf(2405.0f); }, 20.0f},
+        {"to the last shaft", -40.0f, [] { return centreRightOf(2635.0f); }, 20.0f, 0, 0, kStopToThink},
+        {"up the last shaft", 20.0f, [] { return waterCentre().y < -1491.0f; }, 20.0f},
+        {"out of the last shaft to the left", 30.0f, [] { return !centreRightOf(2465.0f); }, 20.0f},
         {"into the whirlpool", 30.0f, [] { return GameRules::finished != 0; }, 60.0f},
     };
 }

@@ -15,14 +15,16 @@ over the first loft: wait in the pocket until it goes up, then run under
 it. At the loft's end a platform rises and falls in a shaft for ever:
 board it when it is down (when it is away the shaft is open down to
 spikes), ride it up and tilt off it at the top onto the second loft, back
-to the left. There a shaft forks at the top: straight on, the way the
-water was going, a loft ends in spikes; the way on is back to the right,
-over the way in. A second press, and the last, tall shaft forks the same
-way: straight on to the right ends in spikes, the whirlpool lies back to
-the left. The tower is seen whole as the view glides down it at the start.
+to the left. There a wide shaft's draught holds the water up under a
+roof like an upturned V: held level, the water gathers in the middle, and
+only then does a gate in the wall back to the right rise; tilted more than
+a little, it slides to a wall and the gate shuts again. Straight on, the
+way the water was going, an open loft ends in spikes. A second press, and
+the last, tall shaft forks at the top: straight on to the right ends in
+spikes, the whirlpool lies back to the left. The tower is seen whole as the view glides down it at the start.
 
 Ids: 61, 63 and 65 the fans' forces, 66 and 67 the presses, 68 the
-platform, 12 to 14 the checkpoint bells, 18 the sparkle burst, 19 the gong,
+platform, 69 the gate in the draught, 12 to 14 the checkpoint bells, 18 the sparkle burst, 19 the gong,
 20 the objects that animate from the start.""")
 
 lv.backdrop = 'gfx\\backgrounds\\vents.tga'
@@ -134,6 +136,60 @@ def paternoster(L, x, y, height, mid, start_area, s=1, below=60, above=60, speed
 
 
 
+
+def held_aloft(L, x, y, height, fid, gid, s=1, near=520, far=300, hold=8.0, grace=2.0, label='draught'):
+    """The floor at y, along which the water comes right (s = 1) or left,
+    ends at x in a wide shaft with a fan at its foot, whose draught fills
+    it and holds the water up against the roof. The roof is a shallow
+    upturned V, so water held up under it gathers in the middle while the
+    tilt is within a few degrees of level, and slides along it to a wall
+    when tilted more. The top of each wall is open: beyond the far one a
+    loft, the way the water was going, ends in spikes; the near one, back
+    over the way in, is shut by a gate that opens only while the water is
+    held up in the middle, and shuts again a moment after it leaves.
+    Returns the top of the near loft's floor."""
+    L.c('--- %s: the water held up in a draught opens the way out ---' % label.capitalize())
+    w = 240
+    ty = y - height                                # the roof at the walls
+    ly = ty + 60                                   # the lofts' floors, level with the openings' feet
+    X = lambda u: x + s * u
+    _mbox(L, s, x, -40, y + 40, 0, y + 120, 'metal')                # under the floor's end
+    _mbox(L, s, x, -40, y + 80, w + 40, y + 120, 'metal')           # the shaft's floor
+    _mbox(L, s, x, -200, y - 104, 0, y - 80, 'stone')               # a low ceiling over the way in
+    _mbox(L, s, x, -40, ly, 0, y - 80, 'metal')                     # the near wall, up to the opening
+    _mbox(L, s, x, w, ly, w + 40, y + 80, 'metal')                  # the far wall, up to the opening
+    # The roof, an upturned V, of sand: the water pressed up against it by
+    # the draught settles instead of sliding to and fro.
+    L.poly([X(-40), ty, X(0), ty, X(w / 2), ty - 40, X(w), ty, X(w + 40), ty,
+            X(w + 40), ty - 80, X(-40), ty - 80], 'sand')
+    _mbox(L, s, x, -near, ly, -40, ly + 40, 'wood')                 # the near loft
+    _mbox(L, s, x, w + 40, ly, w + 40 + far, ly + 40, 'wood')       # the far loft
+    # The gate in the near opening rises into the roof while the water is
+    # held up in the middle.
+    _mbox(L, s, x, -30, ty, -10, ly, 'metal', id=gid)
+    L.mover(gid, 64 / hold, 0, -64)
+    _mtrig(L, s, x, 405, w / 2 - 20, ty - 40, w / 2 + 20, ty + 8, gid)
+    _mtrig(L, s, x, 404, w / 2 - 20, ty - 40, w / 2 + 20, ty + 8, gid, delay=grace)
+    gauge(L, gid, X(-120), ly - 20, height=100)
+    L.obj('valve', X(w / 2), ty - 110)
+    L.force(fid, X(w / 2), y + 60, 0, -1, 32)
+    _mtrig(L, s, x, 200, 0, ty - 40, w, y + 80, fid)
+    L.obj('fan_frame00', X(w / 2), y + 60, id=20)
+    L.sound('draught', X(w / 2), y - height / 2, 500, 1)
+    # the far loft ends in a pit of spikes
+    e, d = w + 40 + far, 1
+    wall = lambda a, b, y1, y2: _mbox(L, s, x, min(a, b), y1, max(a, b), y2, 'stone')
+    wall(e - 40, e, ly + 40, ly + 200)
+    wall(e - 40, e + 240, ly + 200, ly + 240)
+    wall(e + 200, e + 240, ty - 160, ly + 200)
+    wall(w, e + 240, ty - 200, ty - 160)                             # the far loft's roof
+    p1, p2 = sorted((X(e), X(e + 200)))
+    L.spikes(p1, p2, ly + 184)
+    L.trig(701, p1, ly + 120, p2, ly + 200, 0)
+    L.obj('warning', (p1 + p2) / 2, ly + 100)
+    return ly
+
+
 def sand_floor(L, x1, x2, y):
     """A floor of sand from x1 to x2, its top a little proud of the floor at
     y on either side so that the water meets the sand (a floor edge in line
@@ -185,12 +241,13 @@ lv.plan = lv.plan[:-2]
 plan(lv, 'under the first press', -40, 'xright', x + 300, maxs=20)
 checkpoint(lv, x + 200, x + 320, y, [], bell=12)
 plan(lv, 'into the pocket before the platform', -20, 'xright', x + 460, maxs=20)
-x, y = pocket(lv, x + 400, y, rise=40, label='pocket before the platform')
-floor(lv, x, x + 60, y, 'metal')
+x, y = pocket(lv, x + 400, y, rise=60, label='pocket before the platform')
+floor(lv, x, x + 140, y, 'metal')
+x += 80
 top2 = paternoster(lv, x + 60, y, 460, 68, start_area)
 plan(lv, 'wait for the platform to go up', 0, 'mover', 68, 560, maxs=40)
 think_at(lv, 'wait for the platform to go up')
-plan(lv, 'wait for the platform to come down', 0, 'moverback', 68, 120, maxs=40)
+plan(lv, 'wait for the platform to come down', 0, 'moverback', 68, 170, maxs=40)
 plan(lv, 'on to the platform', -40, 'xright', x + 90, maxs=10)
 plan(lv, 'ride the platform', -10, 'mover', 68, 540, maxs=25)
 plan(lv, 'off the platform', 30, 'xleft', x - 100, maxs=10)
@@ -201,8 +258,9 @@ x2, y2 = pocket(lv, x - 240, top2, s=-1, rise=10, label='pocket before the secon
 floor(lv, x2 - 80, x2, y2, 'metal')
 plan(lv, 'to the second shaft', 40, 'xleft', x2 - 60, maxs=20)
 think_at(lv, 'to the second shaft')
-top3 = fan_shaft(lv, x2 - 80, y2, 380, 63, s=-1, near=520, far=300, spikes='far', label='second shaft')
-plan(lv, 'up the second shaft', -20, 'ybelow', top3 - 10, maxs=20)
+top3 = held_aloft(lv, x2 - 80, y2, 440, 63, 69, s=-1, near=520, far=300, label='second shaft')
+plan(lv, 'up the second shaft', 0, 'ybelow', top3 - 40, maxs=20)
+plan(lv, 'hold it up in the draught', 0, 'mover', 69, 63, maxs=25)
 plan(lv, 'out of the second shaft to the right', -30, 'xright', x2 + 100, maxs=20)
 # The third loft, back to the right: a second press, and the last shaft.
 checkpoint(lv, x2 + 40, x2 + 160, top3, [], bell=13)
@@ -219,11 +277,13 @@ plan(lv, 'under the second press', -40, 'xright', x + 220, maxs=20)
 checkpoint(lv, x + 180, x + 280, y, [], bell=14)
 x, y = pocket(lv, x + 300, y, rise=30, label='pocket before the last shaft')
 plan(lv, 'into the pocket before the last shaft', -20, 'xright', x - 160, maxs=20)
-floor(lv, x, x + 60, y, 'metal')
-plan(lv, 'to the last shaft', -40, 'xright', x + 40, maxs=20)
+# A steep ramp down to the shaft: drops that lag behind still run into it
+# while the water above is tilted back left.
+lv.poly([x, y, x + 60, y + 35, x + 60, y + 75, x, y + 75], 'metal')
+plan(lv, 'to the last shaft', -40, 'xright', x + 70, maxs=20)
 think_at(lv, 'to the last shaft')
-top4 = fan_shaft(lv, x + 60, y, 400, 65, near=900, far=300, spikes='far', label='last shaft')
-plan(lv, 'up the last shaft', 20, 'ybelow', top4 - 10, maxs=20)
+top4 = fan_shaft(lv, x + 60, y + 35, 436, 65, near=900, far=300, spikes='far', label='last shaft')
+plan(lv, 'up the last shaft', 20, 'ybelow', top4 - 40, maxs=20)
 plan(lv, 'out of the last shaft to the left', 30, 'xleft', x - 100, maxs=20)
 finish_left(lv, x + 60 - 400, top4)
 plan(lv, 'into the whirlpool', 30, 'finished', maxs=60)
