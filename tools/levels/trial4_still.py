@@ -87,6 +87,7 @@ def ice_notch(L, x, y, mid, s=1, need=80, far=18, lip=10, ledge=60, gap=240, lea
     _mtrig(L, s, x, 404, p, ly + 20, f, ly + 110, mid)            # anything falling in: back it goes
     _mtrig(L, s, x, 701, p, ly + 120, f, ly + 200)
     _mtrig(L, s, x, 0, 20, ay - 60, r - 20, ay)                    # the freezer's cold, low in the notch
+    _mtrig(L, s, x, 602, 0, y, r, ay)                              # the view stays wide to show the bridge coming
     L.obj('freezer_frame00', X(a + 60), ly - 80, id=20, layer=3)
     L.emitter('snow', X(a + 60), ly - 60, 0, 1)
     L.sound('frost', X(a + 60), ly - 60, 400, 1)
@@ -169,6 +170,7 @@ def still_dish(L, x, y, mid, gap=240, lead=200, hold=20.0, grace=3.0, ledge=60, 
     length = gap + ledge - 10
     L.box(fx - lead - length, ry + 2, fx - lead, ry + 14, 'metal', id=mid, layer=1)
     L.mover(mid, (length + lead) / hold, length + lead, 0)
+    L.trig(602, sx, sy - 60, cx, my, 0)                              # the view stays wide to show the bridge coming
     L.trig(405, mx - 30, my - 60, mx + 30, my, mid)
     L.trig(404, mx - 30, my - 60, mx + 30, my, mid, delay=grace)
     L.trig(404, fx, ry + 20, px, ry + 110, mid)                       # anything falling in: back it goes

@@ -215,6 +215,7 @@ def pocket(L, x, y, s=1, rise=20, label='pocket'):
     X = lambda u: x + s * u
     L.poly([X(0), y, X(a), by - 12, X(m), by, X(e), by - 12, X(r), ey, X(r), by + 40, X(0), by + 40], 'metal')
     L.poly([X(m - 20), by - 7, X(m), by - 1, X(m + 20), by - 7, X(m + 20), by, X(m), by + 6, X(m - 20), by], 'sand', layer=3)
+    _mtrig(L, s, x, 602, a, by - 60, e, by)                         # the view widens to show what lies ahead
     _mbox(L, s, x, 30, y - 200, 45, y + 8, 'metal')                # the baffle over the chute
     _mbox(L, s, x, -40, y - 240, 60, y - 200, 'stone')             # and the roof it hangs from
     return X(r), ey
@@ -238,9 +239,9 @@ think_at(lv, 'wait for the press to come down')
 plan(lv, 'wait for the press to rise', 5, 'mover', 66, 20, maxs=30)
 press(lv, x + 100, y, 66, start_area, label='first press', speed=6)
 lv.plan = lv.plan[:-2]
-plan(lv, 'under the first press', -40, 'xright', x + 300, maxs=20)
+plan(lv, 'under the first press', -30, 'xright', x + 300, maxs=20)
 checkpoint(lv, x + 200, x + 320, y, [], bell=12)
-plan(lv, 'into the pocket before the platform', -20, 'xright', x + 460, maxs=20)
+plan(lv, 'into the pocket before the platform', -12, 'xright', x + 460, maxs=20)
 x, y = pocket(lv, x + 400, y, rise=60, label='pocket before the platform')
 floor(lv, x, x + 140, y, 'metal')
 x += 80
