@@ -174,10 +174,10 @@ def still_dish(L, x, y, mid, gap=240, lead=200, hold=20.0, grace=3.0, ledge=60, 
     L.trig(405, mx - 30, my - 60, mx + 30, my, mid)
     L.trig(404, mx - 30, my - 60, mx + 30, my, mid, delay=grace)
     L.trig(404, fx, ry + 20, px, ry + 110, mid)                       # anything falling in: back it goes
-    L.trig(701, fx, ry + 120, px, ry + 200, 0)
+    # No spikes: the pit is a sump with sheer sides, and water that falls
+    # in stays there, for good.
     gauge(L, mid, x + 60, y + 180)
     L.obj('valve', mx, y - 100)
-    L.spikes(fx, px, ry + 184)
     L.obj('warning', (fx + px) / 2, ry + 100)
     L.obj('gear_frame00', fx - 30, ry + 40, id=20)
     L.sound('machine', fx, ry - 20, 450, 1)

@@ -39,14 +39,30 @@ def think_at(L, what):
     raise KeyError(what)
 
 
-def fan_shaft(L, x, y, height, fid, s=1, near=0, far=400, spikes=None, strength=32, sill=20, label='fan shaft'):
+def loft_end_pit(L, s, x, e, d, ly, roof):
+    """The pit of spikes at the end of a loft whose floor's top is ly, under
+    a roof whose underside is at roof: the loft ends at e (along the way,
+    from x; s as for the pieces) and the pit lies on from it the way d (+1
+    or -1)."""
+    wall = lambda a, b, y1, y2: _mbox(L, s, x, min(a, b), y1, max(a, b), y2, 'stone')
+    wall(e - d * 40, e, ly + 40, ly + 200)                          # under the loft's end
+    wall(e - d * 40, e + d * 240, ly + 200, ly + 240)               # the pit's floor
+    wall(e + d * 200, e + d * 240, roof, ly + 200)                  # its far wall, up to the roof
+    p1, p2 = sorted((x + s * e, x + s * (e + d * 200)))
+    L.spikes(p1, p2, ly + 184)
+    L.trig(701, p1, ly + 120, p2, ly + 200, 0)
+    L.obj('warning', (p1 + p2) / 2, ly + 100)
+
+
+def fan_shaft(L, x, y, height, fid, s=1, near=0, far=400, dead_end=None, strength=32, sill=20, label='fan shaft'):
     """The floor at y, along which the water comes right (s = 1) or left
     (s = -1), ends at x in a shaft with a fan at its foot blowing up. At the
     top a loft runs on the far side (far long) and, when near is given, one
     back over the way in (near long); a low sill at the head of each keeps
     the water that the draught holds up at the top from spilling onto
-    either while the tilt is level. spikes ('far' or 'near') names the loft
-    that ends in a pit of spikes. Returns the top: the lofts' floor."""
+    either while the tilt is level. dead_end ('far' or 'near') names the
+    loft that ends in a pit of spikes. Returns the top: the lofts'
+    floor."""
     L.c('--- %s: a fan blowing up a shaft ---' % label.capitalize())
     ly = y - height
     _mbox(L, s, x, -40, y + 40, 0, y + 120, 'metal')                # under the floor's end
@@ -67,17 +83,8 @@ def fan_shaft(L, x, y, height, fid, s=1, near=0, far=400, spikes=None, strength=
     L.obj('fan_frame00', x + s * 40, y + 60, id=20)
     L.emitter('drips', x + s * 40, ly - 110, 0, 1)
     L.sound('draught', x + s * 40, y - height / 2, 500, 1)
-    if spikes:
-        e = 80 + far if spikes == 'far' else -near      # the loft's end, at the pit's edge
-        d = 1 if spikes == 'far' else -1                # the way the pit lies from it
-        wall = lambda a, b, y1, y2: _mbox(L, s, x, min(a, b), y1, max(a, b), y2, 'stone')
-        wall(e - d * 40, e, ly + 40, ly + 200)                      # under the loft's end
-        wall(e - d * 40, e + d * 240, ly + 200, ly + 240)           # the pit's floor
-        wall(e + d * 200, e + d * 240, ly - 160, ly + 200)          # its far wall, up to the roof
-        p1, p2 = sorted((x + s * e, x + s * (e + d * 200)))
-        L.spikes(p1, p2, ly + 184)
-        L.trig(701, p1, ly + 120, p2, ly + 200, 0)
-        L.obj('warning', (p1 + p2) / 2, ly + 100)
+    if dead_end:
+        loft_end_pit(L, s, x, 80 + far if dead_end == 'far' else -near, 1 if dead_end == 'far' else -1, ly, ly - 160)
     return ly
 
 
@@ -176,17 +183,8 @@ def held_aloft(L, x, y, height, fid, gid, s=1, near=520, far=300, hold=8.0, grac
     _mtrig(L, s, x, 200, 0, ty - 40, w, y + 80, fid)
     L.obj('fan_frame00', X(w / 2), y + 60, id=20)
     L.sound('draught', X(w / 2), y - height / 2, 500, 1)
-    # the far loft ends in a pit of spikes
-    e, d = w + 40 + far, 1
-    wall = lambda a, b, y1, y2: _mbox(L, s, x, min(a, b), y1, max(a, b), y2, 'stone')
-    wall(e - 40, e, ly + 40, ly + 200)
-    wall(e - 40, e + 240, ly + 200, ly + 240)
-    wall(e + 200, e + 240, ty - 160, ly + 200)
-    wall(w, e + 240, ty - 200, ty - 160)                             # the far loft's roof
-    p1, p2 = sorted((X(e), X(e + 200)))
-    L.spikes(p1, p2, ly + 184)
-    L.trig(701, p1, ly + 120, p2, ly + 200, 0)
-    L.obj('warning', (p1 + p2) / 2, ly + 100)
+    loft_end_pit(L, s, x, w + 40 + far, 1, ly, ty - 160)           # the far loft ends in spikes
+    _mbox(L, s, x, w, ty - 200, w + 40 + far + 240, ty - 160, 'stone')   # the far loft's roof
     return ly
 
 
@@ -283,7 +281,7 @@ plan(lv, 'into the pocket before the last shaft', -20, 'xright', x - 160, maxs=2
 lv.poly([x, y, x + 60, y + 35, x + 60, y + 75, x, y + 75], 'metal')
 plan(lv, 'to the last shaft', -40, 'xright', x + 70, maxs=20)
 think_at(lv, 'to the last shaft')
-top4 = fan_shaft(lv, x + 60, y + 35, 436, 65, near=900, far=300, spikes='far', label='last shaft')
+top4 = fan_shaft(lv, x + 60, y + 35, 436, 65, near=900, far=300, dead_end='far', label='last shaft')
 plan(lv, 'up the last shaft', 20, 'ybelow', top4 - 40, maxs=20)
 plan(lv, 'out of the last shaft to the left', 30, 'xleft', x - 100, maxs=20)
 finish_left(lv, x + 60 - 400, top4)
