@@ -11,20 +11,23 @@ New here: water HELD in a cup moves a bridge, and a share of the water.
 The water starts beside a cup before a pit of spikes: while it lies in the
 cup's deep end a bridge slides out over the pit, so it is tilted LEFT,
 against the way on, and held there until the gauge is full; then RIGHT at
-once. Past a flag, a freezer hangs over a notch in the floor: the water
-freezes there into one block of ice, and the notch's bridge comes only
-while the block stands high in it, which only a block of most of the water
-does (a block of fewer drops sits lower, clear of the valve's reach); tilted
-hard right, the block rolls out of the notch, over the bridge, and thaws
-beyond. A heated well boils the water up a tall shaft to a cold loft above
-the way it came, and the loft runs back left to a shallow dish over a last
-pit: its bridge comes only while the water lies still in the dish, and a
-tilt either way spills it; then left, over the bridge, to the whirlpool
-above the start.
+once. Past a flag, a chute under a baffle drops the water into a notch
+under a freezer, where it freezes into one round block; a block rests with
+its centre the higher the bigger it is, and the notch's bridge comes only
+while the centre stands where a block of most of the water (about 80
+drops) reaches, so a few drops left after losses cannot bring it. Full,
+the block is tilted hard right, rolls up the notch's gentle side and over
+the bridge, and thaws beyond. A heated well boils the water up a tall
+still to a cold loft back over the way in, where a second notch, turned
+about, asks the same again. Last, a sanded dish: its bridge comes only
+while the water lies still in its middle, the tilt within a few degrees of
+level; then left, over the bridge, to the whirlpool above the start. The
+dish's pit is a sump with sheer sides: water sent on too soon stays there.
 
-Ids: 51 the still's fan force, 53, 55 and 57 the bridges, 12, 13 and 14 the
+Ids: 51 the still's fan force, 53, 55, 57 and 59 the bridges, 12 to 15 the
 checkpoint bells, 18 the sparkle burst, 19 the gong, 20 the objects that
 animate from the start.""")
+
 lv.backdrop = 'gfx\\backgrounds\\panels.tga'
 
 
