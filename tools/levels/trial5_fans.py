@@ -30,15 +30,6 @@ platform, 69 the gate in the draught, 12 to 14 the checkpoint bells, 18 the spar
 lv.backdrop = 'gfx\\backgrounds\\vents.tga'
 
 
-def think_at(L, what):
-    """Marks the step named what as one that starts at a decision point."""
-    for i, step in enumerate(L.plan):
-        if step[0] == what:
-            L.plan[i] = step[:8] + (True,)
-            return
-    raise KeyError(what)
-
-
 def loft_end_pit(L, s, x, e, d, ly, roof):
     """The pit of spikes at the end of a loft whose floor's top is ly, under
     a roof whose underside is at roof: the loft ends at e (along the way,
@@ -188,11 +179,18 @@ def held_aloft(L, x, y, height, fid, gid, s=1, near=520, far=300, hold=8.0, grac
     return ly
 
 
-def sand_floor(L, x1, x2, y):
-    """A floor of sand from x1 to x2, its top a little proud of the floor at
-    y on either side so that the water meets the sand (a floor edge in line
-    with its neighbours takes their grip): water running onto it stops."""
-    L.box(x1, y - 2, x2, y + 40, 'sand')
+def waited_press(L, x, y, mid, start_area, at, length, under, run, label):
+    """A floor at y from x, length long, with a slow press over it at x + at
+    (pieces.press), for water that waits for it in the pocket before: the
+    plan waits there, the tilt a little back, until the press is down and
+    then until it rises, and runs under it (run degrees) to x + under."""
+    floor(L, x, x + length, y, 'metal')
+    plan(L, 'wait for the %s to come down' % label, 5, 'moverback', mid, 2, maxs=30, think=True)
+    plan(L, 'wait for the %s to rise' % label, 5, 'mover', mid, 20, maxs=30)
+    steps = len(L.plan)
+    press(L, x + at, y, mid, start_area, label=label, speed=6)
+    del L.plan[steps:]                                              # the press's own steps: the waits above stand for them
+    plan(L, 'under the %s' % label, run, 'xright', x + under, maxs=20)
 
 
 
@@ -223,29 +221,21 @@ start(lv, 60, 0, left=-40)
 start_area = (-40, -160, 260, 0)
 floor(lv, -40, 400, 0)
 plan(lv, 'at the start', 0, 'yabove', -100, maxs=10)
-plan(lv, 'to the first shaft', -20, 'xright', 380, maxs=20)
-think_at(lv, 'to the first shaft')
+plan(lv, 'to the first shaft', -20, 'xright', 380, maxs=20, think=True)
 top = fan_shaft(lv, 400, 0, 300, 61, far=200)
 plan(lv, 'up the first shaft', -5, 'ybelow', top - 10, maxs=20)
 plan(lv, 'out of the first shaft', -30, 'xright', 600, maxs=20)
 # The first loft: a pocket to settle in, then the press.
 x, y = pocket(lv, 680, top, rise=40, label='pocket before the press')
 plan(lv, 'into the pocket before the press', -20, 'xright', 700, maxs=20)
-floor(lv, x, x + 400, y, 'metal')
-plan(lv, 'wait for the press to come down', 5, 'moverback', 66, 2, maxs=30)
-think_at(lv, 'wait for the press to come down')
-plan(lv, 'wait for the press to rise', 5, 'mover', 66, 20, maxs=30)
-press(lv, x + 100, y, 66, start_area, label='first press', speed=6)
-lv.plan = lv.plan[:-2]
-plan(lv, 'under the first press', -30, 'xright', x + 300, maxs=20)
+waited_press(lv, x, y, 66, start_area, 100, 400, 300, -30, 'first press')
 checkpoint(lv, x + 200, x + 320, y, [], bell=12)
 plan(lv, 'into the pocket before the platform', -12, 'xright', x + 460, maxs=20)
 x, y = pocket(lv, x + 400, y, rise=60, label='pocket before the platform')
 floor(lv, x, x + 140, y, 'metal')
 x += 80
 top2 = paternoster(lv, x + 60, y, 460, 68, start_area)
-plan(lv, 'wait for the platform to go up', 0, 'mover', 68, 560, maxs=40)
-think_at(lv, 'wait for the platform to go up')
+plan(lv, 'wait for the platform to go up', 0, 'mover', 68, 560, maxs=40, think=True)
 plan(lv, 'wait for the platform to come down', 0, 'moverback', 68, 170, maxs=40)
 plan(lv, 'on to the platform', -40, 'xright', x + 90, maxs=10)
 plan(lv, 'ride the platform', -10, 'mover', 68, 540, maxs=25)
@@ -255,8 +245,7 @@ floor(lv, x - 240, x + 60, top2, 'wood')
 plan(lv, 'into the pocket before the second shaft', 20, 'xleft', x - 300, maxs=20)
 x2, y2 = pocket(lv, x - 240, top2, s=-1, rise=10, label='pocket before the second shaft')
 floor(lv, x2 - 80, x2, y2, 'metal')
-plan(lv, 'to the second shaft', 40, 'xleft', x2 - 60, maxs=20)
-think_at(lv, 'to the second shaft')
+plan(lv, 'to the second shaft', 40, 'xleft', x2 - 60, maxs=20, think=True)
 top3 = held_aloft(lv, x2 - 80, y2, 440, 63, 69, s=-1, near=520, far=300, label='second shaft')
 plan(lv, 'up the second shaft', 0, 'ybelow', top3 - 40, maxs=20)
 plan(lv, 'hold it up in the draught', 0, 'mover', 69, 63, maxs=25)
@@ -266,21 +255,14 @@ checkpoint(lv, x2 + 40, x2 + 160, top3, [], bell=13)
 x3 = x2 + 440
 plan(lv, 'into the pocket before the second press', -20, 'xright', x3 + 60, maxs=20)
 x, y = pocket(lv, x3, top3, rise=10, label='pocket before the second press')
-floor(lv, x, x + 300, y, 'metal')
-plan(lv, 'wait for the second press to come down', 5, 'moverback', 67, 2, maxs=30)
-think_at(lv, 'wait for the second press to come down')
-plan(lv, 'wait for the second press to rise', 5, 'mover', 67, 20, maxs=30)
-press(lv, x + 60, y, 67, start_area, label='second press', speed=6)
-lv.plan = lv.plan[:-2]
-plan(lv, 'under the second press', -40, 'xright', x + 220, maxs=20)
+waited_press(lv, x, y, 67, start_area, 60, 300, 220, -40, 'second press')
 checkpoint(lv, x + 180, x + 280, y, [], bell=14)
 x, y = pocket(lv, x + 300, y, rise=30, label='pocket before the last shaft')
 plan(lv, 'into the pocket before the last shaft', -20, 'xright', x - 160, maxs=20)
 # A steep ramp down to the shaft: drops that lag behind still run into it
 # while the water above is tilted back left.
 lv.poly([x, y, x + 60, y + 35, x + 60, y + 75, x, y + 75], 'metal')
-plan(lv, 'to the last shaft', -40, 'xright', x + 70, maxs=20)
-think_at(lv, 'to the last shaft')
+plan(lv, 'to the last shaft', -40, 'xright', x + 70, maxs=20, think=True)
 top4 = fan_shaft(lv, x + 60, y + 35, 436, 65, near=900, far=300, dead_end='far', label='last shaft')
 plan(lv, 'up the last shaft', 20, 'ybelow', top4 - 40, maxs=20)
 plan(lv, 'out of the last shaft to the left', 30, 'xleft', x - 100, maxs=20)
