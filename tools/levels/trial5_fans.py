@@ -30,18 +30,20 @@ platform, 69 the gate in the draught, 12 to 14 the checkpoint bells, 18 the spar
 lv.backdrop = 'gfx\\backgrounds\\vents.tga'
 
 
-def loft_end_pit(L, s, x, e, d, ly, roof):
-    """The pit of spikes at the end of a loft whose floor's top is ly, under
-    a roof whose underside is at roof: the loft ends at e (along the way,
-    from x; s as for the pieces) and the pit lies on from it the way d (+1
-    or -1)."""
+def loft_end_pit(L, s, x, e, d, ly, roof, sump=False):
+    """The pit at the end of a loft whose floor's top is ly, under a roof
+    whose underside is at roof: the loft ends at e (along the way, from x;
+    s as for the pieces) and the pit lies on from it the way d (+1 or -1).
+    A pit of spikes, or with sump a sheer sump where the water that falls
+    in stays, for good."""
     wall = lambda a, b, y1, y2: _mbox(L, s, x, min(a, b), y1, max(a, b), y2, 'stone')
     wall(e - d * 40, e, ly + 40, ly + 200)                          # under the loft's end
     wall(e - d * 40, e + d * 240, ly + 200, ly + 240)               # the pit's floor
     wall(e + d * 200, e + d * 240, roof, ly + 200)                  # its far wall, up to the roof
     p1, p2 = sorted((x + s * e, x + s * (e + d * 200)))
-    L.spikes(p1, p2, ly + 184)
-    L.trig(701, p1, ly + 120, p2, ly + 200, 0)
+    if not sump:
+        L.spikes(p1, p2, ly + 184)
+        L.trig(701, p1, ly + 120, p2, ly + 200, 0)
     L.obj('warning', (p1 + p2) / 2, ly + 100)
 
 
@@ -174,7 +176,7 @@ def held_aloft(L, x, y, height, fid, gid, s=1, near=520, far=300, hold=8.0, grac
     _mtrig(L, s, x, 200, 0, ty - 40, w, y + 80, fid)
     L.obj('fan_frame00', X(w / 2), y + 60, id=20)
     L.sound('draught', X(w / 2), y - height / 2, 500, 1)
-    loft_end_pit(L, s, x, w + 40 + far, 1, ly, ty - 160)           # the far loft ends in spikes
+    loft_end_pit(L, s, x, w + 40 + far, 1, ly, ty - 160, sump=True)   # the far loft ends in a sump
     _mbox(L, s, x, w, ty - 200, w + 40 + far + 240, ty - 160, 'stone')   # the far loft's roof
     return ly
 
