@@ -231,5 +231,8 @@ plan(lv, 'over the dish bridge', 35, 'xleft', fx - 60, maxs=20, cont=True)
 floor(lv, fx - 300, fx, fy)
 finish_left(lv, fx - 300, fy)
 plan(lv, 'into the whirlpool', 30, 'finished', maxs=60)
+# The opening glides from the still's loft back to the start, over the
+# second notch and the dish, and ends in the start's wide view: the cup, its
+# pit and the whirlpool.
 lv.camera = (nx + 500, top + 100)
 write(lv, 'trial4_still')
