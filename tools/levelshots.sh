@@ -33,15 +33,28 @@ shot 'maps\trial3_steamworks.brel' "$out/steamworks_basin.tga" 30:2.3,-20:2.9,-3
 # Let go of once the piston is up: over it before it sinks.
 shot 'maps\trial3_steamworks.brel' "$out/steamworks_piston.tga" 30:2.3,-20:2.9,-30:5.2,40:22.2,-30:3.5
 shot 'maps\trial3_steamworks.brel' "$out/steamworks_overview.tga" 0:0.1 overview 2270 310 0.15
-# The water held in the first cup, tilted against the way on, while the bridge comes out.
-shot 'maps\trial4_still.brel' "$out/still_cup.tga" -30:6,30:8.8,-30:6.6,30:9.1,-30:6.5,30:8.7,-30:6.5,30:9,-30:5.1,-25:1.4,-15:0.2,-20:3.2,-25:2,-20:2.6,-5:1.1,32:12
-# Let go of once the bridge is out: over it at once.
-shot 'maps\trial4_still.brel' "$out/still_cup_bridge.tga" -30:6,30:8.8,-30:6.6,30:9.1,-30:6.5,30:8.7,-30:6.5,30:9,-30:5.1,-25:1.4,-15:0.2,-20:3.2,-25:2,-20:2.6,-5:1.1,32:20.7,-30:1.5
-shot 'maps\trial4_still.brel' "$out/still_overview.tga" 0:0.1 overview 3020 530 0.17
-shot 'maps\trial5_fans.brel' "$out/fans_shaft.tga" -30:4.2,30:4.8,-30:4.5,30:4.8,-30:4.4,30:4.8,-30:4.4,30:4.9,-10:10
-# The water held in the first gantry's cup while its bridge comes out.
-shot 'maps\trial5_fans.brel' "$out/fans_gantry.tga" -30:4.2,30:4.8,-30:4.5,30:4.8,-30:4.4,30:4.8,-30:4.4,30:4.9,-10:13.7,-40:1.8,12:0.8,-30:1.8,-20:1.2,-5:1,32:12
-shot 'maps\trial5_fans.brel' "$out/fans_overview.tga" 0:0.1 overview 3820 451 0.14
+# The Still: the water at its start beside the first cup, the view wide to show the cup, its pit and bridge.
+shot 'maps\trial4_still.brel' "$out/still_start.tga" -10:1.2,0:4
+# The block of ice in the first notch under the freezer: the bridge comes only for a block of most of the water.
+shot 'maps\trial4_still.brel' "$out/still_notch.tga" -10:1.2,0:10.0,-20:1.4,-5:2.7,32:20.4,-30:3.2,-20:1.6,-10:0.8,0:4
+# The second notch, on the loft the still leads to, turned about.
+shot 'maps\trial4_still.brel' "$out/still_second_notch.tga" -10:1.2,0:10.0,-20:1.4,-5:2.7,32:20.4,-30:3.2,-20:1.6,-10:0.8,0:10.0,10:10.2,-40:4.0,-15:0.1,-20:1.3,-20:3.4,25:5.3,20:1.6,10:1.2,0:4
+# The water lying still in the dish, the tilt level, while its bridge comes.
+shot 'maps\trial4_still.brel' "$out/still_dish.tga" -10:1.2,0:10.0,-20:1.4,-5:2.7,32:20.4,-30:3.2,-20:1.6,-10:0.8,0:10.0,10:10.2,-40:4.0,-15:0.1,-20:1.3,-20:3.4,25:5.3,20:1.6,10:1.2,0:10.0,-15:10.4,40:3.9,15:0.1,25:2.3,0:4
+shot 'maps\trial4_still.brel' "$out/still_overview.tga" 0:0.1 overview 1460 -200 0.3
+# Fan Shafts: the start beside the first fan shaft.
+shot 'maps\trial5_fans.brel' "$out/fans_start.tga" 0:0.1,0:2
+# Waiting in the pocket before the first press.
+shot 'maps\trial5_fans.brel' "$out/fans_press.tga" 0:10.0,-20:3.3,-5:2.8,-30:1.5,-20:0.5,0:4
+# Waiting in the pocket for the platform that rises and falls for ever over spikes.
+shot 'maps\trial5_fans.brel' "$out/fans_platform.tga" 0:10.0,-20:3.3,-5:2.8,-30:1.5,-20:0.5,0:10.0,5:9.5,5:3.7,-30:4.8,-12:1.2,0:4
+# Before the wide shaft whose draught opens the gate back to the right only while it holds the water up level.
+shot 'maps\trial5_fans.brel' "$out/fans_draught.tga" 0:10.0,-20:3.3,-5:2.8,-30:1.5,-20:0.5,0:10.0,5:9.5,5:3.7,-30:4.8,-12:1.2,0:10.0,0:14.8,0:10.8,-40:3.3,-10:14.5,30:2.2,20:1.3,0:4
+# Waiting before the second press.
+shot 'maps\trial5_fans.brel' "$out/fans_second_press.tga" 0:10.0,-20:3.3,-5:2.8,-30:1.5,-20:0.5,0:10.0,5:9.5,5:3.7,-30:4.8,-12:1.2,0:10.0,0:14.8,0:10.8,-40:3.3,-10:14.5,30:2.2,20:1.3,0:10.0,40:1.9,0:3.2,0:8.8,-30:4.0,-20:2.2,0:4
+# Before the last shaft, whose top forks: straight on ends in spikes, the whirlpool lies back to the left.
+shot 'maps\trial5_fans.brel' "$out/fans_last_shaft.tga" 0:10.0,-20:3.3,-5:2.8,-30:1.5,-20:0.5,0:10.0,5:9.5,5:3.7,-30:4.8,-12:1.2,0:10.0,0:14.8,0:10.8,-40:3.3,-10:14.5,30:2.2,20:1.3,0:10.0,40:1.9,0:3.2,0:8.8,-30:4.0,-20:2.2,0:10.0,5:7.4,5:3.7,-40:2.6,-20:1.3,0:4
+shot 'maps\trial5_fans.brel' "$out/fans_overview.tga" 0:0.1 overview 1600 -750 0.22
 shot 'maps\trial6_foundry.brel' "$out/foundry_chimney.tga" -20:4.5
 # The water held in the basin up the slope while the bridge comes out.
 shot 'maps\trial6_foundry.brel' "$out/foundry_basin.tga" -20:7.2,-25:2.1,-30:2.2,-25:1.2,-15:0.2,-30:0.9,-25:2.3,40:12

@@ -734,7 +734,7 @@ def tilt_sign_left(L, x, y):
     the way on."""
     L.obj('sign_right', x, y - 32, mirror=1)
 
-def cup_bridge(L, x, y, mid, label='cup', width=200, slope=32, gap=200, hold=17.5, grace=3.0, angle=32, rise=24, overlap=0, drain_back=False, way_in=None):
+def cup_bridge(L, x, y, mid, label='cup', width=200, slope=32, gap=200, hold=17.5, grace=3.0, angle=32, rise=24, overlap=0, drain_back=None, way_in=None, lead=0):
     """The floor at y ends at x in a steep chute, under a baffle that takes
     the rush out of the water, down into a cup whose floor falls gently to
     the right, to a short ledge over a spiked pit. While water lies in the
@@ -747,15 +747,17 @@ def cup_bridge(L, x, y, mid, label='cup', width=200, slope=32, gap=200, hold=17.
     water must go at once: grace seconds after the water reaches the ledge
     the bridge goes back. The chute is steeper than
     any tilt, so the water held back does not climb out of the cup the way
-    it came. With drain_back, water leaving the deep end sends the bridge
-    back at once instead of stopping it, so a swing that fills the cup again
-    and again does not ratchet the bridge out; the bridge then reaches
-    overlap further, under the far side, so water that goes at once still
-    crosses while it draws back. A bridge set going runs on until water
+    it came. With drain_back (seconds), water leaving the deep end sends the
+    bridge back that long after instead of stopping it, so a swing that
+    fills the cup again and again does not ratchet the bridge out; the
+    bridge then reaches overlap further, under the far side, so water that
+    goes at once still crosses while it draws back. A bridge set going runs on until water
     stops it, so with way_in (where the floor before the chute begins) water
     on that floor calls it back too: a drop that touched the cup and left
     the way it came does not send the bridge out while the rest is away.
-    Returns the far floor's cursor."""
+    With lead, the bridge waits that much further back under the cup, so
+    that its end comes out over the pit only late in the hold: a hold cut
+    short leaves a gap too wide to leap. Returns the far floor's cursor."""
     L.c('--- %s: water held in a cup slides a bridge over spikes ---' % label.capitalize())
     cx = x + 60                      # the foot of the chute
     cy = y + 90                      # the cup's floor there
@@ -773,18 +775,19 @@ def cup_bridge(L, x, y, mid, label='cup', width=200, slope=32, gap=200, hold=17.
     L.poly([fx, ly, fx + 80, ly - rise, fx + 80, ly + 200, fx, ly + 200], 'stone')
     L.box(fx - 20, y - 260, fx + 40, ly - 34, 'stone')
     length = gap + 2 + overlap
-    L.box(px - length, ly + 2, px, ly + 14, 'metal', id=mid, layer=1)
-    L.mover(mid, length / hold, length, 0)
+    L.box(px - length - lead, ly + 2, px - lead, ly + 14, 'metal', id=mid, layer=1)
+    L.mover(mid, (length + lead) / hold, length + lead, 0)
     # The cup's areas follow its floor, down to a unit above it: a drop
     # pressed into the floor must not hold the bridge out, or stop it, for
     # ever.
-    def above_floor(typ, x1, x2):
+    def above_floor(typ, x1, x2, delay=0):
         f1, f2 = cy + slope * (x1 - cx) // width - 1, cy + slope * (x2 - cx) // width - 1
-        L.out.append('trigger target=%d type=%d corners=%g,%g,%g,%g,%g,%g,%g,%g' % (mid, typ, x1, f1 - 100, x2, f2 - 100, x2, f2, x1, f1))
+        d = ' delay=%g' % delay if delay else ''
+        L.out.append('trigger target=%d type=%d%s corners=%g,%g,%g,%g,%g,%g,%g,%g' % (mid, typ, d, x1, f1 - 100, x2, f2 - 100, x2, f2, x1, f1))
     above_floor(405, cx, cx + 100)                                   # water held in the cup: out it comes
-    if drain_back:
-        above_floor(404, cx + 120, lx)                               # water draining to the ledge: back it goes
-        L.trig(404, lx, ly - 100, px, ly, mid)                       # and from the ledge
+    if drain_back is not None:
+        above_floor(404, cx + 120, lx, drain_back)                   # water draining to the ledge: back it goes
+        L.trig(404, lx, ly - 100, px, ly, mid, delay=drain_back)     # and from the ledge
     else:
         above_floor(406, cx + 120, lx)                               # water draining to the ledge: it stops
         L.trig(406, lx, ly - 100, px, ly, mid)                       # and on the ledge
@@ -808,7 +811,7 @@ def cup_bridge(L, x, y, mid, label='cup', width=200, slope=32, gap=200, hold=17.
     L.box(x - 40, y - 260, px + 40, y - 220, 'stone')
     plan(L, 'on to the %s' % label, -20, 'xright', x - 150, maxs=30)
     plan(L, 'into the %s' % label, -5, 'xright', x + 20, maxs=30, carrier=0)
-    plan(L, 'hold the water in the %s' % label, angle, 'mover', mid, length, maxs=hold + 10, cont=True)
+    plan(L, 'hold the water in the %s' % label, angle, 'mover', mid, length + lead, maxs=hold + 10, cont=True)
     plan(L, 'over the %s bridge' % label, -30, 'xright', fx + 100, maxs=30, cont=True)
     return fx + 80, ly - rise
 

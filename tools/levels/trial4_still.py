@@ -1,45 +1,238 @@
 #!/usr/bin/env python3
 # Writes data/maps/trial4_still.txt and prints its scripted run for the shipped
 # level test (see pieces.py).
+import math
 from pieces import *
+from pieces import _mbox, _mtrig
 
-lv = L("""The Still - water held still, frozen and boiled.
+lv = L("""The Still - water held still, and how much of it is left.
 
-New here: water HELD in a cup moves a bridge. Eight shelves of cloth and sand
-lead down to a freezer and a grate over spikes: the water crosses it as
-ice and thaws, falls into a well with a heater, boils up a shaft and is
-condensed by a cold pipe in the loft above. Past a checkpoint it runs down
-a chute, under a baffle that takes the rush out of it, into a cup before
-a pit of spikes. While water lies in the cup's deep end, a bridge slides
-out over the pit, slowly: the cup drains towards the pit unless the water
-is tilted LEFT, against the way on, and held there (a sign shows it) until
-the bridge is all the way out, twenty seconds. Then go RIGHT at once:
-water draining from the deep end stops the bridge, and a moment after it
-reaches the ledge the bridge goes back. A swing spills the water early,
-the bridge stops short and most of the water falls on the spikes; the
-far side stands higher behind a lintel, so no rush flies the gap. Past a
-second checkpoint a second, wider cup holds it for a longer bridge, and a
-bucket lift takes it up to the whirlpool.
+New here: water HELD in a cup moves a bridge, and a share of the water.
+The water starts beside a cup before a pit of spikes: while it lies in the
+cup's deep end a bridge slides out over the pit, so it is tilted LEFT,
+against the way on, and held there until the gauge is full; then RIGHT at
+once. Past a flag, a chute under a baffle drops the water into a notch
+under a freezer, where it freezes into one round block; a block rests with
+its centre the higher the bigger it is, and the notch's bridge comes only
+while the centre stands where a block of most of the water (about 80
+drops) reaches, so a few drops left after losses cannot bring it. Full,
+the block is tilted hard right, rolls up the notch's gentle side and over
+the bridge, and thaws beyond. A heated well boils the water up a tall
+still to a cold loft back over the way in, where a second notch, turned
+about, asks the same again. Last, a sanded dish: its bridge comes only
+while the water lies still in its middle, the tilt within a few degrees of
+level; then left, over the bridge, to the whirlpool above the start. The
+dish's pit is a sump with sheer sides: water sent on too soon stays there.
 
-Ids: 51 the loft's fan force, 53 and 55 the bridges, 54 the lift, 12 and 13 the
+Ids: 51 the still's fan force, 53, 55, 57 and 59 the bridges, 12 to 15 the
 checkpoint bells, 18 the sparkle burst, 19 the gong, 20 the objects that
 animate from the start.""")
+
 lv.backdrop = 'gfx\\backgrounds\\panels.tga'
+
+
+def think_at(L, what):
+    """Marks the step named what as one that starts at a decision point."""
+    for i, step in enumerate(L.plan):
+        if step[0] == what:
+            L.plan[i] = step[:8] + (True,)
+            return
+    raise KeyError(what)
+
+
+def ice_notch(L, x, y, mid, s=1, need=80, far=18, lip=10, ledge=60, gap=240, lead=200, hold=20.0, grace=2.0, label='notch'):
+    """The floor at y ends at x, for water going right (s = 1) or left
+    (s = -1), in a steep chute under a baffle (which takes the rush out of
+    the water) down into a notch under a freezer, whose far side climbs at
+    `far` degrees, sanded low down, to a short ledge over a spiked pit. The
+    water freezes in the notch into one round block, and a block rests with
+    its centre higher the bigger it is. While the centre stands where only
+    a block of `need` drops or more reaches (a smaller block, or drops of
+    water, stay below it), the bridge hidden in the far side slides out
+    over the pit; a moment after the block leaves that place it draws back.
+    Tilted the way on more steeply than the far side, the block
+    rolls up out of the notch, over the ledge and the bridge; any other
+    tilt keeps it in. The bridge waits `lead` further back than it need, so
+    that it reaches over the pit only late in the wait: a wait cut short
+    leaves a gap too wide for the block to roll over. Returns the far side's
+    cursor (where the floor beyond begins, which must run on at least the
+    bridge's length and its lead), its top and the bridge's travel."""
+    L.c('--- %s: a freezer over a notch whose bridge comes only for a block of most of the water ---' % label.capitalize())
+    a, ay = 60, y + 90                             # the chute's foot, the notch's bottom
+    ly = y - lip                                   # the ledge, and the floor beyond
+    r = a + round((ay - ly) / math.tan(math.radians(far)))
+    p, f = r + ledge, r + ledge + gap
+    X = lambda u: x + s * u                        # a place along the way on
+    L.poly([X(0), y, X(a), ay, X(r), ly, X(p), ly, X(p), ly + 200, X(0), ly + 200], 'metal')
+    # Sand low on the far side: water that comes down the chute fast stops
+    # in the notch; ice slides on sand as on anything else.
+    sl = 70
+    L.poly([X(a), ay, X(a + sl), ay - round(sl * math.tan(math.radians(far))),
+            X(a + sl), ay - round(sl * math.tan(math.radians(far))) + 6, X(a), ay + 6], 'sand', layer=3)
+    _mbox(L, s, x, 30, y - 220, 45, y + 10, 'metal')               # the baffle over the chute
+    _mbox(L, s, x, -40, y - 260, 60, y - 220, 'stone')             # and the roof it hangs from
+    _mbox(L, s, x, p - 40, ly + 200, f + 40, ly + 240, 'stone')    # pit floor
+    _mbox(L, s, x, f, ly, f + 40, ly + 200, 'stone')               # the far side's wall
+    # The bridge waits inside the floor beyond the pit and ends under the
+    # ledge when out.
+    length = gap + ledge - 10
+    _mbox(L, s, x, f + lead, ly + 2, f + lead + length, ly + 14, 'metal', id=mid, layer=1)
+    L.mover(mid, (length + lead) / hold, -s * (length + lead), 0)
+    # A block wedged in the notch has its centre on the line that halves
+    # the notch's angle, the higher the bigger it is: the area starts at
+    # the height of a block of `need` drops (radius 2 sqrt(need)).
+    near = math.degrees(math.atan2(ay - y, a))
+    half = math.radians((180 - near - far) / 2)
+    up = math.radians((180 - near + far) / 2)
+    h = round(2 * math.sqrt(need) / math.sin(half) * math.sin(up))
+    _mtrig(L, s, x, 405, a - 4, ay - 50, a + 24, ay - h, mid)
+    _mtrig(L, s, x, 404, a - 4, ay - 50, a + 24, ay - h, mid, delay=grace)
+    _mtrig(L, s, x, 404, p, ly + 20, f, ly + 110, mid)            # anything falling in: back it goes
+    _mtrig(L, s, x, 701, p, ly + 120, f, ly + 200)
+    _mtrig(L, s, x, 0, 20, ay - 60, r - 20, ay)                    # the freezer's cold, low in the notch
+    _mtrig(L, s, x, 602, 0, y, r, ay)                              # the view stays wide to show the bridge coming
+    L.obj('freezer_frame00', X(a + 60), ly - 80, id=20, layer=3)
+    L.emitter('snow', X(a + 60), ly - 60, 0, 1)
+    L.sound('frost', X(a + 60), ly - 60, 400, 1)
+    gauge(L, mid, X(-60), y + 180)
+    L.obj('valve', X(a + 100), ly - 130)
+    L.spikes(min(X(p), X(f)), max(X(p), X(f)), ly + 184)
+    L.obj('warning', X(p + gap / 2), ly + 100)
+    L.obj('gear_frame00', X(f + 30), ly + 40, id=20)
+    L.sound('machine', X(f), ly - 20, 450, 1)
+    return X(f), ly, length + lead
+
+
+def still_column(L, x, y, fid, height=440, reach=700, label='still'):
+    """The floor at y ends at x in a heated well at the foot of a tall, narrow
+    column: the water boils there, and the steam rises the column to a loft
+    over the way the water came, where a fan blows it LEFT, off the column's
+    top, and cold pipes turn it back into water on the loft's floor.
+    Returns the loft floor's top (its left end is x - reach)."""
+    L.c('--- %s: a heated well, a tall column and a cold loft back over the way in ---' % label.capitalize())
+    top = y - height
+    L.box(x - 40, y + 40, x, y + 144, 'metal')                     # under the floor's end
+    L.box(x - 40, y + 104, x + 120, y + 144, 'metal')              # the well's bottom
+    L.box(x + 80, top - 120, x + 120, y + 104, 'metal')            # the column's far wall, full height
+    L.box(x - 40, top + 40, x, y - 76, 'metal')                    # between the way in and the loft
+    L.box(x - 200, y - 100, x, y - 76, 'stone')                    # a low ceiling over the way in
+    # The loft floor: sand where the water comes down from the pipes, so
+    # that it settles there.
+    L.box(x - reach, top, x - 440, top + 40, 'wood')
+    L.box(x - 440, top, x - 140, top + 40, 'sand')
+    L.box(x - 140, top, x, top + 40, 'wood')
+    L.box(x - 24, top - 12, x, top, 'metal')                       # a sill: water on the loft does not run back down the column
+    L.box(x - reach - 40, top - 120, x + 120, top - 80, 'stone')   # the loft's roof
+    L.trig(2, x, y - 16, x + 80, y + 104, 0)
+    L.force(fid, x + 40, top - 40, -1, 0, 12)
+    L.trig(200, x - 200, top - 80, x + 80, top, fid)
+    L.trig(1, x - 480, top - 80, x - 160, top - 40, 0)
+    L.obj('heater_frame00', x + 40, y + 84, id=20)
+    L.obj('fan_frame00', x + 50, top - 40, id=20, mirror=1)
+    for px in range(x - 448, x - 170, 64):
+        L.obj('pipe', px, top - 66, layer=3)
+    L.emitter('sparks', x + 40, y + 94, 0, -1)
+    L.emitter('steam_vent', x + 40, y + 64, 0, -1)
+    L.sound('fire', x + 40, y + 84, 450, 1)
+    L.sound('wind', x - 100, top - 40, 600, 1)
+    return top
+
+
+def still_dish(L, x, y, mid, gap=240, lead=200, hold=20.0, grace=3.0, ledge=60, label='dish'):
+    """The floor at y, along which the water comes LEFT, ends at x in a steep
+    chute under a baffle (which takes the rush out of the water) down into a
+    sanded dish: its bottom dips gently to the middle and rises gently
+    again, then a steeper side climbs to a ledge over a spiked pit. While
+    the water lies still in the middle of the dish a bridge slides out of
+    the far side over the pit; a tilt of more than a few degrees either way
+    moves the water off the middle (to the foot of the chute, or to the foot
+    of the far side), and a moment later the bridge draws back. Tilted hard
+    left once the bridge is out, the water climbs the far side and crosses.
+    The bridge waits `lead` further back than it need, so that it reaches
+    over the pit only late in the wait. Returns the far floor's cursor (its
+    right end; the floor must run on at least the bridge's length and lead),
+    its top and the bridge's travel."""
+    L.c('--- %s: a bridge that comes only while the water lies still in a dish ---' % label.capitalize())
+    cx, cy = x - 60, y + 90                        # the chute's foot
+    mx, my = cx - 90, cy + 13                      # the middle of the dish
+    sx, sy = mx - 90, cy                           # the far side's foot
+    ry = y + 70                                    # the ledge, and the far floor
+    rx = sx - round((sy - ry) / math.tan(math.radians(15)))
+    px = rx - ledge                                # the pit's right edge
+    fx = px - gap                                  # the far side
+    L.poly([x, y, cx, cy, mx, my, sx, sy, rx, ry, px, ry, px, ry + 200, x, ry + 200], 'metal')
+    # A skin of sand over the middle, standing a unit proud of the metal so
+    # that the water touches the sand: it settles there instead of sloshing.
+    L.poly([mx + 44, my - 8, mx, my - 1, mx - 44, my - 8, mx - 44, my - 1, mx, my + 6, mx + 44, my - 1], 'sand', layer=3)
+    L.box(x - 45, y - 220, x - 30, y + 10, 'metal')                  # the baffle over the chute
+    L.box(px - 40, y - 260, x + 40, y - 220, 'stone')                # and the roof it hangs from
+    L.box(fx - 40, ry + 200, px + 40, ry + 240, 'stone')            # pit floor
+    L.box(fx - 40, ry, fx, ry + 200, 'stone')                         # the far side's wall
+    # The bridge waits inside the far floor (which must run on at least
+    # its length) and ends under the ledge when out.
+    length = gap + ledge - 10
+    L.box(fx - lead - length, ry + 2, fx - lead, ry + 14, 'metal', id=mid, layer=1)
+    L.mover(mid, (length + lead) / hold, length + lead, 0)
+    L.trig(602, sx, sy - 60, cx, my, 0)                              # the view stays wide to show the bridge coming
+    L.trig(405, mx - 30, my - 60, mx + 30, my, mid)
+    L.trig(404, mx - 30, my - 60, mx + 30, my, mid, delay=grace)
+    L.trig(404, fx, ry + 20, px, ry + 110, mid)                       # anything falling in: back it goes
+    # No spikes: the pit is a sump with sheer sides, and water that falls
+    # in stays there, for good.
+    gauge(L, mid, x + 60, y + 180)
+    L.obj('valve', mx, y - 100)
+    L.obj('warning', (fx + px) / 2, ry + 100)
+    L.obj('gear_frame00', fx - 30, ry + 40, id=20)
+    L.sound('machine', fx, ry - 20, 450, 1)
+    return fx, ry, length + lead
+
+
+# --- The start, beside the first cup ---------------------------------------
 start(lv, 60, 0, left=-40)
-x, y = zigzag(lv, 0, 0, 8, 640, ['cloth', 'sand'])
-floor(lv, -40, 900, y)
-x, y = freeze_grate(lv, 900, y, label='grate')
-floor(lv, x, x + 400, y)
-x, y = chimney(lv, x + 400, y, 51, label='shaft')
-floor(lv, x + 560, x + 1000, y)
-checkpoint(lv, x + 620, x + 740, y, [53], bell=12)
-x, y = cup_bridge(lv, x + 1000, y, 53, label='first cup', gap=300, hold=20)
-floor(lv, x, x + 800, y)
-checkpoint(lv, x + 440, x + 560, y, [55], bell=13)
-x, y = cup_bridge(lv, x + 800, y, 55, label='second cup', width=240, slope=38, gap=320, hold=20)
-floor(lv, x, x + 400, y)
-plan(lv, 'on to the lift', -20, 'xright', x + 250)
-lx, ly = lift(lv, x + 400, y, 300, 54)
-plan(lv, 'off the lift', -30, 'xright', lx + 100, cont=True)
-finish(lv, lx, ly)
+floor(lv, -40, 420, 0)
+lv.trig(602, -40, -120, 300, 0, 0)                 # the view widens over the start to show the cup
+plan(lv, 'off the start', -10, 'xright', 90, maxs=10)
+x, y = cup_bridge(lv, 420, 0, 53, label='first cup', width=200, slope=32, gap=240, hold=20, overlap=20, lead=90, drain_back=2)
+think_at(lv, 'on to the first cup')
+floor(lv, x, x + 700, y, 'metal')
+checkpoint(lv, x + 200, x + 320, y, [55], bell=12)
+plan(lv, 'on to the notch', -20, 'xright', x + 560, maxs=30)
+nx, ny, nl = ice_notch(lv, x + 700, y, 55, label='notch')
+plan(lv, 'into the notch to freeze', -10, 'ice', maxs=30, carrier=0)
+plan(lv, 'hold the ice in the notch', 10, 'mover', 55, nl - 1, maxs=25, cont=True, think=True)
+plan(lv, 'roll the ice over the bridge', -40, 'xright', nx + 60, maxs=20, cont=True)
+floor(lv, nx, nx + 600, ny)
+lv.trig(1, nx + 40, ny - 100, nx + 240, ny, 0)
+lv.obj('heater_frame00', nx + 140, ny - 80, id=20)
+plan(lv, 'thaw beyond the notch', -15, 'noice', maxs=30, cont=True)
+checkpoint(lv, nx + 300, nx + 420, ny, [], bell=13)
+plan(lv, 'into the still', -20, 'xright', nx + 620, maxs=30)
+top = still_column(lv, nx + 600, ny, 51, height=500, reach=500)
+plan(lv, 'boil up the still', -20, 'ybelow', top + 30, maxs=40)
+plan(lv, 'condense in the loft', 25, 'xleft', nx + 400, maxs=30)
+sx = nx - 200
+floor(lv, sx, nx + 100, top, 'wood')
+lv.trig(602, sx + 300, top - 100, sx + 800, top, 0)            # the view widens to show the cup ahead
+checkpoint(lv, sx + 500, sx + 620, top, [57], bell=14)
+plan(lv, 'on to the second notch', 20, 'xleft', sx + 150, maxs=30)
+x, y, nl = ice_notch(lv, sx, top, 57, s=-1, label='second notch')
+plan(lv, 'into the second notch to freeze', 10, 'ice', maxs=30)
+plan(lv, 'hold the ice in the second notch', -15, 'mover', 57, nl - 1, maxs=25, carrier=0, think=True)
+plan(lv, 'roll the ice over the second bridge', 40, 'xleft', x - 60, maxs=20, cont=True)
+lv.trig(1, x - 240, y - 100, x - 40, y, 0)
+lv.obj('heater_frame00', x - 140, y - 80, id=20)
+plan(lv, 'thaw beyond the second notch', 15, 'noice', maxs=30, cont=True)
+floor(lv, x - 600, x, y)
+checkpoint(lv, x - 400, x - 280, y, [59], bell=15)
+plan(lv, 'on to the dish', 25, 'xleft', x - 680, maxs=30)
+fx, fy, dl = still_dish(lv, x - 600, y, 59)
+plan(lv, 'hold the water still in the dish', 0, 'mover', 59, dl - 1, maxs=25, carrier=0, think=True)
+plan(lv, 'over the dish bridge', 35, 'xleft', fx - 60, maxs=20, cont=True)
+floor(lv, fx - 300, fx, fy)
+finish_left(lv, fx - 300, fy)
+plan(lv, 'into the whirlpool', 30, 'finished', maxs=60)
+# The opening glides from the still's loft back to the start, over the
+# second notch and the dish, and ends in the start's wide view: the cup, its
+# pit and the whirlpool.
+lv.camera = (nx + 500, top + 100)
 write(lv, 'trial4_still')
