@@ -440,29 +440,25 @@ constexpr int kFewestTiltReversals = 6;
 
 // Each shipped level's scripted run, written by its script in tools/levels/.
 
-// testLevel: the first level: two flights of shelves, a bucket called down by water held in a basin, and a
-// bridge that comes only while the water is held on a slope.
+// testLevel: the first level: three shelves, a bucket called down by water held in a basin at the left, and a
+// ferry called over by water held against a step at the right.
 std::vector<Step> theLongTiltPlan()
 {
     return {
         {"shelf 1 right", -30.0f, [] { return waterCentre().y > 60.0f; }, 40.0f},
         {"shelf 2 left", 30.0f, [] { return waterCentre().y > 200.0f; }, 40.0f},
         {"shelf 3 right", -30.0f, [] { return waterCentre().y > 340.0f; }, 40.0f},
-        {"shelf 4 left", 30.0f, [] { return waterCentre().y > 480.0f; }, 40.0f},
-        {"along the floor", -20.0f, [] { return centreRightOf(800.0f); }, 40.0f},
-        {"over the step", -8.0f, [] { return waterCentre().y > 660.0f; }, 40.0f},
-        {"up into the basin", 30.0f, [] { return moverProgress(22) >= 570.0f; }, 40.0f, 0, 0, kStopToThink},
-        {"down into the bucket", -30.0f, [] { return moverProgress(22) <= 540.0f; }, 30.0f, 1, 22},
-        {"ride the bucket", 0.0f, [] { return moverProgress(22) <= 0.0f; }, 25.0f, 1, 22},
-        {"pour onto the ledge", -40.0f, [] { return centreRightOf(2000.0f); }, 40.0f, 1, 22},
-        {"shelf 1 right", -30.0f, [] { return waterCentre().y > 238.0f; }, 40.0f},
-        {"shelf 2 left", 30.0f, [] { return waterCentre().y > 378.0f; }, 40.0f},
-        {"shelf 3 right", -30.0f, [] { return waterCentre().y > 518.0f; }, 40.0f},
-        {"shelf 4 left", 30.0f, [] { return waterCentre().y > 658.0f; }, 40.0f},
-        {"over the step", -15.0f, [] { return centreRightOf(3160.0f); }, 40.0f},
-        {"hold at the foot of the step", 30.0f, [] { return moverProgress(23) >= 380.0f; }, 40.0f, 0, 0, kStopToThink},
-        {"down the slope and over the bridge", -30.0f, [] { return centreRightOf(3790.0f); }, 40.0f, 2, 0},
-        {"into the whirlpool", -30.0f, [] { return GameRules::finished != 0; }, 60.0f},
+        {"along the floor", -25.0f, [] { return centreRightOf(1036.0f); }, 40.0f},
+        {"over the step", -10.0f, [] { return waterCentre().y > 570.0f; }, 40.0f},
+        {"up into the basin", 40.0f, [] { return moverProgress(22) >= 459.0f; }, 40.0f, 0, 0, kStopToThink},
+        {"into the bucket", -30.0f, [] { return centreRightOf(1466.0f); }, 40.0f, 1, 22},
+        {"ride the bucket", -10.0f, [] { return moverProgress(22) <= 0.0f; }, 25.0f, 1, 22},
+        {"pour out of the bucket", 30.0f, [] { return !centreRightOf(1286.0f); }, 40.0f, 1, 22},
+        {"hold against the step", -40.0f, [] { return moverProgress(23) >= 199.0f; }, 40.0f, 0, 0, kStopToThink},
+        {"into the ferry", 30.0f, [] { return moverProgress(23) <= 198.0f; }, 10.0f, 2, 23},
+        {"ride the ferry", 6.0f, [] { return moverProgress(123) <= 0.0f; }, 25.0f, 2, 23},
+        {"pour out of the ferry", 30.0f, [] { return !centreRightOf(720.0f); }, 40.0f, 2, 23},
+        {"into the whirlpool", 30.0f, [] { return GameRules::finished != 0; }, 60.0f},
     };
 }
 
@@ -930,9 +926,9 @@ TEST(ShippedLevelParameters, PrintAsTheLevelTheFrameLengthAndTheHand)
 }
 
 // Water lost while the bucket of The Long Tilt is on its way down comes back
-// at the checkpoint before it, and the bucket, stranded half-way, goes back
-// up for it: nothing else sends it up but water in it, so the level can
-// still be won only because the checkpoint calls it.
+// at the flag on the middle shelf, and the bucket, stranded half-way, goes
+// back up for it: nothing else sends it up but water in it or in the valley,
+// so the level can still be won only because the flag calls it.
 TEST_F(ShippedLevelTest, WaterLostWhileTheBucketComesDownComesBackAndTheBucketReturnsForIt)
 {
     Game::initialise("maps\\testLevel.brel");
@@ -941,9 +937,8 @@ TEST_F(ShippedLevelTest, WaterLostWhileTheBucketComesDownComesBackAndTheBucketRe
         {"shelf 1 right", -30.0f, [] { return waterCentre().y > 60.0f; }, 40.0f},
         {"shelf 2 left", 30.0f, [] { return waterCentre().y > 200.0f; }, 40.0f},
         {"shelf 3 right", -30.0f, [] { return waterCentre().y > 340.0f; }, 40.0f},
-        {"shelf 4 left", 30.0f, [] { return waterCentre().y > 480.0f; }, 40.0f},
-        {"along the floor", -20.0f, [] { return centreRightOf(800.0f); }, 40.0f},
-        {"over the step", -8.0f, [] { return waterCentre().y > 660.0f; }, 40.0f},
+        {"along the floor", -25.0f, [] { return centreRightOf(1036.0f); }, 40.0f},
+        {"over the step", -10.0f, [] { return waterCentre().y > 570.0f; }, 40.0f},
         {"up into the basin", 30.0f, [] { return moverProgress(22) >= 300.0f; }, 40.0f},
         {"all of it lost", 30.0f,
          [] {
@@ -952,15 +947,17 @@ TEST_F(ShippedLevelTest, WaterLostWhileTheBucketComesDownComesBackAndTheBucketRe
              return true;
          },
          1.0f},
-        {"back at the checkpoint", 0.0f,
-         [] { return GameRules::getParticleCount() == 128u && !centreRightOf(1000.0f) && Camera::state != 0; }, 20.0f},
+        {"back at the flag", 0.0f,
+         [] { return GameRules::getParticleCount() == 128u && !centreRightOf(400.0f) && Camera::state != 0; }, 20.0f},
         {"the bucket goes back up", 0.0f, [] { return moverProgress(22) <= 0.0f; }, 20.0f},
-        {"along the floor again", -20.0f, [] { return centreRightOf(800.0f); }, 40.0f},
-        {"over the step again", -8.0f, [] { return waterCentre().y > 660.0f; }, 40.0f},
-        {"up into the basin again", 30.0f, [] { return moverProgress(22) >= 570.0f; }, 40.0f},
-        {"down into the bucket", -30.0f, [] { return moverProgress(22) <= 540.0f; }, 30.0f, 1, 22},
-        {"ride the bucket", 0.0f, [] { return moverProgress(22) <= 0.0f; }, 25.0f, 1, 22},
-        {"pour onto the ledge", -40.0f, [] { return centreRightOf(2000.0f); }, 40.0f, 1, 22},
+        {"shelf 2 left again", 30.0f, [] { return waterCentre().y > 200.0f; }, 40.0f},
+        {"shelf 3 right again", -30.0f, [] { return waterCentre().y > 340.0f; }, 40.0f},
+        {"along the floor again", -25.0f, [] { return centreRightOf(1036.0f); }, 40.0f},
+        {"over the step again", -10.0f, [] { return waterCentre().y > 570.0f; }, 40.0f},
+        {"up into the basin again", 30.0f, [] { return moverProgress(22) >= 459.0f; }, 40.0f},
+        {"into the bucket", -30.0f, [] { return centreRightOf(1466.0f); }, 40.0f, 1, 22},
+        {"ride the bucket", -10.0f, [] { return moverProgress(22) <= 0.0f; }, 25.0f, 1, 22},
+        {"pour out of the bucket", 30.0f, [] { return !centreRightOf(1286.0f); }, 40.0f, 1, 22},
     });
     ASSERT_GT(seconds, 0.0f);
     EXPECT_GE(GameRules::getParticleCount(), 120u);
