@@ -72,7 +72,7 @@ def cold_basin(L, x, y, mid, sign, length=400, drop=200, back=300, far=300, baff
     while xx + 4 <= g2:
         yb = round(gy1 + (gy2 - gy1) * (xx + 2 - g1) / (g2 - g1))
         f.box(xx, yb, xx + 4, yb + 8, 'metal')
-        xx += 14
+        xx += 18
     freezer_room(L, f.x(0), f.x(g1), y, y - cold)
     ty = y + drop                  # the tray's floor, under the grate
     # The tray, drawn at home: a high rim at the end towards the grate's far
@@ -89,7 +89,7 @@ def cold_basin(L, x, y, mid, sign, length=400, drop=200, back=300, far=300, baff
     f.quad(405, call, cy1 - 80, cy1 - 19, g2, gy2 - 80, gy2 - 19, mid)          # ice on the grate's far half: the tray comes
     f.quad(404, call, cy1 - 80, cy1 - 19, g2, gy2 - 80, gy2 - 19, mid, delay=0.5)   # the grate bare: home it goes
     f.trig(405, g1, y + 20, g2, ty - 30, mid)                # unless water is falling through into it
-    f.trig(404, g1, ty - 30, g2, ty, mid, delay=0.5)         # and, once it is in, home it goes
+    f.trig(404, g1, ty - 30, g2, ty, mid, delay=3)           # and, once it is in, home it goes
     L.trig(602, min(f.x(-40), f.x(g2)), y - 300, max(f.x(-40), f.x(g2)), y, 0)
     gx, gyb = gauge_at or (f.x(g2 + 70), y - 60)
     gauge(L, mid, gx, gyb, height=140)
@@ -201,6 +201,7 @@ plan(lv, 'hold the ice on the second grate', -30, 'noice', maxs=25)
 plan(lv, 'ride the second tray', 0, 'moverback', 34, 0, maxs=25, carrier=34)
 ey2 = ty2 + 16
 lv.box(tx2 - 230, ey2, tx2 + 2, ey2 + 40)            # the floor the tray pours onto
+plan(lv, 'out of the second tray', 25, 'xleft', tx2 - 170, maxs=20, cont=True)
 checkpoint(lv, tx2 - 200, tx2 - 60, ey2, [33], bell=12)
 lx, ly = lift_left(lv, tx2 - 230, ey2, 600, 33)
 plan(lv, 'off the lift', 30, 'xleft', lx - 100, cont=True)
