@@ -71,14 +71,14 @@ def cold_basin(L, x, y, mid, sign, length=400, drop=200, back=300, far=300, baff
     xx = g1 + 2
     while xx + 4 <= g2:
         yb = round(gy1 + (gy2 - gy1) * (xx + 2 - g1) / (g2 - g1))
-        f.box(xx, yb, xx + 4, yb + 8, 'metal')
+        f.box(xx, yb, xx + 3, yb + 8, 'metal')
         xx += 18
     freezer_room(L, f.x(0), f.x(g1), y, y - cold)
     ty = y + drop                  # the tray's floor, under the grate
     # The tray, drawn at home: a high rim at the end towards the grate's far
     # wall, a low lip at the other, over which a tilt pours the water out.
     t1, t2 = g1 - 10 - length, g2 + 10 - length
-    f.poly([t1, ty - 10, t1 + 24, ty, t2 - 6, ty, t2 - 6, ty - 24, t2, ty - 24, t2, ty + 8, t1, ty + 8],
+    f.poly([t1, ty - 16, t1 + 40, ty, t2 - 6, ty, t2 - 6, ty - 24, t2, ty - 24, t2, ty + 8, t1, ty + 8],
            'metal', id=mid)
     L.mover(mid, length / 11.0, sign * length, 0)
     # The call is up where the middle of a block made of most of the water
@@ -170,8 +170,9 @@ lv.c('--- The hollow: the ice waits there until it melts; the drain is back at t
 floor(lv, 440, 580, 0)
 lv.box(650, -200, 690, 140)                          # the ice stops against it and drops into the hollow
 # The hollow's floor falls gently to a sill at the left, over the drain:
-# ice and water both rest against it at a level tilt.
-lv.poly([580, 200, 600, 192, 620, 200, 780, 192, 780, 240, 580, 240])
+# ice and water both rest against it at a level tilt, and a tilt to the
+# left pours the water over it.
+lv.poly([580, 200, 600, 176, 680, 200, 780, 192, 780, 240, 580, 240])
 lv.box(460, 40, 500, 200)                            # the drain's far wall, down to the cold corner
 lv.grate(500, 580, 200, bar=4, gap=10)               # the drain: thin bars, wide gaps, that only water passes
 lv.poly([780, 192, 820, 170, 820, 240, 780, 240])    # the lip, and past it spikes
@@ -185,7 +186,7 @@ lv.obj('sign_right', 640, 160, mirror=1)
 gauge(lv, MELT, 740, 150, height=120)
 plan(lv, 'ice down into the hollow', 0, 'yabove', 150, maxs=20, cont=True)
 plan(lv, 'wait for the ice to melt', 0, 'noice', maxs=30, cont=True, think=True)
-plan(lv, 'down the drain', 30, 'yabove', 380, maxs=20)
+plan(lv, 'down the drain', 30, 'allice', maxs=20)
 
 # ---- the cold basins --------------------------------------------------------
 tx, ty, grate = cold_basin(lv, 500, 460, 32, 1, back=260, far=120, baffle=False, gauge_at=(900, 470), cold=60)
@@ -196,7 +197,7 @@ lv.box(tx - 110, ey, tx + 2, ey + 40)                # the floor the tray pours 
 plan(lv, 'out of the tray', 30, 'yabove', ey + 100, maxs=40, cont=True)
 
 tx2, ty2, grate2 = cold_basin(lv, tx - 170, 1040, 34, 1, back=520, far=100, gauge_at=(tx + 200, 1000), label='second cold basin')
-plan(lv, 'into the second cold corner', 0, 'yabove', 980, maxs=20, think=True)
+plan(lv, 'into the second cold corner', 0, 'allice', maxs=20, think=True)
 plan(lv, 'hold the ice on the second grate', -30, 'noice', maxs=25)
 plan(lv, 'ride the second tray', 0, 'moverback', 34, 0, maxs=25, carrier=34)
 ey2 = ty2 + 16
