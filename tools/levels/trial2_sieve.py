@@ -172,7 +172,7 @@ lv.box(650, -200, 690, 140)                          # the ice stops against it 
 # The hollow's floor falls gently to a sill at the left, over the drain:
 # ice and water both rest against it at a level tilt, and a tilt to the
 # left pours the water over it.
-lv.poly([580, 200, 600, 176, 680, 200, 780, 192, 780, 240, 580, 240])
+lv.poly([580, 200, 600, 192, 620, 200, 780, 192, 780, 240, 580, 240])
 lv.box(460, 40, 500, 200)                            # the drain's far wall, down to the cold corner
 lv.grate(500, 580, 200, bar=4, gap=10)               # the drain: thin bars, wide gaps, that only water passes
 lv.poly([780, 192, 820, 170, 820, 240, 780, 240])    # the lip, and past it spikes
@@ -185,8 +185,8 @@ lv.obj('warning', 960, 120)
 lv.obj('sign_right', 640, 160, mirror=1)
 gauge(lv, MELT, 740, 150, height=120)
 plan(lv, 'ice down into the hollow', 0, 'yabove', 150, maxs=20, cont=True)
-plan(lv, 'wait for the ice to melt', 0, 'noice', maxs=30, cont=True, think=True)
-plan(lv, 'down the drain', 30, 'allice', maxs=20)
+plan(lv, 'wait for the ice to melt', 0, 'noice', maxs=30, cont=True)
+plan(lv, 'down the drain', 30, 'allice', maxs=20, think=True)
 
 # ---- the cold basins --------------------------------------------------------
 tx, ty, grate = cold_basin(lv, 500, 460, 32, 1, back=260, far=120, baffle=False, gauge_at=(900, 470), cold=60)
