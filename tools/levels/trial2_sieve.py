@@ -172,7 +172,7 @@ lv.box(650, -200, 690, 140)                          # the ice stops against it 
 # The hollow's floor falls gently to a sill at the left, over the drain:
 # ice and water both rest against it at a level tilt, and a tilt to the
 # left pours the water over it.
-lv.poly([580, 200, 600, 192, 620, 200, 780, 192, 780, 240, 580, 240])
+lv.poly([580, 200, 600, 192, 630, 200, 780, 192, 780, 240, 580, 240])
 lv.box(460, 40, 500, 200)                            # the drain's far wall, down to the cold corner
 lv.grate(500, 580, 200, bar=4, gap=10)               # the drain: thin bars, wide gaps, that only water passes
 lv.poly([780, 192, 820, 170, 820, 240, 780, 240])    # the lip, and past it spikes
@@ -191,7 +191,7 @@ plan(lv, 'down the drain', 30, 'allice', maxs=20, think=True)
 # ---- the cold basins --------------------------------------------------------
 tx, ty, grate = cold_basin(lv, 500, 460, 32, 1, back=260, far=120, baffle=False, gauge_at=(900, 470), cold=60)
 plan(lv, 'hold the ice on the grate', -30, 'noice', maxs=25, think=True)
-plan(lv, 'ride the tray', 0, 'moverback', 32, 0, maxs=25, carrier=32)
+plan(lv, 'ride the tray', -6, 'moverback', 32, 0, maxs=25, carrier=32)
 ey = ty + 16
 lv.box(tx - 110, ey, tx + 2, ey + 40)                # the floor the tray pours onto
 plan(lv, 'out of the tray', 30, 'yabove', ey + 100, maxs=40, cont=True)
@@ -199,7 +199,7 @@ plan(lv, 'out of the tray', 30, 'yabove', ey + 100, maxs=40, cont=True)
 tx2, ty2, grate2 = cold_basin(lv, tx - 170, 1040, 34, 1, back=520, far=100, gauge_at=(tx + 200, 1000), label='second cold basin')
 plan(lv, 'into the second cold corner', 0, 'allice', maxs=20, think=True)
 plan(lv, 'hold the ice on the second grate', -30, 'noice', maxs=25)
-plan(lv, 'ride the second tray', 0, 'moverback', 34, 0, maxs=25, carrier=34)
+plan(lv, 'ride the second tray', -6, 'moverback', 34, 0, maxs=25, carrier=34)
 ey2 = ty2 + 16
 lv.box(tx2 - 230, ey2, tx2 + 2, ey2 + 40)            # the floor the tray pours onto
 plan(lv, 'out of the second tray', 25, 'xleft', tx2 - 170, maxs=20, cont=True)
