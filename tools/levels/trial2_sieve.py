@@ -197,16 +197,17 @@ lv.box(tx - 110, ey, tx + 2, ey + 40)                # the floor the tray pours 
 plan(lv, 'out of the tray', 30, 'yabove', ey + 100, maxs=40, cont=True)
 
 tx2, ty2, grate2 = cold_basin(lv, tx - 170, 1040, 34, 1, back=520, far=100, gauge_at=(tx + 200, 1000), label='second cold basin')
-plan(lv, 'into the second cold corner', 0, 'allice', maxs=20, think=True)
-plan(lv, 'hold the ice on the second grate', -30, 'noice', maxs=25)
+plan(lv, 'into the second cold corner', 0, 'allice', maxs=20)
+plan(lv, 'hold the ice on the second grate', -30, 'noice', maxs=25, think=True)
 plan(lv, 'ride the second tray', -6, 'moverback', 34, 0, maxs=25, carrier=34)
 ey2 = ty2 + 16
 lv.box(tx2 - 230, ey2, tx2 + 2, ey2 + 40)            # the floor the tray pours onto
 plan(lv, 'out of the second tray', 25, 'xleft', tx2 - 170, maxs=20, cont=True)
 checkpoint(lv, tx2 - 200, tx2 - 60, ey2, [33], bell=12)
+lv.box(tx2 - 130, ey2, tx2 + 2, ey2 + 6, 'sand', layer=3)   # sand: water that comes back here does not run straight back into the tray
 lx, ly = lift_left(lv, tx2 - 230, ey2, 600, 33)
 plan(lv, 'off the lift', 30, 'xleft', lx - 100, cont=True)
 finish_left(lv, lx, ly)
 plan(lv, 'into the whirlpool', 30, 'finished', maxs=60)
-lv.camera = (600, 1300)
+lv.camera = (600, 1550)
 write(lv, 'trial2_sieve')
