@@ -470,7 +470,7 @@ std::vector<Step> theSievePlan()
         {"ice over the first grate", -25.0f, [] { return centreRightOf(520.0f); }, 40.0f, 1, 0},
         {"ice down into the hollow", 0.0f, [] { return waterCentre().y > 150.0f; }, 20.0f, 1, 0},
         {"wait for the ice to melt", 0.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 30.0f, 1, 0},
-        {"down the drain", 30.0f, [] { return ParticleManager::particles.empty() && !ParticleGroupMover::particleGroups.empty(); }, 20.0f, 0, 0, kStopToThink},
+        {"down the drain", 40.0f, [] { return ParticleManager::particles.empty() && !ParticleGroupMover::particleGroups.empty(); }, 20.0f, 0, 0, kStopToThink},
         {"hold the ice on the grate", -30.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 25.0f, 0, 0, kStopToThink},
         {"ride the tray", -6.0f, [] { return moverProgress(32) <= 0.0f; }, 25.0f, 2, 32},
         {"out of the tray", 30.0f, [] { return waterCentre().y > 776.0f; }, 40.0f, 2, 32},

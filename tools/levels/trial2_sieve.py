@@ -63,7 +63,7 @@ def cold_basin(L, x, y, mid, sign, length=400, drop=200, back=300, far=300, baff
     g1, g2 = 80, 300               # the grate, from the corner's edge to the far wall
     gy1, gy2 = y, y - 60           # its top at either end, the near end level with the corner's floor
     f.box(-40, y - back, 0, y + 40)                  # the wall behind the corner
-    f.box(0, y, g1, y + 40)                          # the corner's floor
+    f.poly([0, y + 6, g1, y, g1, y + 40, 0, y + 40]) # the corner's floor, falling to the wall: ice left alone rests there
     f.box(g2, y - far, g2 + 40, y + 20)              # the far wall
     if baffle:
         f.box(65, y - 300, 79, y - 70, 'metal')      # water or ice coming in fast meets it and drops into the corner
@@ -73,7 +73,7 @@ def cold_basin(L, x, y, mid, sign, length=400, drop=200, back=300, far=300, baff
         yb = round(gy1 + (gy2 - gy1) * (xx + 2 - g1) / (g2 - g1))
         f.box(xx, yb, xx + 3, yb + 8, 'metal')
         xx += 18
-    freezer_room(L, f.x(0), f.x(g1), y, y - cold)
+    freezer_room(L, f.x(0), f.x(g1), y + 6, y - cold)
     ty = y + drop                  # the tray's floor, under the grate
     # The tray, drawn at home: a high rim at the end towards the grate's far
     # wall, a low lip at the other, over which a tilt pours the water out.
@@ -172,7 +172,7 @@ lv.box(650, -200, 690, 140)                          # the ice stops against it 
 # The hollow's floor falls gently to a sill at the left, over the drain:
 # ice and water both rest against it at a level tilt, and a tilt to the
 # left pours the water over it.
-lv.poly([580, 200, 600, 192, 630, 200, 780, 192, 780, 240, 580, 240])
+lv.poly([580, 200, 600, 192, 620, 200, 780, 192, 780, 240, 580, 240])
 lv.box(460, 40, 500, 200)                            # the drain's far wall, down to the cold corner
 lv.grate(500, 580, 200, bar=4, gap=10)               # the drain: thin bars, wide gaps, that only water passes
 lv.poly([780, 192, 820, 170, 820, 240, 780, 240])    # the lip, and past it spikes
@@ -186,7 +186,7 @@ lv.obj('sign_right', 640, 160, mirror=1)
 gauge(lv, MELT, 740, 150, height=120)
 plan(lv, 'ice down into the hollow', 0, 'yabove', 150, maxs=20, cont=True)
 plan(lv, 'wait for the ice to melt', 0, 'noice', maxs=30, cont=True)
-plan(lv, 'down the drain', 30, 'allice', maxs=20, think=True)
+plan(lv, 'down the drain', 40, 'allice', maxs=20, think=True)
 
 # ---- the cold basins --------------------------------------------------------
 tx, ty, grate = cold_basin(lv, 500, 460, 32, 1, back=260, far=120, baffle=False, gauge_at=(900, 470), cold=60)
@@ -202,6 +202,7 @@ plan(lv, 'hold the ice on the second grate', -30, 'noice', maxs=25, think=True)
 plan(lv, 'ride the second tray', -6, 'moverback', 34, 0, maxs=25, carrier=34)
 ey2 = ty2 + 16
 lv.box(tx2 - 230, ey2, tx2 + 2, ey2 + 40)            # the floor the tray pours onto
+lv.box(tx2 - 12, ey2 - 12, tx2, ey2, 'metal')           # a kerb: water on the floor does not run under the tray
 plan(lv, 'out of the second tray', 25, 'xleft', tx2 - 170, maxs=20, cont=True)
 checkpoint(lv, tx2 - 200, tx2 - 60, ey2, [33], bell=12)
 lv.box(tx2 - 130, ey2, tx2 + 2, ey2 + 6, 'sand', layer=3)   # sand: water that comes back here does not run straight back into the tray
