@@ -462,7 +462,8 @@ std::vector<Step> theLongTiltPlan()
     };
 }
 
-// trial2_sieve: a cold store before a grate, a basin that calls the ferry, a drain that takes only water.
+// trial2_sieve: a cold store before a grate, a hollow where the ice melts over a drain, and two cold basins
+// whose ice, held on a grate until it melts, calls a tray under it.
 std::vector<Step> theSievePlan()
 {
     return {

@@ -5,7 +5,33 @@ from pieces import *
 
 lv = L("""The Sieve - freeze it to cross, thaw it to pass.
 
-(draft)""")
+The idea: water changes state where the player takes it. Loose water falls
+through a grate; a block of ice made of the water rests on it and slides
+over it. Each decision is where to freeze the water, and how long to keep
+it frozen.
+
+The start: a sign points left, up a ramp to a cold store; to the right a
+grate lies over spikes. Frozen in the store, the water slides down as ice,
+over the grate, and drops into a hollow.
+
+The hollow: a gauge beside it fills as the ice warms, and is full when ice
+fresh from the store has melted. The melted water rests against a low sill
+at the left; a tilt to the left pours it over, down a drain; to the right
+it runs over a lip onto spikes.
+
+The cold basins, one under the other: the water falls into a cold corner
+and freezes. The rest of the basin's floor is a grate over spikes, rising
+away to the right. Ice pushed up onto the grate's far half brings a tray
+under it (the gauge at the grate's end fills as it comes); held there until
+it melts, the water falls through into the tray, which carries it home to
+the left, where a tilt to the left pours it out. Ice let go of slides back
+into the corner and stays frozen; a block of a few drops does not reach
+high enough to call the tray. Below the second basin: a flag, a bucket
+lift and the whirlpool at the left.
+
+Ids: 32 and 34 the trays, 33 the lift, 40 the speck the melt gauge shows,
+12 the checkpoint bell, 18 the sparkle burst, 19 the gong, 20 the objects
+that animate from the start.""")
 lv.matmap = {'stone': 'gfx\\surfaces\\tile.tga'}
 lv.backdrop = 'gfx\\backgrounds\\tiles.tga'
 
