@@ -129,7 +129,7 @@ def cold_basin(L, x, y, mid, sign, length=400, drop=200, back=300, far=300, baff
     L.obj('sign_right', f.x(g1 + 60), gy1 - 32, mirror=1 if sign < 0 else 0)
     L.obj('pulley', f.x(t1 + (t2 - t1) / 2), ty - 120)
     L.obj('pulley', f.x(g1 + (g2 - g1) / 2), ty - 120)
-    return f.x(t1), ty, (f.x(g1), f.x(g2))
+    return f.x(t1), ty
 
 
 def lift_left(L, x, y, height, mid, speed=RIDE_SPEED, label='lift'):
@@ -215,20 +215,20 @@ plan(lv, 'wait for the ice to melt', 0, 'noice', maxs=30, cont=True)
 plan(lv, 'down the drain', 40, 'allice', maxs=20, think=True)
 
 # ---- the cold basins --------------------------------------------------------
-tx, ty, grate = cold_basin(lv, 500, 460, 32, 1, back=260, far=120, baffle=False, gauge_at=(900, 470), cold=60)
+tx, ty = cold_basin(lv, 500, 460, 32, 1, back=260, far=120, baffle=False, gauge_at=(900, 470), cold=60)
 plan(lv, 'hold the ice on the grate', -30, 'noice', maxs=25, think=True)
 plan(lv, 'ride the tray', -6, 'moverback', 32, 0, maxs=25, carrier=32)
 ey = ty + 16
 lv.box(tx - 110, ey, tx + 2, ey + 40)                # the floor the tray pours onto
 plan(lv, 'out of the tray', 30, 'yabove', ey + 100, maxs=40, cont=True)
 
-tx2, ty2, grate2 = cold_basin(lv, tx - 170, 1040, 34, 1, back=520, far=100, gauge_at=(tx + 200, 1000), label='second cold basin')
+tx2, ty2 = cold_basin(lv, tx - 170, 1040, 34, 1, back=520, far=100, gauge_at=(tx + 200, 1000), label='second cold basin')
 plan(lv, 'into the second cold corner', 0, 'allice', maxs=20)
 plan(lv, 'hold the ice on the second grate', -30, 'noice', maxs=25, think=True)
 plan(lv, 'ride the second tray', -6, 'moverback', 34, 0, maxs=25, carrier=34)
 ey2 = ty2 + 16
 lv.box(tx2 - 230, ey2, tx2 + 2, ey2 + 40)            # the floor the tray pours onto
-lv.box(tx2 - 12, ey2 - 12, tx2, ey2, 'metal')           # a kerb: water on the floor does not run under the tray
+lv.box(tx2 - 12, ey2 - 12, tx2, ey2, 'metal')        # a kerb: water on the floor does not run under the tray
 plan(lv, 'out of the second tray', 25, 'xleft', tx2 - 170, maxs=20, cont=True)
 checkpoint(lv, tx2 - 200, tx2 - 60, ey2, [33], bell=12)
 lv.box(tx2 - 130, ey2, tx2 + 2, ey2 + 6, 'sand', layer=3)   # sand: water that comes back here does not run straight back into the tray
