@@ -113,6 +113,13 @@ def cold_basin(L, x, y, mid, sign, length=400, drop=200, back=300, far=300, baff
     call = (g1 + g2) / 2
     cy1 = round(gy1 + (gy2 - gy1) * (call - g1) / (g2 - g1))
     f.quad(405, call, cy1 - 80, cy1 - 19, g2, gy2 - 80, gy2 - 19, mid)          # ice on the grate's far half: the tray comes
+    # and a shutter rises behind it at the corner's edge: ice let go of now
+    # slides back against the shutter, out of the cold, and melts on the
+    # grate where the tray is not. The water that comes back at the start
+    # lowers it again.
+    f.box(g1 - 2, y + 2, g1 + 4, y + 40, 'metal', id=mid + 100)
+    L.mover(mid + 100, 72, 0, -36)
+    f.quad(405, call, cy1 - 80, cy1 - 19, g2, gy2 - 80, gy2 - 19, mid + 100)
     f.quad(404, call, cy1 - 80, cy1 - 19, g2, gy2 - 80, gy2 - 19, mid, delay=0.5)   # the grate bare: home it goes
     f.trig(405, g1, y + 20, g2, ty - 30, mid)                # unless water is falling through into it
     f.trig(404, g1, ty - 30, g2, ty, mid, delay=3)           # and, once it is in, home it goes
@@ -161,6 +168,8 @@ def lift_left(L, x, y, height, mid, speed=RIDE_SPEED, label='lift'):
 lv.c('--- The start: the grate lies right, the cold store up the ramp at the left ---')
 lv.water = (0, -30)
 lv.trig(3, -200, -160, 200, 0, 20)                  # the machines start when the water moves
+for shutter in (132, 134):                           # the cold corners open again for water that comes back
+    lv.trig(404, -30, -75, 30, -25, shutter)
 lv.sound('drips', 0, -100, 600, 1)
 lv.emitter('drips', 100, -150, 0, 1)
 floor(lv, -200, 200, 0)
