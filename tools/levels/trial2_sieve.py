@@ -24,12 +24,13 @@ and freezes. The rest of the basin's floor is a grate over spikes, rising
 away to the right. Ice pushed up onto the grate's far half brings a tray
 under it (the gauge at the grate's end fills as it comes); held there until
 it melts, the water falls through into the tray, which carries it home to
-the left, where a tilt to the left pours it out. Ice let go of slides back
-into the corner and stays frozen; a block of a few drops does not reach
-high enough to call the tray. Below the second basin: a flag, a bucket
+the left, where a tilt to the left pours it out. As the tray is called, a
+shutter rises behind the ice at the corner's edge: ice let go of too soon
+slides back against it, out of the cold, and melts where the tray is not.
+A block of a few drops does not reach high enough to call the tray. Below the second basin: a flag, a bucket
 lift and the whirlpool at the left.
 
-Ids: 32 and 34 the trays, 33 the lift, 40 the speck the melt gauge shows,
+Ids: 32 and 34 the trays, 132 and 134 their shutters, 33 the lift, 40 the speck the melt gauge shows,
 12 the checkpoint bell, 18 the sparkle burst, 19 the gong, 20 the objects
 that animate from the start.""")
 lv.matmap = {'stone': 'gfx\\surfaces\\tile.tga'}
@@ -80,8 +81,9 @@ def cold_basin(L, x, y, mid, sign, length=400, drop=200, back=300, far=300, baff
     length back towards the corner's side, as soon as the grate is bare
     again; ice melts about 13 s after it left the cold corner, and the tray
     takes 11 s, so ice held there until it melts drops into the tray and
-    rides home with it. Ice let go of rolls back into the corner and keeps;
-    ice that melts anywhere else falls onto the spikes. sign = 1 builds the
+    rides home with it. A shutter rises behind the ice as it calls the
+    tray: ice let go of slides back against it, out of the cold, and melts
+    onto the spikes. sign = 1 builds the
     grate to the right of the corner, -1 to the left. Returns the tray's
     far end at home (where it pours out) and its floor's top."""
     L.c('--- %s: hold the ice on the grate until it melts into the tray ---' % label.capitalize())
