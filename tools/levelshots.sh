@@ -20,12 +20,16 @@ shot 'maps\testLevel.brel' "$out/long_tilt_lift_top.tga" -30:5.8,30:4.5,-30:8.9,
 # The water held at the foot of the step while the bridge comes out over the pit.
 shot 'maps\testLevel.brel' "$out/long_tilt_bridge.tga" -30:5.8,30:4.5,-30:8.9,30:4.8,-20:6,-8:6.3,30:22.7,-30:8.5,0:18,-40:1.4,-30:3.6,30:8.6,-30:6.3,30:4.7,-15:8.7,30:12
 shot 'maps\testLevel.brel' "$out/long_tilt_overview.tga" 0:0.1 overview 2160 350 0.17
-# The Sieve's three decisions: the cold store left of the first grate, the
-# basin held while the ferry comes, the ice held in the hollow until it melts.
-shot 'maps\trial2_sieve.brel' "$out/sieve_cold_store.tga" 30:3.5
-shot 'maps\trial2_sieve.brel' "$out/sieve_basin.tga" 30:4.1,-25:5.9,-15:0.1,-25:1.5,35:12
-shot 'maps\trial2_sieve.brel' "$out/sieve_hollow.tga" 30:4.1,-25:5.9,-15:0.1,-25:1.5,35:21.6,-25:6,6:20,-35:1.9,-25:6.3,0:8.3,-30:1.4,-25:2.1,0:1.3,15:5
-shot 'maps\trial2_sieve.brel' "$out/sieve_overview.tga" 0:0.1 overview 1700 150 0.16
+# The Sieve's rests: the start, the cold store up the ramp at the left and
+# the first grate at the right; the melted ice held in the hollow over the
+# drain, the melt gauge beside it; the ice frozen in each cold corner, its
+# grate and the tray's gauge; the water in the lift's bucket beside the flag.
+shot 'maps\trial2_sieve.brel' "$out/sieve_start.tga" 0:3
+shot 'maps\trial2_sieve.brel' "$out/sieve_hollow.tga" 30:4.1,-25:5.8,0:13
+shot 'maps\trial2_sieve.brel' "$out/sieve_cold_corner.tga" 30:4.1,-25:5.8,0:10,40:2.5,0:4
+shot 'maps\trial2_sieve.brel' "$out/sieve_second_corner.tga" 30:4.1,-25:5.8,0:10,40:2.5,-30:14.5,-6:16.8,30:3.5,0:4.5
+shot 'maps\trial2_sieve.brel' "$out/sieve_flag.tga" 30:4.1,-25:5.8,0:10,40:2.5,-30:14.5,-6:16.8,30:3.5,0:0.7,-30:14.2,-6:15.6,25:3.4,0:3
+shot 'maps\trial2_sieve.brel' "$out/sieve_overview.tga" 0:0.1 overview 0 650 0.2
 # The well behind the start: the steam on its way up the chimney.
 shot 'maps\trial3_steamworks.brel' "$out/steamworks_well.tga" 30:2.3,-20:2.5
 # The water held in the basin up the slope, the piston half way up its pit.

@@ -440,56 +440,49 @@ constexpr int kFewestTiltReversals = 6;
 
 // Each shipped level's scripted run, written by its script in tools/levels/.
 
-// testLevel: the first level: two flights of shelves, a bucket called down by water held in a basin, and a
-// bridge that comes only while the water is held on a slope.
+// testLevel: the first level: three shelves, a bucket called down by water held in a basin at the left, and a
+// ferry called over by water held against a step at the right.
 std::vector<Step> theLongTiltPlan()
 {
     return {
         {"shelf 1 right", -30.0f, [] { return waterCentre().y > 60.0f; }, 40.0f},
         {"shelf 2 left", 30.0f, [] { return waterCentre().y > 200.0f; }, 40.0f},
         {"shelf 3 right", -30.0f, [] { return waterCentre().y > 340.0f; }, 40.0f},
-        {"shelf 4 left", 30.0f, [] { return waterCentre().y > 480.0f; }, 40.0f},
-        {"along the floor", -20.0f, [] { return centreRightOf(800.0f); }, 40.0f},
-        {"over the step", -8.0f, [] { return waterCentre().y > 660.0f; }, 40.0f},
-        {"up into the basin", 30.0f, [] { return moverProgress(22) >= 570.0f; }, 40.0f, 0, 0, kStopToThink},
-        {"down into the bucket", -30.0f, [] { return moverProgress(22) <= 540.0f; }, 30.0f, 1, 22},
-        {"ride the bucket", 0.0f, [] { return moverProgress(22) <= 0.0f; }, 25.0f, 1, 22},
-        {"pour onto the ledge", -40.0f, [] { return centreRightOf(2000.0f); }, 40.0f, 1, 22},
-        {"shelf 1 right", -30.0f, [] { return waterCentre().y > 238.0f; }, 40.0f},
-        {"shelf 2 left", 30.0f, [] { return waterCentre().y > 378.0f; }, 40.0f},
-        {"shelf 3 right", -30.0f, [] { return waterCentre().y > 518.0f; }, 40.0f},
-        {"shelf 4 left", 30.0f, [] { return waterCentre().y > 658.0f; }, 40.0f},
-        {"over the step", -15.0f, [] { return centreRightOf(3160.0f); }, 40.0f},
-        {"hold at the foot of the step", 30.0f, [] { return moverProgress(23) >= 380.0f; }, 40.0f, 0, 0, kStopToThink},
-        {"down the slope and over the bridge", -30.0f, [] { return centreRightOf(3790.0f); }, 40.0f, 2, 0},
-        {"into the whirlpool", -30.0f, [] { return GameRules::finished != 0; }, 60.0f},
+        {"along the floor", -25.0f, [] { return centreRightOf(1036.0f); }, 40.0f},
+        {"over the step", -10.0f, [] { return waterCentre().y > 570.0f; }, 40.0f},
+        {"up into the basin", 40.0f, [] { return moverProgress(22) >= 459.0f; }, 40.0f, 0, 0, kStopToThink},
+        {"into the bucket", -30.0f, [] { return centreRightOf(1466.0f); }, 40.0f, 1, 22},
+        {"ride the bucket", -10.0f, [] { return moverProgress(22) <= 0.0f; }, 25.0f, 1, 22},
+        {"pour out of the bucket", 30.0f, [] { return !centreRightOf(1286.0f); }, 40.0f, 1, 22},
+        {"hold against the step", -40.0f, [] { return moverProgress(23) >= 199.0f; }, 40.0f, 0, 0, kStopToThink},
+        {"into the ferry", 30.0f, [] { return moverProgress(23) <= 198.0f; }, 10.0f, 2, 23},
+        {"ride the ferry", 6.0f, [] { return moverProgress(123) <= 0.0f; }, 25.0f, 2, 23},
+        {"pour out of the ferry", 30.0f, [] { return !centreRightOf(720.0f); }, 40.0f, 2, 23},
+        {"into the whirlpool", 30.0f, [] { return GameRules::finished != 0; }, 60.0f},
     };
 }
 
-// trial2_sieve: a cold store before a grate, a basin that calls the ferry, a drain that takes only water.
+// trial2_sieve: a cold store before a grate, a hollow where the ice melts over a drain, and two cold basins
+// whose ice, held on a grate until it melts, calls a tray under it.
 std::vector<Step> theSievePlan()
 {
     return {
-        {"up into the cold store", 30.0f, [] { return ParticleManager::particles.empty() && !ParticleGroupMover::particleGroups.empty(); }, 40.0f},
+        {"up into the cold store", 30.0f, [] { return ParticleManager::particles.empty() && !ParticleGroupMover::particleGroups.empty(); }, 40.0f, 0, 0, kStopToThink},
         {"ice over the first grate", -25.0f, [] { return centreRightOf(520.0f); }, 40.0f, 1, 0},
-        {"thaw in the warm trough", -15.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 40.0f, 1, 0},
-        {"off the edge", -25.0f, [] { return waterCentre().y > 150.0f; }, 40.0f},
-        {"up into the basin", 35.0f, [] { return moverProgress(32) >= 570.0f; }, 40.0f},
-        {"into the ferry", -25.0f, [] { return moverProgress(32) <= 569.0f; }, 30.0f, 2, 32},
-        {"hold level on the ferry", 6.0f, [] { return moverProgress(132) <= 0.0f; }, 29.0f, 2, 32},
-        {"pour out of the ferry", -35.0f, [] { return centreRightOf(1906.0f); }, 40.0f, 2, 32},
-        {"into the lift", -25.0f, [] { return moverProgress(33) >= 40.0f; }, 30.0f, 3, 33},
-        {"ride the lift", 0.0f, [] { return moverProgress(33) >= 290.0f; }, 20.0f, 3, 33},
-        {"off the lift", -30.0f, [] { return centreRightOf(2406.0f); }, 40.0f, 3, 33},
-        {"freeze before the long grate", -30.0f, [] { return ParticleManager::particles.empty() && !ParticleGroupMover::particleGroups.empty(); }, 40.0f, 4, 0},
-        {"ice over the long grate", -25.0f, [] { return centreRightOf(2896.0f); }, 40.0f, 4, 0},
-        {"ice down into the hollow", 0.0f, [] { return waterCentre().y > 224.0f; }, 20.0f, 4, 0},
-        {"hold the ice until it melts", 15.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 40.0f, 4, 0},
-        {"down the drain", -30.0f, [] { return waterCentre().y > 424.0f; }, 40.0f},
-        {"into the second lift", -25.0f, [] { return moverProgress(34) >= 40.0f; }, 30.0f, 5, 34},
-        {"ride the second lift", 0.0f, [] { return moverProgress(34) >= 290.0f; }, 20.0f, 5, 34},
-        {"off the second lift", -30.0f, [] { return centreRightOf(3806.0f); }, 40.0f, 5, 34},
-        {"into the whirlpool", -30.0f, [] { return GameRules::finished != 0; }, 60.0f},
+        {"ice down into the hollow", 0.0f, [] { return waterCentre().y > 150.0f; }, 20.0f, 1, 0},
+        {"wait for the ice to melt", 0.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 30.0f, 1, 0},
+        {"down the drain", 40.0f, [] { return ParticleManager::particles.empty() && !ParticleGroupMover::particleGroups.empty(); }, 20.0f, 0, 0, kStopToThink},
+        {"hold the ice on the grate", -30.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 25.0f, 0, 0, kStopToThink},
+        {"ride the tray", -6.0f, [] { return moverProgress(32) <= 0.0f; }, 25.0f, 2, 32},
+        {"out of the tray", 30.0f, [] { return waterCentre().y > 776.0f; }, 40.0f, 2, 32},
+        {"into the second cold corner", 0.0f, [] { return ParticleManager::particles.empty() && !ParticleGroupMover::particleGroups.empty(); }, 20.0f},
+        {"hold the ice on the second grate", -30.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 25.0f, 0, 0, kStopToThink},
+        {"ride the second tray", -6.0f, [] { return moverProgress(34) <= 0.0f; }, 25.0f, 3, 34},
+        {"out of the second tray", 25.0f, [] { return !centreRightOf(-500.0f); }, 20.0f, 3, 34},
+        {"into the lift", 25.0f, [] { return moverProgress(33) >= 40.0f; }, 30.0f, 4, 33},
+        {"ride the lift", 0.0f, [] { return moverProgress(33) >= 590.0f; }, 30.0f, 4, 33},
+        {"off the lift", 30.0f, [] { return !centreRightOf(-760.0f); }, 40.0f, 4, 33},
+        {"into the whirlpool", 30.0f, [] { return GameRules::finished != 0; }, 60.0f},
     };
 }
 
@@ -927,9 +920,9 @@ TEST(ShippedLevelParameters, PrintAsTheLevelTheFrameLengthAndTheHand)
 }
 
 // Water lost while the bucket of The Long Tilt is on its way down comes back
-// at the checkpoint before it, and the bucket, stranded half-way, goes back
-// up for it: nothing else sends it up but water in it, so the level can
-// still be won only because the checkpoint calls it.
+// at the flag on the middle shelf, and the bucket, stranded half-way, goes
+// back up for it: nothing else sends it up but water in it or in the valley,
+// so the level can still be won only because the flag calls it.
 TEST_F(ShippedLevelTest, WaterLostWhileTheBucketComesDownComesBackAndTheBucketReturnsForIt)
 {
     Game::initialise("maps\\testLevel.brel");
@@ -938,9 +931,8 @@ TEST_F(ShippedLevelTest, WaterLostWhileTheBucketComesDownComesBackAndTheBucketRe
         {"shelf 1 right", -30.0f, [] { return waterCentre().y > 60.0f; }, 40.0f},
         {"shelf 2 left", 30.0f, [] { return waterCentre().y > 200.0f; }, 40.0f},
         {"shelf 3 right", -30.0f, [] { return waterCentre().y > 340.0f; }, 40.0f},
-        {"shelf 4 left", 30.0f, [] { return waterCentre().y > 480.0f; }, 40.0f},
-        {"along the floor", -20.0f, [] { return centreRightOf(800.0f); }, 40.0f},
-        {"over the step", -8.0f, [] { return waterCentre().y > 660.0f; }, 40.0f},
+        {"along the floor", -25.0f, [] { return centreRightOf(1036.0f); }, 40.0f},
+        {"over the step", -10.0f, [] { return waterCentre().y > 570.0f; }, 40.0f},
         {"up into the basin", 30.0f, [] { return moverProgress(22) >= 300.0f; }, 40.0f},
         {"all of it lost", 30.0f,
          [] {
@@ -949,15 +941,17 @@ TEST_F(ShippedLevelTest, WaterLostWhileTheBucketComesDownComesBackAndTheBucketRe
              return true;
          },
          1.0f},
-        {"back at the checkpoint", 0.0f,
-         [] { return GameRules::getParticleCount() == 128u && !centreRightOf(1000.0f) && Camera::state != 0; }, 20.0f},
+        {"back at the flag", 0.0f,
+         [] { return GameRules::getParticleCount() == 128u && !centreRightOf(400.0f) && Camera::state != 0; }, 20.0f},
         {"the bucket goes back up", 0.0f, [] { return moverProgress(22) <= 0.0f; }, 20.0f},
-        {"along the floor again", -20.0f, [] { return centreRightOf(800.0f); }, 40.0f},
-        {"over the step again", -8.0f, [] { return waterCentre().y > 660.0f; }, 40.0f},
-        {"up into the basin again", 30.0f, [] { return moverProgress(22) >= 570.0f; }, 40.0f},
-        {"down into the bucket", -30.0f, [] { return moverProgress(22) <= 540.0f; }, 30.0f, 1, 22},
-        {"ride the bucket", 0.0f, [] { return moverProgress(22) <= 0.0f; }, 25.0f, 1, 22},
-        {"pour onto the ledge", -40.0f, [] { return centreRightOf(2000.0f); }, 40.0f, 1, 22},
+        {"shelf 2 left again", 30.0f, [] { return waterCentre().y > 200.0f; }, 40.0f},
+        {"shelf 3 right again", -30.0f, [] { return waterCentre().y > 340.0f; }, 40.0f},
+        {"along the floor again", -25.0f, [] { return centreRightOf(1036.0f); }, 40.0f},
+        {"over the step again", -10.0f, [] { return waterCentre().y > 570.0f; }, 40.0f},
+        {"up into the basin again", 30.0f, [] { return moverProgress(22) >= 459.0f; }, 40.0f},
+        {"into the bucket", -30.0f, [] { return centreRightOf(1466.0f); }, 40.0f, 1, 22},
+        {"ride the bucket", -10.0f, [] { return moverProgress(22) <= 0.0f; }, 25.0f, 1, 22},
+        {"pour out of the bucket", 30.0f, [] { return !centreRightOf(1286.0f); }, 40.0f, 1, 22},
     });
     ASSERT_GT(seconds, 0.0f);
     EXPECT_GE(GameRules::getParticleCount(), 120u);

@@ -2,58 +2,175 @@
 # Writes data/maps/testLevel.txt and prints its scripted run for the shipped
 # level test (see pieces.py).
 from pieces import *
+import math
 
 lv = L("""The Long Tilt - the first level, and the one the game starts with.
 
-Teaches tilting both ways, and waiting. The water starts on the top of four
-shelves and is tilted right, left, right and left down them: the cloth and
-sand shelves hold it back, the wood and stone ones let it run. A flag on the
-floor below is the first checkpoint.
-Then the floor ends over a step; below it the way on runs right to a shaft,
-but the bucket that crosses it waits at the top. A sign says to tilt left:
-up a ramp under the floor above is a basin, and water in it calls the
-bucket down (about 19 s; the view widens to show it coming). Tilted right
-before the bucket is down, the water falls down the empty shaft; held until
-then, it runs into the bucket, which rises to a high ledge, where a second
-flag is the second checkpoint.
-Four more shelves, and the last wait: the floor ends in a step down to a
-long slope that runs down to a pit of spikes. Held left at the foot of the
-step (harder than the slope, so the water does not run down it), the water
-brings a bridge slowly out over the pit (19 s), and the bridge draws back
-the moment the water leaves; a second sign points left there. Let go too
-soon, the water runs into the pit. Once the bridge is across, down the slope,
-over it and on to the whirlpool.
-Thoughtless tilting loses: the shelves need both ways in turn, and each wait
-needs the water held left in one place for longer than a regular swing
-holds it.
+Teaches tilting both ways, and the valve. The water starts on the top of
+three shelves and is tilted right, left and right down them; a flag on the
+middle shelf is the checkpoint (water that comes back there waits against
+the wall or on the shelf below, whichever way the level is held).
+The floor below ends in a step down into a valley, where the water comes to
+rest. Right of the valley a shaft: its bucket waits at the top. Left, up a
+ramp under the floor, a basin with a valve and a gauge: held there (tilted
+left, harder than the ramp), the water calls the bucket down, and the gauge
+fills as it comes (about 20 s; the view widens over the valley). Let go of
+too soon, the water runs back into the valley, and a moment later the bucket
+goes back up; tilted right before it is down, the water falls down the
+empty shaft onto spikes. Held until the gauge is full, then tilted right at
+once, the water runs into the bucket, which carries it up to a ledge over
+the valley, open on the left.
+Tilted left, the water drops off a step into a dip at the foot of it; the
+ferry's tray waits on the far side of a pit beyond the dip. The valve is
+the other way round now: held right, against the step, the water calls the
+tray over (about 17 s, a second gauge), and water back in the dip sends it
+home a moment later. Tilted left at once, the water drops into the tray and
+rides it over to the whirlpool. Water that misses the tray falls back down
+to the valley, and the bucket must be called again.
+Thoughtless tilting loses: the shelves need both ways in turn, each valve
+needs the water held one way for longer than a regular swing holds it and
+then sent the other way at once, and a miss at the ferry costs the bucket.
 
-Ids: 22 the bucket, 23 the bridge, 12 and 13 the checkpoint bells, 18 the
-sparkle burst at the end, 19 the gong, 20 the objects that animate from the
-start.""")
+Ids: 22 the bucket, 23 and 123 the ferry's tray and wall, 12 the checkpoint
+bell, 18 the sparkle burst at the end, 19 the gong, 20 the objects that
+animate from the start.""")
+
+
+def valley_bucket(L, x0, yf, height, mid, speed, grace=3.0):
+    """The floor at yf ends at x0 in a step down into a valley where the
+    water comes to rest. Up a ramp to the left, under the floor, a basin with
+    a valve; to the right a landing and a shaft whose bucket waits at the
+    top. While water stays in the basin the bucket comes down, and grace
+    seconds after it leaves the bucket goes back up; water in the bucket
+    rides it up, and the bucket is open on the left at the top, where a
+    ledge runs on to the left. Returns the shaft's left edge, the valley's
+    bottom, and the ledge's top."""
+    L.c('--- A valley: water held in the basin at the left calls the bucket down ---')
+    yv = yf + 160                   # the landing, level with the bucket's floor when it is down
+    yb = yv + 20                    # the valley's bottom
+    by = yb - 51                    # the basin's floor, up a ramp steeper than a gentle tilt (20 degrees)
+    bx0, bx1 = x0 - 280, x0 - 140   # the basin, from its back wall to the ramp's top
+    xs = x0 + 300                   # the shaft's left edge
+    yt = yv - height                # the ledge at the top
+    L.box(bx0 - 40, yf + 40, bx0, yb + 40, 'stone')                  # the basin's back wall
+    L.poly([bx0, by, bx1, by, x0, yb, x0 + 120, yb, x0 + 220, yv, xs, yv,
+            xs, yv + 40, bx0, yv + 40], 'stone')                      # basin, ramp, valley and landing
+    L.box(xs - 40, yv + 40, xs, yv + 120, 'stone')                   # under the landing
+    L.box(xs - 40, yv + 80, xs + 140, yv + 120, 'stone')             # the shaft's floor
+    L.box(xs + 100, yt - 200, xs + 140, yv + 80, 'stone')            # the shaft's right wall
+    L.box(xs - 40, yt + 40, xs, yv - 70, 'stone')                    # its left wall, between the ledge and the landing
+    # the bucket, drawn at the top: a floor and a right rim, open to the left
+    L.poly([xs, yt, xs + 92, yt, xs + 92, yt - 20, xs + 100, yt - 20,
+            xs + 100, yt + 12, xs, yt + 12], 'metal', id=mid)
+    L.mover(mid, speed, 0, height)
+    L.trig(405, bx0, by - 70, bx1, by, mid)                           # held in the basin: the bucket comes down
+    # Water in the valley sends the bucket back up a moment later, unless
+    # water is still held in the basin: water let go of too soon leaves it
+    # going back, and water that goes on at once is in it before it goes.
+    L.trig(404, x0 - 20, by - 70, x0 + 220, yb, mid, delay=grace)
+    L.box(x0, yb, x0 + 120, yb + 20, 'sand')                         # sand in the valley: the water settles there
+    L.box(x0 + 110, yf - 100, x0 + 125, yv - 30, 'metal')           # water coming off the step fast meets it
+    L.box(x0 + 110, yf - 140, xs, yf - 100, 'stone')
+    L.box(x0 + 220, yv, xs, yv + 6, 'sand', layer=3)
+    L.trig(602, bx0, by - 70, x0 + 220, yb, 0)                        # the view widens over the valley and the basin
+    gauge(L, mid, bx0 - 60, yb + 20, height=140)
+    L.trig(404, xs + 8, yv - 24, xs + 92, yv, mid, delay=3)     # water in the bucket: up it goes
+    L.trig(701, xs, yv + 48, xs + 100, yv + 80, 0)
+    L.obj('valve', bx0 + 60, by - 34, layer=1)
+    back_sign(L, x0 + 80, yb)
+    L.obj('warning', xs + 50, yv + 40)
+    L.sound('motor', xs + 50, yv - height / 2, 450, 1)
+    L.obj('pulley', xs + 50, yt - 170)
+    return xs, yb, yt
+
+
+def step_ferry(L, xs, yt, mid, length, speed, grace=3.0):
+    """The ledge at yt runs left from xs to a step down into a dip; beyond
+    the dip's far lip lies a pit, and the way on is its far side, to the
+    left, where a ferry's tray waits. Held right, up against the step, the
+    water calls the tray over to the lip; water in the dip sends it back a
+    moment later, so water let go of too soon finds it going, and water
+    that goes on at once is in it before it goes, and rides it back over.
+    Water that falls into the pit drops back to where it came from.
+    Returns the far floor's right end and its top."""
+    L.c('--- A dip over a pit: held against the step, the water calls the ferry ---')
+    xe = xs - 120                  # the step
+    yd = yt + 80                   # its foot
+    xm = xe - 100                  # the dip's bottom, from xm - 80 to xm
+    ym = yd + round(100 * math.tan(math.radians(20)))
+    xp = xm - 160                  # the lip's edge, over the pit
+    ylip = ym - 24
+    L.box(xe, yt, xs, yt + 40, 'stone')                               # the ledge
+    L.box(xe + 10, yt, xs, yt + 6, 'sand', layer=3)
+    L.poly([xe, yd, xm, ym, xm - 80, ym, xp + 20, ylip, xp, ylip, xp, ym + 100, xe + 40, ym + 100,
+            xe + 40, yt + 40, xe, yt + 40], 'stone')                  # the step, the dip and the lip
+    L.box(xm - 80, ym, xm, ym + 30, 'cloth')                          # cloth in the dip: water coming fast stops there
+    L.box(xm - 30, yt - 80, xm - 15, ym - 36, 'metal')               # and water flying off the step meets this
+    L.box(xm - 30, yt - 120, xe + 20, yt - 80, 'stone')
+    # The tray, drawn at the far side: a floor and a rim at its right end,
+    # over which the water drops in at the lip. Its left wall rides with it
+    # and waits 30 further on at the far side, where the water pours out.
+    tx2 = xp - length
+    tx1 = tx2 - 98
+    L.poly([tx2, ylip + 8, tx2 - 6, ylip + 8, tx2 - 6, ylip + 28, tx1, ylip + 28, tx1, ylip + 36,
+            tx2, ylip + 36], 'metal', id=mid)
+    L.mover(mid, speed, length, 0)
+    wid = mid + 100
+    L.box(tx1 - 36, ylip - 60, tx1 - 30, ylip + 30, 'metal', id=wid)
+    L.mover(wid, speed, length + 30, 0)
+    xf = tx1 + 2                    # the far floor, under the tray's end: no slit to fall through
+    for m in (mid, wid):
+        L.trig(405, xe - 70, yd - 60, xe, yd + 14, m)                # held against the step: over it comes
+        L.trig(404, xp, yd - 60, xe - 75, ym, m, delay=grace)         # in the dip: back it goes, a moment later
+        L.trig(404, xp - 98, ylip - 4, xp - 6, ylip + 28, m, delay=grace)  # and with the water in it
+        L.trig(404, tx2, ylip + 60, xp, ylip + 260, m)                # fallen into the pit: back at once
+    L.trig(602, xp, yd - 80, xe, ym, 0)
+    gauge(L, mid, xe + 60, yt - 20, height=130)
+    L.obj('valve', xe - 40, yd - 40, layer=1)
+    tilt_sign(L, xm - 20, ym)
+    L.obj('warning', (tx2 + xp) / 2, ylip + 100)
+    L.obj('pulley', tx1 + 50, ylip - 150)
+    L.obj('pulley', xp - 50, ylip - 150)
+    L.sound('chain', (tx2 + xp) / 2, ylip - 20, 500, 1)
+    return xf, ylip + 44
+
+
+def whirlpool_left(L, x, y, length=320, gong=19, burst=18):
+    """The whirlpool at the left end of a short floor at y that ends at x."""
+    L.c('--- The whirlpool ---')
+    L.box(x - length, y, x, y + 40, 'stone')
+    L.box(x - length - 40, y - 300, x - length, y + 40, 'stone')
+    w0 = x - length
+    L.trig(801, w0, y - 140, w0 + 200, y, 0)
+    L.trig(501, w0, y - 140, w0 + 200, y, burst)
+    L.trig(100, w0, y - 140, w0 + 200, y, gong)
+    L.obj('exit_frame00', w0 + 100, y - 64, id=20)
+    L.emitter('sparkle', w0 + 100, y - 40, 0, -1, id=burst)
+    L.emitter('bubbles', w0 + 100, y - 10, 0, -1)
+    L.sound('gong', w0 + 100, y - 60, 600, 0, id=gong)
+
+
 start(lv, 80, 0, left=-40)
-x, y = zigzag(lv, 0, 0, 4, 640, ['cloth', 'wood', 'sand', 'stone'])
-edge = 1400
-floor(lv, -40, edge, y)
-checkpoint(lv, 800, 960, y, [22], bell=12)
-plan(lv, 'along the floor', -20, 'xright', edge - 600)
-plan(lv, 'over the step', -8, 'yabove', y + 100)
-sx, y2, ly = basin_lift(lv, edge, y, 570, 22)
-plan(lv, 'up into the basin', 30, 'mover', 22, 570, 40, think=True)
-plan(lv, 'down into the bucket', -30, 'moverback', 22, 540, 30, carrier=22)
-plan(lv, 'ride the bucket', 0, 'moverback', 22, 0, 25, cont=True)
-plan(lv, 'pour onto the ledge', -40, 'xright', sx + 220, cont=True)
-floor(lv, sx + 100, sx + 400, ly)
-checkpoint(lv, sx + 180, sx + 320, ly, [23], bell=13)
-x2, y3 = zigzag(lv, sx + 400, ly, 4, 600, ['wood', 'sand', 'cloth', 'stone'], first=False)
-crest = x2 + 1000
-floor(lv, x2, crest, y3)
-plan(lv, 'over the step', -15, 'xright', crest + 20, 40)
-bx, by, kx, ex = slope_bridge(lv, crest, y3, 23)
-plan(lv, 'hold at the foot of the step', 30, 'mover', 23, 380, 40, think=True)
-plan(lv, 'down the slope and over the bridge', -30, 'xright', ex + 330, 40, carrier=0)
-finish(lv, bx, by)
-# The opening tour starts over the bridge's pit rather than at the whirlpool:
-# on its way to the water it shows the step where the water waits for the
-# bridge, and the bucket at the top of its shaft.
-lv.camera = (ex + 40, by - 150)
+x, y = zigzag(lv, 0, 0, 3, 340, ['wood', 'cloth', 'stone'])
+# The flag is on the middle shelf: water that comes back there waits at the
+# right wall or on the shelf below, whichever way the level is held.
+checkpoint(lv, 250, 390, 140, [22, 23, 123], bell=12)
+X0 = 1136
+floor(lv, -40, X0, y)
+lv.box(X0 - 250, y, X0, y + 6, 'sand', layer=3)
+plan(lv, 'along the floor', -25, 'xright', X0 - 100)
+plan(lv, 'over the step', -10, 'yabove', y + 150)
+xs, yb, yt = valley_bucket(lv, X0, y, 460, 22, 23.6)
+plan(lv, 'up into the basin', 40, 'mover', 22, 459, 40, think=True)
+plan(lv, 'into the bucket', -30, 'xright', xs + 30, 10, carrier=22)
+plan(lv, 'ride the bucket', -10, 'moverback', 22, 0, 25, cont=True)
+plan(lv, 'pour out of the bucket', 30, 'xleft', xs - 150, 20, cont=True)
+xw, yw = step_ferry(lv, xs, yt, 23, 200, 11.7)
+plan(lv, 'hold against the step', -40, 'mover', 23, 199, 40, think=True)
+plan(lv, 'into the ferry', 30, 'moverback', 23, 198, 10, carrier=23)
+plan(lv, 'ride the ferry', 6, 'moverback', 123, 0, 25, cont=True)
+plan(lv, 'pour out of the ferry', 30, 'xleft', xw - 40, 20, cont=True)
+whirlpool_left(lv, xw, yw, length=280)
+plan(lv, 'into the whirlpool', 30, 'finished', maxs=60)
+lv.camera = (1600, 600)
 write(lv, 'testLevel')

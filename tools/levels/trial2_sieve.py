@@ -5,52 +5,183 @@ from pieces import *
 
 lv = L("""The Sieve - freeze it to cross, thaw it to pass.
 
-The new idea: water changes state where the player takes it, not where it
-happens to run. Loose water falls through a grate, a block of ice rolls
-over it; ice cannot go down a drain, water can.
+The idea: water changes state where the player takes it. Loose water falls
+through a grate; a block of ice made of the water rests on it and slides
+over it. Each decision is where to freeze the water, and how long to keep
+it frozen.
 
-The cold store: the way on lies right, over a grate above spikes, but the
-freezer is up a ramp to the left. Tilt left into the store, let the water
-freeze, then tilt right: the ice slides over the grate and thaws in a warm
-trough beyond.
+The start: a sign points left, up a ramp to a cold store; to the right a
+grate lies over spikes. Frozen in the store, the water slides down as ice,
+over the grate, and drops into a hollow.
 
-The basin: the water falls onto a shelf above a wide pit of spikes. The
-ferry waits on the far side and crosses only while water is held in the
-basin at the shelf's top left, a long hold; tilted right too soon, the
-water falls where the ferry is not yet. When the ferry is there, tilt right:
-the water drops into its tray and is carried over.
+The hollow: a gauge beside it fills as the ice warms, and is full when ice
+fresh from the store has melted. The melted water rests against a low sill
+at the left; a tilt to the left pours it over, down a drain; to the right
+it runs over a lip onto spikes.
 
-The drain: a lift beyond the ferry takes the water up into a freezer; it
-crosses a long grate as ice and drops into a hollow. The way on is down
-through a drain; ice rolls over it and on into spikes. Hold the ice in the hollow until it has melted,
-then tilt right and let the water run down the drain.
+The cold basins, one under the other: the water falls into a cold corner
+and freezes. The rest of the basin's floor is a grate over spikes, rising
+away to the right. Ice pushed up onto the grate's far half brings a tray
+under it (the gauge at the grate's end fills as it comes); held there until
+it melts, the water falls through into the tray, which carries it home to
+the left, where a tilt to the left pours it out. As the tray is called, a
+shutter rises behind the ice at the corner's edge: ice let go of too soon
+slides back against it, out of the cold, and melts where the tray is not.
+A block of a few drops does not reach high enough to call the tray. Below the second basin: a flag, a bucket
+lift and the whirlpool at the left.
 
-Ids: 32 and 132 the ferry's tray and wall, 33 and 34 the lifts, 12 and 13
-the checkpoint bells, 18 the sparkle burst, 19 the gong, 20 the objects that
-animate from the start.""")
+Ids: 32 and 34 the trays, 132 and 134 their shutters, 33 the lift, 40 the speck the melt gauge shows,
+12 the checkpoint bell, 18 the sparkle burst, 19 the gong, 20 the objects
+that animate from the start.""")
 lv.matmap = {'stone': 'gfx\\surfaces\\tile.tga'}
 lv.backdrop = 'gfx\\backgrounds\\tiles.tga'
+
+
+def freezer_room(L, x1, x2, y, roof):
+    """A freezer over the floor at y from x1 to x2, under a roof at roof."""
+    L.trig(0, min(x1, x2), roof, max(x1, x2), y, 0)
+    L.obj('freezer_frame00', (x1 + x2) / 2, roof + 40, id=20, layer=3)
+    L.emitter('snow', (x1 + x2) / 2, roof + 60, 0, 1)
+    L.sound('frost', (x1 + x2) / 2, roof + 60, 400, 1)
+
+
+class Facing:
+    """Local x, turned about when s = -1: one piece built facing either way."""
+    def __init__(s, L, ox, sign):
+        s.L, s.ox, s.s = L, ox, sign
+    def x(s, x):
+        return s.ox + s.s * x
+    def box(s, x1, y1, x2, y2, mat='stone', **kw):
+        a, b = s.x(x1), s.x(x2)
+        s.L.box(min(a, b), y1, max(a, b), y2, mat, **kw)
+    def poly(s, pts, mat='stone', **kw):
+        out = []
+        for i in range(0, len(pts), 2):
+            out += [s.x(pts[i]), pts[i + 1]]
+        if s.s < 0:               # keep the outline's turning the same way
+            out = sum(([out[i], out[i + 1]] for i in range(len(out) - 2, -1, -2)), [])
+        s.L.poly(out, mat, **kw)
+    def trig(s, typ, x1, y1, x2, y2, target=0, delay=0):
+        a, b = s.x(x1), s.x(x2)
+        s.L.trig(typ, min(a, b), y1, max(a, b), y2, target, delay)
+    def quad(s, typ, x1, top1, bottom1, x2, top2, bottom2, target, delay=0):
+        """A trigger over x1..x2 whose top and bottom edges slope."""
+        pts = [(s.x(x1), top1), (s.x(x2), top2), (s.x(x2), bottom2), (s.x(x1), bottom1)]
+        if s.s < 0:
+            pts = [pts[1], pts[0], pts[3], pts[2]]
+        d = ' delay=%g' % delay if delay else ''
+        s.L.out.append('trigger target=%d type=%d%s corners=%s' % (target, typ, d, ','.join('%g,%g' % p for p in pts)))
+
+
+def cold_basin(L, x, y, mid, sign, length=400, drop=200, back=300, far=300, baffle=True, gauge_at=None, cold=100, label='cold basin'):
+    """Water falling into a cold corner at x (floor at y) freezes there. The
+    rest of the basin's floor is a grate over a pit of spikes, rising away
+    from the corner: ice rests on it, water falls through. Ice held up on
+    the grate's far half calls a tray over under it, and the tray goes home,
+    length back towards the corner's side, as soon as the grate is bare
+    again; ice melts about 13 s after it left the cold corner, and the tray
+    takes 11 s, so ice held there until it melts drops into the tray and
+    rides home with it. A shutter rises behind the ice as it calls the
+    tray: ice let go of slides back against it, out of the cold, and melts
+    onto the spikes. sign = 1 builds the
+    grate to the right of the corner, -1 to the left. Returns the tray's
+    far end at home (where it pours out) and its floor's top."""
+    L.c('--- %s: hold the ice on the grate until it melts into the tray ---' % label.capitalize())
+    f = Facing(L, x, sign)
+    g1, g2 = 80, 300               # the grate, from the corner's edge to the far wall
+    gy1, gy2 = y, y - 60           # its top at either end, the near end level with the corner's floor
+    f.box(-40, y - back, 0, y + 40)                  # the wall behind the corner
+    f.poly([0, y + 6, g1, y, g1, y + 40, 0, y + 40]) # the corner's floor, falling to the wall: ice left alone rests there
+    f.box(g2, y - far, g2 + 40, y + 20)              # the far wall
+    if baffle:
+        f.box(65, y - 300, 79, y - 70, 'metal')      # water or ice coming in fast meets it and drops into the corner
+        f.box(79, y - 300, g2, y - 260)
+    xx = g1 + 2
+    while xx + 4 <= g2:
+        yb = round(gy1 + (gy2 - gy1) * (xx + 2 - g1) / (g2 - g1))
+        f.box(xx, yb, xx + 3, yb + 8, 'metal')
+        xx += 18
+    freezer_room(L, f.x(0), f.x(g1), y + 6, y - cold)
+    ty = y + drop                  # the tray's floor, under the grate
+    # The tray, drawn at home: a high rim at the end towards the grate's far
+    # wall, a low lip at the other, over which a tilt pours the water out.
+    t1, t2 = g1 - 10 - length, g2 + 10 - length
+    f.poly([t1, ty - 16, t1 + 40, ty, t2 - 6, ty, t2 - 6, ty - 24, t2, ty - 24, t2, ty + 8, t1, ty + 8],
+           'metal', id=mid)
+    L.mover(mid, length / 11.0, sign * length, 0)
+    # The call is up where the middle of a block made of most of the water
+    # lies: drops caught on the bars, and a block made of a few, do not
+    # bring the tray.
+    call = (g1 + g2) / 2
+    cy1 = round(gy1 + (gy2 - gy1) * (call - g1) / (g2 - g1))
+    f.quad(405, call, cy1 - 80, cy1 - 19, g2, gy2 - 80, gy2 - 19, mid)          # ice on the grate's far half: the tray comes
+    # and a shutter rises behind it at the corner's edge: ice let go of now
+    # slides back against the shutter, out of the cold, and melts on the
+    # grate where the tray is not. The water that comes back at the start
+    # lowers it again.
+    f.box(g1 - 2, y + 2, g1 + 4, y + 40, 'metal', id=mid + 100)
+    L.mover(mid + 100, 72, 0, -36)
+    f.quad(405, call, cy1 - 80, cy1 - 19, g2, gy2 - 80, gy2 - 19, mid + 100)
+    f.quad(404, call, cy1 - 80, cy1 - 19, g2, gy2 - 80, gy2 - 19, mid, delay=0.5)   # the grate bare: home it goes
+    f.trig(405, g1, y + 20, g2, ty - 30, mid)                # unless water is falling through into it
+    f.trig(404, g1, ty - 30, g2, ty, mid, delay=3)           # and, once it is in, home it goes
+    L.trig(602, min(f.x(-40), f.x(g2)), y - 300, max(f.x(-40), f.x(g2)), y, 0)
+    gx, gyb = gauge_at or (f.x(g2 + 70), y - 60)
+    gauge(L, mid, gx, gyb, height=140)
+    # the pit under the grate and the tray's way home
+    f.box(g2, y + 20, g2 + 40, ty + 260)
+    f.box(t1 + 8, ty + 220, g2 + 40, ty + 260)
+    f.box(0, y + 40, g1, ty - 40)                    # under the corner
+    L.spikes(min(f.x(t1 + 8), f.x(g2)), max(f.x(t1 + 8), f.x(g2)), ty + 204)
+    f.trig(701, t1 + 8, ty + 140, g2, ty + 220, 0)
+    L.obj('warning', f.x(call), ty + 120)
+    L.obj('sign_right', f.x(g1 + 60), gy1 - 32, mirror=1 if sign < 0 else 0)
+    L.obj('pulley', f.x(t1 + (t2 - t1) / 2), ty - 120)
+    L.obj('pulley', f.x(g1 + (g2 - g1) / 2), ty - 120)
+    return f.x(t1), ty
+
+
+def lift_left(L, x, y, height, mid, speed=RIDE_SPEED, label='lift'):
+    """A bucket lift turned about: the landing floor (top y) ends at its left
+    end x over a shaft, where the bucket waits; water tilted into it rides
+    up height, and the bucket is poured onto a ledge at the left. Returns
+    the ledge's right end and its top."""
+    L.c('--- %s: a bucket up %g, poured out at the left ---' % (label.capitalize(), height))
+    f = Facing(L, x, -1)
+    ly = y + 28 - height
+    f.poly([0, y + 8, 8, y + 8, 8, y + 28, 100, y + 28, 100, y + 40, 0, y + 40], 'metal', id=mid)
+    L.mover(mid, speed, 0, -height)
+    f.box(-40, y + 40, 0, y + 120)                   # under the landing
+    f.box(-40, y + 80, 140, y + 120)                 # the shaft's floor
+    f.box(100, ly, 140, y + 80)                      # the wall under the ledge
+    f.box(-40, ly - 200, 0, y - 70)                  # the wall over the landing
+    f.trig(405, 8, y + 4, 92, y + 28, mid, delay=3)
+    f.trig(404, 0, y + 32, 100, y + 80, mid)         # water down the empty shaft calls it down
+    f.trig(701, 0, y + 48, 100, y + 80, 0)
+    L.sound('motor', f.x(50), y - height / 2, 450, 1)
+    L.obj('pulley', f.x(50), ly - 170)
+    L.obj('sign_right', f.x(160), ly - 32, mirror=1)
+    plan(L, 'into the %s' % label, 25, 'mover', mid, 40, 30, carrier=mid)
+    plan(L, 'ride the %s' % label, 0, 'mover', mid, height - 10, height / speed + 10, cont=True)
+    return f.x(100), ly
+
 
 # ---- the start and the cold store ----------------------------------------
 lv.c('--- The start: the grate lies right, the cold store up the ramp at the left ---')
 lv.water = (0, -30)
 lv.trig(3, -200, -160, 200, 0, 20)                  # the machines start when the water moves
-# Water lost before the ferry comes back here, and calls the ferry back to
-# the far side: a try at the basin costs the cold store again.
-lv.trig(404, -30, -75, 30, -25, 32)
-lv.trig(404, -30, -75, 30, -25, 132)
+for shutter in (132, 134):                           # the cold corners open again for water that comes back
+    lv.trig(404, -30, -75, 30, -25, shutter)
 lv.sound('drips', 0, -100, 600, 1)
 lv.emitter('drips', 100, -150, 0, 1)
 floor(lv, -200, 200, 0)
+lv.box(60, 0, 200, 6, 'sand', layer=3)              # sand: water that comes back here does not run straight onto the grate
 lv.obj('sign_right', -120, -32, mirror=1)           # the first way is left
 lv.poly([-560, -70, -200, 0, -200, 40, -560, -30])  # the ramp up to the store
 floor(lv, -760, -560, -70)
 lv.box(-800, -320, -760, -30)                        # the store's back wall
 lv.box(-800, -360, -440, -320)                       # its roof
-lv.trig(0, -760, -320, -580, -70, 0)
-lv.obj('freezer_frame00', -670, -200, id=20, layer=3)
-lv.emitter('snow', -670, -180, 0, 1)
-lv.sound('frost', -670, -180, 400, 1)
+freezer_room(lv, -760, -580, -70, -320)
 
 lv.c('--- The first grate: over spikes, crossed as ice ---')
 lv.box(160, 40, 200, 200)
@@ -60,119 +191,61 @@ lv.grate(200, 440, 0, bar=6, gap=8)                 # narrow bars: loose water d
 lv.spikes(200, 440, 184)
 lv.trig(701, 200, 120, 440, 200, 0)
 lv.obj('warning', 320, -62)
-plan(lv, 'up into the cold store', 30, 'allice', maxs=40)
+plan(lv, 'up into the cold store', 30, 'allice', maxs=40, think=True)
 plan(lv, 'ice over the first grate', -25, 'xright', 520, maxs=40, carrier=0)
 
-lv.c('--- The warm trough: a step down and a heater ---')
-floor(lv, 440, 900, 40)
-lv.trig(1, 480, -100, 660, 40, 0)
-lv.obj('heater_frame00', 570, -60, id=20)
-lv.box(400, -160, 720, -136)                         # the heater's hood
-plan(lv, 'thaw in the warm trough', -15, 'noice', maxs=40, cont=True)
-lv.box(960, -200, 1000, 120)                         # the wall the water falls against
-plan(lv, 'off the edge', -25, 'yabove', 150, maxs=40)
+# ---- the hollow: ice held until it melts ---------------------------------
+# The melt gauge: ice that leaves the store starts it and ice in the store
+# sets it back; it is full when ice fresh from the store has melted. The
+# mover it shows carries only a speck hidden in the wall.
+MELT = 40
+lv.box(-790, -200, -789, -199, 'stone', id=MELT, collision=1, layer=1)
+lv.mover(MELT, 1.0 / 13.0, 1, 0)
+lv.trig(405, -540, -160, -200, 0, MELT)
+lv.trig(404, -760, -320, -580, -70, MELT)
+lv.c('--- The hollow: the ice waits there until it melts; the drain is back at the left ---')
+floor(lv, 440, 580, 0)
+lv.box(650, -200, 690, 140)                          # the ice stops against it and drops into the hollow
+# The hollow's floor falls gently to a sill at the left, over the drain:
+# ice and water both rest against it at a level tilt, and a tilt to the
+# left pours the water over it.
+lv.poly([580, 200, 600, 192, 620, 200, 780, 192, 780, 240, 580, 240])
+lv.box(460, 40, 500, 200)                            # the drain's far wall, down to the cold corner
+lv.grate(500, 580, 200, bar=4, gap=10)               # the drain: thin bars, wide gaps, that only water passes
+lv.poly([780, 192, 820, 170, 820, 240, 780, 240])    # the lip, and past it spikes
+lv.box(820, 170, 860, 330)
+lv.box(860, 290, 1060, 330)
+lv.box(1060, 40, 1100, 330)
+lv.spikes(860, 1060, 274)
+lv.trig(701, 860, 210, 1060, 290, 0)
+lv.obj('warning', 960, 120)
+lv.obj('sign_right', 640, 160, mirror=1)
+gauge(lv, MELT, 740, 150, height=120)
+plan(lv, 'ice down into the hollow', 0, 'yabove', 150, maxs=20, cont=True)
+plan(lv, 'wait for the ice to melt', 0, 'noice', maxs=30, cont=True)
+plan(lv, 'down the drain', 40, 'allice', maxs=20, think=True)
 
-# ---- the basin and the ferry it calls ------------------------------------
-FERRY = 570                   # 19 s at the ride speed: longer than any half swing
-xe, ys = 1140, 360            # the shelf's edge over the pit, and its top there
-lv.c('--- The basin: water held at the shelf\'s top calls the ferry ---')
-# no hollow at the top: the water stays there only while the player holds it
-lv.box(660, 100, 700, 340)                           # the basin's back wall
-lv.poly([700, 260, xe, ys, xe, ys + 40, 700, 300])   # the shelf down to the pit, steep enough that a few drops run too
-lv.trig(405, 700, 160, 840, 292, 32)
-lv.trig(405, 700, 160, 840, 292, 132)
-lv.obj('sign_right', 1040, ys - 60, mirror=1)
-lv.obj('valve', 760, 240, layer=1)
-lv.box(xe + 44, 250, xe + 52, ys + 4, 'metal')       # a lip: the water falls straight down
-plan(lv, 'up into the basin', 35, 'mover', 32, FERRY, maxs=40)
+# ---- the cold basins --------------------------------------------------------
+tx, ty = cold_basin(lv, 500, 460, 32, 1, back=260, far=120, baffle=False, gauge_at=(900, 470), cold=60)
+plan(lv, 'hold the ice on the grate', -30, 'noice', maxs=25, think=True)
+plan(lv, 'ride the tray', -6, 'moverback', 32, 0, maxs=25, carrier=32)
+ey = ty + 16
+lv.box(tx - 110, ey, tx + 2, ey + 40)                # the floor the tray pours onto
+plan(lv, 'out of the tray', 30, 'yabove', ey + 100, maxs=40, cont=True)
 
-lv.c('--- The ferry: a tray over a pit of spikes, %g wide, waiting at the far side ---' % FERRY)
-depth = 260
-lv.box(xe - 40, ys + 40, xe, ys + depth)
-tx1, tx2 = xe + FERRY, xe + FERRY + 98
-lv.poly([tx1, ys + 8, tx1 + 6, ys + 8, tx1 + 6, ys + 28, tx2, ys + 28, tx2, ys + 36, tx1, ys + 36], 'metal', id=32)
-lv.mover(32, RIDE_SPEED, -FERRY, 0)
-lv.box(tx2 + 30, ys - 60, tx2 + 36, ys + 30, 'metal', id=132)
-lv.mover(132, RIDE_SPEED, -FERRY - 30, 0)
-gauge(lv, 32, 680, 330)                              # in the basin's back wall
-# water in the tray at the near side sends it back over a moment later
-lv.trig(404, xe + 6, ys - 4, xe + 92, ys + 28, 32, delay=3)
-lv.trig(404, xe + 6, ys - 4, xe + 92, ys + 28, 132, delay=3)
-lv.trig(601, xe + 6, ys - 4, xe + 92, ys + 28, 0)
-ex, ey = xe + 96 + FERRY, ys + 36        # level with the bottom of the tray: no slit under it
-lv.box(xe - 40, ys + depth, ex + 40, ys + depth + 40)
-lv.box(ex, ey, ex + 40, ys + depth)
-lv.spikes(xe, ex, ys + depth - 16)
-lv.trig(701, xe, ys + depth - 60, ex, ys + depth, 0)
-# water in the pit sends the ferry back: a hold must start again
-lv.trig(404, xe, ys + 60, ex, ys + depth, 32)
-lv.trig(404, xe, ys + 60, ex, ys + depth, 132)
-lv.obj('warning', xe + 50 + FERRY / 2, ys + 120)
-lv.obj('pulley', xe + 50, ys - 150)
-lv.obj('pulley', xe + 50 + FERRY, ys - 150)
-lv.sound('chain', xe + 50 + FERRY / 2, ys - 20, 500, 1)
-tilt_sign(lv, ex + 80, ey)
-plan(lv, 'into the ferry', -25, 'moverback', 32, FERRY - 1, maxs=30, carrier=32)
-plan(lv, 'hold level on the ferry', 6, 'moverback', 132, 0, maxs=FERRY / RIDE_SPEED + 10, cont=True)
-plan(lv, 'pour out of the ferry', -35, 'xright', ex + 100, cont=True)
-
-# ---- the drain -------------------------------------------------------------
-floor(lv, ex, ex + 400, ey)
-checkpoint(lv, ex + 200, ex + 340, ey, [33], bell=12)
-# Water lost past the lift calls it down again for the water that comes back
-# at the flag (below): the flag's own call can miss water that falls through
-# it while the view is still on its way back there.
-bx, by = lift(lv, ex + 400, ey, 300, 33, recall=False)
-plan(lv, 'off the lift', -30, 'xright', bx + 100, cont=True)
-lv.c('--- Beyond the lift: a freezer and a long grate ---')
-floor(lv, bx, bx + 260, by)
-gx1, gx2 = bx + 260, bx + 560
-lv.trig(0, bx + 20, by - 100, gx1 - 20, by, 0)
-lv.box(bx - 40, by - 124, gx2 + 40, by - 100)        # the cold room's ceiling
-lv.obj('freezer_frame00', bx + 150, by - 80, id=20, layer=3)
-lv.emitter('snow', bx + 150, by - 60, 0, 1)
-lv.sound('frost', bx + 150, by - 60, 400, 1)
-lv.box(gx1 - 40, by + 40, gx1, by + 200)
-lv.box(gx2, by, gx2 + 40, by + 200)
-lv.box(gx1 - 40, by + 200, gx2 + 40, by + 240)
-lv.grate(gx1, gx2, by, bar=6, gap=8)
-lv.spikes(gx1, gx2, by + 184)
-lv.trig(701, gx1, by + 120, gx2, by + 200, 0)
-lv.trig(404, gx1, by + 120, gx2, by + 200, 33)
-lv.obj('warning', (gx1 + gx2) / 2, by - 62)
-plan(lv, 'freeze before the long grate', -30, 'allice', maxs=40, carrier=0)
-plan(lv, 'ice over the long grate', -25, 'xright', gx2 + 30, maxs=40, cont=True)
-
-lv.c('--- The hollow and the drain: ice rolls over, water goes down ---')
-h0 = gx2 + 100                # the hole down into the hollow
-floor(lv, gx2, h0, by)
-lv.box(h0 + 70, by - 200, h0 + 110, by + 40)         # the ice stops against it and falls
-lv.box(h0 + 110, by, h0 + 640, by + 40)              # the hollow's roof
-lv.box(h0 - 40, by + 40, h0, by + 200)
-lv.poly([h0, by + 140, h0 + 80, by + 160, h0 + 80, by + 200, h0, by + 200])
-lv.grate(h0 + 80, h0 + 180, by + 160, bar=4, gap=10)   # thin bars, wide gaps: no drop stays on them
-lv.poly([h0 + 180, by + 160, h0 + 360, by + 100, h0 + 360, by + 140, h0 + 220, by + 200, h0 + 180, by + 200])
-lv.obj('sign_right', h0 + 30, by + 100, mirror=1)
-lv.box(h0 + 40, by + 168, h0 + 80, by + 400)         # the drain's walls
-lv.box(h0 + 180, by + 200, h0 + 220, by + 400)
-# the wrong way: over the lip and into spikes
-sx1, sx2 = h0 + 360, h0 + 600
-lv.box(sx1 - 40, by + 140, sx1, by + 300)
-lv.box(sx2, by + 40, sx2 + 40, by + 340)
-lv.box(sx1 - 40, by + 300, sx2 + 40, by + 340)
-lv.spikes(sx1, sx2, by + 284)
-lv.trig(701, sx1, by + 220, sx2, by + 300, 0)
-lv.trig(404, sx1, by + 220, sx2, by + 300, 33)
-lv.obj('warning', (sx1 + sx2) / 2, by + 80)
-plan(lv, 'ice down into the hollow', 0, 'yabove', by + 100, maxs=20, cont=True)
-plan(lv, 'hold the ice until it melts', 15, 'noice', maxs=40, cont=True)
-plan(lv, 'down the drain', -30, 'yabove', by + 300, maxs=40)
-fy = by + 440
-lv.box(h0, by + 400, h0 + 40, fy + 40)
-floor(lv, h0 + 40, sx2 + 40, fy)
-checkpoint(lv, sx2 - 200, sx2 - 60, fy, [34], bell=13)
-lx, ly = lift(lv, sx2 + 40, fy, 300, 34, label='second lift')
-plan(lv, 'off the second lift', -30, 'xright', lx + 100, cont=True)
-floor(lv, lx, lx + 200, ly)
-finish(lv, lx + 200, ly)
+tx2, ty2 = cold_basin(lv, tx - 170, 1040, 34, 1, back=520, far=100, gauge_at=(tx + 200, 1000), label='second cold basin')
+plan(lv, 'into the second cold corner', 0, 'allice', maxs=20)
+plan(lv, 'hold the ice on the second grate', -30, 'noice', maxs=25, think=True)
+plan(lv, 'ride the second tray', -6, 'moverback', 34, 0, maxs=25, carrier=34)
+ey2 = ty2 + 16
+lv.box(tx2 - 230, ey2, tx2 + 2, ey2 + 40)            # the floor the tray pours onto
+lv.box(tx2 - 12, ey2 - 12, tx2, ey2, 'metal')        # a kerb: water on the floor does not run under the tray
+plan(lv, 'out of the second tray', 25, 'xleft', tx2 - 170, maxs=20, cont=True)
+checkpoint(lv, tx2 - 200, tx2 - 60, ey2, [33], bell=12)
+lv.box(tx2 - 130, ey2, tx2 + 2, ey2 + 6, 'sand', layer=3)   # sand: water that comes back here does not run straight back into the tray
+lx, ly = lift_left(lv, tx2 - 230, ey2, 600, 33)
+plan(lv, 'off the lift', 30, 'xleft', lx - 100, cont=True)
+finish_left(lv, lx, ly)
+plan(lv, 'into the whirlpool', 30, 'finished', maxs=60)
+lv.camera = (600, 1550)
 write(lv, 'trial2_sieve')
