@@ -402,7 +402,7 @@ def _mtrig(L, s, ox, typ, x1, y1, x2, y2, target=0, delay=0):
     a, b = ox + s * x1, ox + s * x2
     L.trig(typ, min(a, b), y1, max(a, b), y2, target, delay)
 
-def boiler(L, x, y, fid, s=1, reach=1000, label='boiler'):
+def boiler(L, x, y, fid, s=1, reach=1000, trap=False, roof=None, loft='wood', label='boiler'):
     """A heated well with its loft on the side the water comes from: the floor
     at y begins at x (s = 1; for s = -1 it ends there) and the well lies
     beyond it, against the way the water came. Water in the well boils up the
@@ -410,6 +410,11 @@ def boiler(L, x, y, fid, s=1, reach=1000, label='boiler'):
     above the floor the water came along) and cold pipes turn it back into
     water there. Tilted towards the well the loft drains back down the shaft,
     and the water only goes round; tilted away it runs along the loft.
+    With trap, the loft ends short of the shaft in a pit of spikes, and the
+    cold pipes hang beyond it: tilted towards the well, or left level, the
+    water that comes down runs down the loft's end into the pit rather than
+    going round. The roof reaches `roof` (200
+    beyond the loft's end when not given).
     Returns the loft floor's top (its far end is x + s * reach)."""
     L.c('--- %s: a heated well behind the way in, and a loft above it ---' % label.capitalize())
     cy = y - 256
@@ -418,16 +423,30 @@ def boiler(L, x, y, fid, s=1, reach=1000, label='boiler'):
     _mbox(L, s, x, -120, y - 376, -80, y + 104, 'metal')       # the shaft's far wall, full height
     _mbox(L, s, x, 0, y - 216, 40, y - 76, 'metal')            # between the way in and the loft
     _mbox(L, s, x, 40, y - 100, 200, y - 76, 'stone')          # low ceiling over the way in
-    _mbox(L, s, x, 0, cy, reach, cy + 40, 'wood')              # the loft floor
-    _mbox(L, s, x, -120, y - 376, reach + 200, y - 336, 'stone')   # the loft's roof
-    _mtrig(L, s, x, 2, -80, y - 16, 0, y + 104)
+    cold = 200 if trap else 80                                 # where the pipes begin
+    if trap:
+        # The loft's near end slopes down to the pit: left level, the water
+        # that comes down runs into it too.
+        L.poly([x + s * u if i % 2 == 0 else u for i, u in enumerate(
+            [160, cy + 50, 460, cy, reach, cy, reach, cy + 40, 460, cy + 40, 160, cy + 90])], loft)
+        _mbox(L, s, x, 0, cy - 20, 40, cy + 140, 'metal')        # the pit's near wall, low enough for the steam to pass
+        _mbox(L, s, x, 40, cy + 100, 160, cy + 140, 'metal')     # its floor
+        L.spikes(min(x + s * 20, x + s * 180), max(x + s * 20, x + s * 180), cy + 84)
+        _mtrig(L, s, x, 701, 40, cy + 40, 160, cy + 100)
+        L.obj('warning', x + s * 100, cy + 20)
+    else:
+        _mbox(L, s, x, 0, cy, reach, cy + 40, loft)                # the loft floor
+    _mbox(L, s, x, -120, y - 376, reach + 200 if roof is None else roof, y - 336, 'stone')   # the loft's roof
+    # Over a trap the heat reaches up the shaft: the steam comes out at the
+    # top hot, and stays steam until it is over the pipes.
+    _mtrig(L, s, x, 2, -80, y - 256 if trap else y - 16, 0, y + 104)
     L.force(fid, x - s * 80, y - 296, s, 0, 12)
-    _mtrig(L, s, x, 200, -80, y - 336, 120, y - 256, fid)
-    _mtrig(L, s, x, 1, 80, y - 336, 360, y - 296)
+    _mtrig(L, s, x, 200, -80, y - 336, cold + 40, y - 256, fid)       # the fan blows the steam as far as the pipes
+    _mtrig(L, s, x, 1, cold, y - 336, cold + 280, y - 296)
     L.obj('heater_frame00', x - s * 40, y + 84, id=20)
     L.obj('fan_frame00', x - s * 50, y - 296, id=20, mirror=1 if s < 0 else 0)
     for k in range(4):
-        L.obj('pipe', x + s * (112 + 64 * k), y - 322, layer=3)
+        L.obj('pipe', x + s * (cold + 32 + 64 * k), y - 322, layer=3)
     L.emitter('sparks', x - s * 40, y + 94, 0, -1)
     L.emitter('steam_vent', x - s * 40, y + 64, 0, -1)
     L.sound('fire', x - s * 40, y + 84, 450, 1)
@@ -492,6 +511,9 @@ def hot_plates(L, x, y, n=2, plate=40, gap=100, label='hot plates'):
     length = n * (plate + gap) + gap
     L.box(x, y, x + length, y + 40, 'stone')
     L.box(x, y - 260, x + length, y - 220, 'stone')                    # the hood
+    # Its skirts keep the steam under it until it is vented.
+    L.box(x, y - 220, x + 20, y - 140, 'stone')
+    L.box(x + length - 20, y - 220, x + length, y - 140, 'stone')
     px = x + gap
     for k in range(n):
         L.box(px, y, px + plate, y + 6, 'metal', layer=3)
@@ -500,6 +522,8 @@ def hot_plates(L, x, y, n=2, plate=40, gap=100, label='hot plates'):
         L.emitter('steam_vent', px + plate / 2, y - 4, 0, -1)
         px += plate + gap
     L.trig(701, x, y - 220, x + length, y - 170, 0)
+    # and steam that slips out from under it is lost above it too
+    L.trig(701, x - 400, y - 700, x + length + 200, y - 260, 0)
     L.sound('fire', x + length / 2, y - 20, 450, 1)
     return x + length, y
 
