@@ -506,13 +506,13 @@ std::vector<Step> steamworksPlan()
         {"over the piston at once", -40.0f, [] { return centreRightOf(1660.0f); }, 30.0f},
         {"over the hot plates", -30.0f, [] { return centreRightOf(3048.0f); }, 30.0f},
         {"down into the second hollow", -20.0f, [] { return waterCentre().y > 380.0f; }, 30.0f},
-        {"hold the water in the kettle", 40.0f, [] { return moverProgress(47) >= 229.0f; }, 40.0f, 0, 0, kStopToThink},
+        {"hold the water in the second basin", 40.0f, [] { return moverProgress(47) >= 229.0f; }, 40.0f, 0, 0, kStopToThink},
         {"over the second piston at once", -40.0f, [] { return centreRightOf(3748.0f); }, 30.0f},
-        {"down into the third hollow", -20.0f, [] { return waterCentre().y > 820.0f; }, 30.0f},
+        {"down into the third hollow", -40.0f, [] { return waterCentre().y > 840.0f; }, 30.0f},
         {"hold the water in the third basin", 40.0f, [] { return moverProgress(49) >= 229.0f; }, 40.0f, 0, 0, kStopToThink},
         {"over the third piston at once", -40.0f, [] { return centreRightOf(5018.0f); }, 30.0f},
         {"into the last well", -30.0f, [] { return centreRightOf(5918.0f); }, 60.0f},
-        {"boil up the last chimney", 20.0f, [] { return waterCentre().y < 654.0f; }, 60.0f},
+        {"boil up the last chimney", 20.0f, [] { return waterCentre().y < 694.0f; }, 60.0f},
         {"back left to the whirlpool", 30.0f, [] { return GameRules::finished != 0; }, 60.0f},
     };
 }

@@ -47,14 +47,14 @@ def landing(L, x, y, run, baffle=True):
     long from the pit. Tilted back, the water in the hollow meets the
     shelf's face rather than running into the pit. Returns the hollow's
     ends."""
-    L.poly([x, y, x + 120, y, x + 120, y + 60, x + 240, y + 60, x + 400, y, x + run, y,
+    L.poly([x, y, x + 120, y, x + 120, y + 40, x + 240, y + 40, x + 400, y, x + run, y,
             x + run, y + 100, x, y + 100], 'stone')
     if baffle:
         L.box(x + 150, y - 120, x + 180, y + 10, 'stone')                # the baffle
     return x + 120, x + 240
 
 
-def piston_pool(L, x, y, mid, basin, rise=80, width=300, depth=230, speed=11.6, step=40, kettle=None):
+def piston_pool(L, x, y, mid, basin, rise=80, width=300, depth=230, speed=11.6, step=60, kettle=None):
     """The water lands on a slope that rises left from a hollow to a basin
     against a wall at `basin` (the wall must stand there); right of the
     hollow the floor runs to the edge of a pit of spikes, `width` wide, with
@@ -74,7 +74,7 @@ def piston_pool(L, x, y, mid, basin, rise=80, width=300, depth=230, speed=11.6, 
     top = basin + 80                      # the basin's floor, against the wall
     foot = basin + 320                    # the foot of the slope
     h1, h2 = foot + 80, foot + 150        # the hollow's floor: as wide as the water
-    lip = foot + 230
+    lip = foot + 250
     by = y - rise
     # The slope runs up to the wall: with no flat at the top, water left to
     # itself runs back down, and only a tilt steeper than the slope holds it.
@@ -104,7 +104,7 @@ def piston_pool(L, x, y, mid, basin, rise=80, width=300, depth=230, speed=11.6, 
             L.emitter('drips', basin + 24 + 36 * k, kettle + 30, 0, 1)
         held = (basin, kettle, top + 20, by)
     L.trig(405, *held, target=mid)
-    L.trig(404, *held, target=mid, delay=1 if kettle is not None else 0.5)
+    L.trig(404, *held, target=mid, delay=1)
     L.trig(602, basin, min(held[1], by - 80), top + 20, by, 0)          # the view stays wide to show the piston
     L.trig(602, h1, y - 60, h2, y + 30, 0)                              # and while the water waits in the hollow
     # Water on the way to the pit sends the piston down at once.
@@ -156,24 +156,23 @@ checkpoint(lv, px + 600, px + 740, py, [47], bell=13)
 x, y = hot_plates(lv, px + 1100, py, plate=24)
 plan(lv, 'over the hot plates', -30, 'xright', x, maxs=30)
 # Off the end of the plates the water falls against a wall into the hollow
-# of the kettle: a second piston, raised by the steam of the water held in
-# the kettle up the slope under the plates.
+# of a second piston, whose basin lies up the slope under the plates.
 lv.box(x + 80, y - 260, x + 120, 340, 'stone')
 lv.box(x, y - 260, x + 80, y - 220, 'stone')                  # the hood reaches the wall
-lv.box(x - 420, y + 40, x - 380, 440, 'stone')                # the kettle's back wall
-px2, py2, hollow2 = piston_pool(lv, x + 270, 400, 47, basin=x - 380, kettle=y + 40)
+lv.box(x - 420, y + 40, x - 380, 440, 'stone')                # the basin's back wall
+px2, py2, hollow2 = piston_pool(lv, x + 270, 400, 47, basin=x - 380)
 plan(lv, 'down into the second hollow', -20, 'yabove', 380, maxs=30)
-plan(lv, 'hold the water in the kettle', 40, 'mover', 47, 229, maxs=40, think=True)
+plan(lv, 'hold the water in the second basin', 40, 'mover', 47, 229, maxs=40, think=True)
 plan(lv, 'over the second piston at once', -40, 'xright', px2 + 130, maxs=30)
 # Beyond it a flag, and the floor ends over the third piston's hollow: its
 # basin lies up the slope under the floor the water came along.
 t1, t2 = landing(lv, px2, py2, 700, baffle=False)
-checkpoint(lv, t1, t2, py2 + 60, [49], bell=14)
+checkpoint(lv, t1, t2, py2 + 40, [49], bell=14)
 E = px2 + 700
 lv.box(E + 80, py2 - 100, E + 120, py2 + 340, 'stone')
 lv.box(E - 420, py2 + 100, E - 380, py2 + 440, 'stone')      # the basin's back wall
 px3, py3, hollow3 = piston_pool(lv, E + 270, py2 + 400, 49, basin=E - 380)
-plan(lv, 'down into the third hollow', -20, 'yabove', py2 + 380, maxs=30)
+plan(lv, 'down into the third hollow', -40, 'yabove', py2 + 380, maxs=30)
 plan(lv, 'hold the water in the third basin', 40, 'mover', 49, 229, maxs=40, think=True)
 plan(lv, 'over the third piston at once', -40, 'xright', px3 + 130, maxs=30)
 # The last well: its loft runs back left to the whirlpool.
