@@ -54,7 +54,7 @@ def landing(L, x, y, run, baffle=True):
     return x + 120, x + 240
 
 
-def piston_pool(L, x, y, mid, basin, rise=80, width=300, depth=230, speed=11.6, step=60, kettle=None):
+def piston_pool(L, x, y, mid, basin, rise=80, width=500, depth=230, speed=11.6, step=50, kettle=None):
     """The water lands on a slope that rises left from a hollow to a basin
     against a wall at `basin` (the wall must stand there); right of the
     hollow the floor runs to the edge of a pit of spikes, `width` wide, with
@@ -80,6 +80,9 @@ def piston_pool(L, x, y, mid, basin, rise=80, width=300, depth=230, speed=11.6, 
     # itself runs back down, and only a tilt steeper than the slope holds it.
     L.poly([basin, by, foot, y, h1, y + 30, h2, y + 30, lip, y, x, y, x, y + 40, basin, y + 40], 'stone')
     L.box(h1, y + 30, h2, y + 36, 'cloth', layer=3)                     # cloth: the water settles in the hollow
+    # A low ceiling from the hollow to the pit: water coming fast out of the
+    # hollow is not thrown over the pit.
+    L.box(lip - 40, y - 90, x, y - 50, 'stone')
     L.box(x - 40, y + 40, x, y + depth + 40, 'stone')                   # pit's near wall
     L.box(x - 40, y + depth + 20, x + width + 40, y + depth + 60, 'stone')  # pit floor
     L.box(x + width, y + step, x + width + 40, y + depth + 40, 'stone')  # pit's far wall, a step down
