@@ -464,44 +464,80 @@ def dead_end_pit(L, x, y, width, top, label='pit'):
     L.trig(701, x, y + 160, x + width, y + 220, 0)
     L.obj('warning', x + width / 2, y + 100)
 
-def held_piston(L, x, y, mid, basin, slope=80, width=200, depth=220, speed=11.5, step=40, label='piston'):
-    """A floor at y from basin to x, rising towards the left to a basin
-    against a wall at basin (the wall must stand there); at x a pit of
-    spikes, 'width' wide, with a piston at its bottom, and beyond it a floor
-    'step' lower. The piston rises while water lies in the basin and sinks
-    whenever water lies on the stretch before the pit: hold the water up
-    there the whole way, then go at once; the step gives the water time to
-    cross while the piston begins to sink under it.
-    Returns the cursor on the lower floor beyond the pit."""
-    L.c('--- %s: rises while water is held in the basin up the slope ---' % label.capitalize())
-    ramp = basin + 80
+def landing(L, x, y, run):
+    """The floor beyond a pit, from x at y: a short shelf, then a step down
+    into a hollow and a ramp up to the floor on, `run` long from the pit.
+    Tilted back, the water in the hollow meets the shelf's face rather than
+    running into the pit. Returns the hollow's ends."""
+    L.poly([x, y, x + 120, y, x + 120, y + 40, x + 240, y + 40, x + 400, y, x + run, y,
+            x + run, y + 100, x, y + 100], 'stone')
+    return x + 120, x + 240
+
+
+def held_piston(L, x, y, mid, basin, rise=80, width=500, depth=230, speed=11.6, step=50, bridge=False):
+    """The water lands on a slope that rises left from a hollow to a basin
+    against a wall at `basin` (the wall must stand there); right of the
+    hollow the floor runs to the edge of a pit of spikes, `width` wide, with
+    a piston at its bottom, and beyond it a floor `step` lower. Level, the
+    water rests in the hollow. The piston rises only while water lies in the
+    basin and sinks as soon as it leaves, and at once when water reaches the
+    pit's edge: hold the water up there the whole way, then go at once; the
+    step gives the water time to cross while the piston begins to sink.
+    The view is wide while the water is in the hollow or the basin, so the
+    piston is in sight. Returns the cursor on the lower floor beyond the
+    pit and the hollow's middle.
+    With bridge, there is no piston: a bridge hidden in the far side, which
+    is level with the near one, slides out over the pit while the water is
+    held, and draws back a second after it has left the basin."""
+    L.c('--- %s only while water is held in the basin up the slope ---' % ('The bridge: it comes out' if bridge else 'The piston: it rises'))
+    top = basin + 80                      # the basin's floor, against the wall
+    foot = basin + 320                    # the foot of the slope
+    h1, h2 = foot + 80, foot + 150        # the hollow's floor: as wide as the water
+    lip = foot + 250
+    by = y - rise
     # The slope runs up to the wall: with no flat at the top, water left to
     # itself runs back down, and only a tilt steeper than the slope holds it.
-    L.poly([basin, y - slope, x - 360, y, x, y, x, y + 40, basin, y + 40], 'metal')
-    L.box(x - 360, y, x, y + 6, 'sand', layer=3)                        # sand: water let go of does not coast over
+    L.poly([basin, by, foot, y, h1, y + 30, h2, y + 30, lip, y, x, y, x, y + 40, basin, y + 40], 'stone')
+    L.box(h1, y + 30, h2, y + 36, 'cloth', layer=3)                     # cloth: the water settles in the hollow
+    # A low ceiling from the hollow to the pit: water coming fast out of the
+    # hollow is not thrown over the pit.
+    L.box(lip - 40, y - 90, x, y - 50, 'stone')
     L.box(x - 40, y + 40, x, y + depth + 40, 'stone')                   # pit's near wall
     L.box(x - 40, y + depth + 20, x + width + 40, y + depth + 60, 'stone')  # pit floor
-    L.box(x + width, y + step, x + width + 40, y + depth + 40, 'stone')  # pit's far wall, a step down
-    L.box(x, y + depth, x + width, y + depth + 20, 'metal', id=mid)
-    L.mover(mid, speed, 0, -depth)
-    L.trig(405, basin, y - slope - 80, ramp, y - slope * 0.6, mid)
-    # Water anywhere on the way to the pit sends the piston down at once:
-    # water that comes and goes from the basin never raises it far.
-    L.trig(404, x - 120, y - 80, x, y, mid)
+    if bridge:
+        step = 0
+        L.box(x + width, y, x + 2 * width + 120, y + 40, 'stone')       # the far floor, where the bridge waits
+        L.box(x + width, y + 40, x + width + 40, y + depth + 40, 'stone')
+        L.box(x + width, y + 2, x + 2 * width + 80, y + 14, 'metal', id=mid, layer=1)
+        L.mover(mid, (width + 80) * speed / depth, -(width + 80), 0)   # as long on its way as the piston
+    else:
+        L.box(x + width, y + step, x + width + 40, y + depth + 40, 'stone')  # pit's far wall, a step down
+        L.box(x, y + depth, x + width, y + depth + 20, 'metal', id=mid)
+        L.mover(mid, speed, 0, -depth)
+    # Held in the basin, the water keeps the piston rising; every moment it
+    # is there also sends it down a moment later, which the water still
+    # there overrides: gone, it leaves only the way down.
+    held = (basin, by - 80, top + 20, by)
+    L.trig(405, *held, target=mid)
+    L.trig(404, *held, target=mid, delay=1)
+    L.trig(602, *held, target=0)                                         # the view stays wide to show the piston
+    L.trig(602, h1, y - 60, h2, y + 30, 0)                              # and while the water waits in the hollow
+    # Water on the way to the pit sends the piston down at once.
+    if not bridge:
+        L.trig(404, x - 100, y - 80, x, y, mid)
     # and so does water that falls into the pit. A trigger wakes only near
-    # the view, and a few drops can reach the basin while the view follows
-    # the rest elsewhere: this one reaches back under the slope to the
-    # basin's wall, so that it is awake whenever the basin's is.
+    # the view: this one reaches back under the slope, so that it is awake
+    # whenever the basin's is.
     L.out.append('trigger target=%d type=404 corners=%g,%g,%g,%g,%g,%g,%g,%g' % (
         mid, basin, y + 40, x + width, y + 4, x + width, y + depth, x, y + depth))
     L.trig(701, x, y + step + 24, x + width, y + depth, 0)
-    gauge(L, mid, basin + 50, y + 30, height=slope - 10)
+    gauge(L, mid, top + 40, y + 30, height=110)
     L.spikes(x, x + width, y + depth - 16)
-    L.obj('valve', basin + 40, y - slope - 40, layer=1)
-    L.obj('sign_right', ramp + 60, y - slope - 32, mirror=1)          # hold the water up here
+    L.obj('valve', basin + 40, by - 60, layer=1)
+    back_sign(L, top + 90, by + 30)                                      # hold the water up here
     L.obj('warning', x + width / 2, y - 60)
     L.sound('machine', x + width / 2, y + depth / 2, 450, 1)
-    return x + width, y + step
+    return x + width, y + step, (h1 + h2) / 2
 
 def hot_plates(L, x, y, n=2, plate=40, gap=100, label='hot plates'):
     """A floor at y from x with n heated plates in it and cool stretches
