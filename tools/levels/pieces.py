@@ -474,36 +474,67 @@ def landing(L, x, y, run):
     return x + 120, x + 240
 
 
-def held_piston(L, x, y, mid, basin, rise=80, width=500, depth=230, speed=11.6, step=50, bridge=False):
-    """The water lands on a slope that rises left from a hollow to a basin
-    against a wall at `basin` (the wall must stand there); right of the
-    hollow the floor runs to the edge of a pit of spikes, `width` wide, with
-    a piston at its bottom, and beyond it a floor `step` lower. Level, the
-    water rests in the hollow. The piston rises only while water lies in the
-    basin and sinks as soon as it leaves, and at once when water reaches the
-    pit's edge: hold the water up there the whole way, then go at once; the
-    step gives the water time to cross while the piston begins to sink.
-    The view is wide while the water is in the hollow or the basin, so the
-    piston is in sight. Returns the cursor on the lower floor beyond the
-    pit and the hollow's middle.
-    With bridge, there is no piston: a bridge hidden in the far side, which
-    is level with the near one, slides out over the pit while the water is
-    held, and draws back a second after it has left the basin."""
-    L.c('--- %s only while water is held in the basin up the slope ---' % ('The bridge: it comes out' if bridge else 'The piston: it rises'))
-    top = basin + 80                      # the basin's floor, against the wall
+def basin_slope(L, end, y, mid, basin, rise=80, plug=None):
+    """A floor at y that dips into a hollow and, left of it, rises to a
+    basin against a wall at `basin` (the wall must stand there); right of
+    the hollow it runs on flat to `end`. Level, water that lands in the
+    hollow rests there; only a tilt steeper than the slope holds it up in
+    the basin, and while it is there the mover `mid` comes, going back a
+    second after it has left. The view is wide while the water is in the
+    hollow or the basin. With plug (the id of a mover), the basin's corner
+    is a hole down to spikes, closed only while that mover stands in it: a
+    plate that slides in from behind the wall and takes as long as a ride;
+    water held in the basin keeps it there. Returns the hollow's ends and
+    the lip beyond it."""
+    top = basin + 80                      # where the basin's trigger ends
     foot = basin + 320                    # the foot of the slope
     h1, h2 = foot + 80, foot + 150        # the hollow's floor: as wide as the water
     lip = foot + 250
     by = y - rise
     # The slope runs up to the wall: with no flat at the top, water left to
     # itself runs back down, and only a tilt steeper than the slope holds it.
-    L.poly([basin, by, foot, y, h1, y + 30, h2, y + 30, lip, y, x, y, x, y + 40, basin, y + 40], 'stone')
+    hole = 40 if plug is not None else 0
+    L.poly([basin + hole, by + rise * hole / 240, foot, y, h1, y + 30, h2, y + 30, lip, y, end, y,
+            end, y + 40, basin + hole, y + 40], 'stone')
     L.box(h1, y + 30, h2, y + 36, 'cloth', layer=3)                     # cloth: the water settles in the hollow
-    # A low ceiling from the hollow to the pit: water coming fast out of the
-    # hollow is not thrown over the pit.
-    L.box(lip - 40, y - 90, x, y - 50, 'stone')
-    L.box(x - 40, y + 40, x, y + depth + 40, 'stone')                   # pit's near wall
-    L.box(x - 40, y + depth + 20, x + width + 40, y + depth + 60, 'stone')  # pit floor
+    held = (basin, by - 80, top + 20, by)
+    if plug is not None:
+        # The shaft under the hole, and the spikes at its foot.
+        L.box(basin + hole, y + 40, basin + hole + 40, y + 240, 'stone')
+        L.box(basin - 200, y + 240, basin + hole + 40, y + 280, 'stone')
+        L.box(basin - 200, by + 24, basin, y + 240, 'stone')           # behind it, where the plate waits
+        L.spikes(basin - 60, basin + hole + 60, y + 224)
+        L.trig(701, basin, y + 160, basin + hole, y + 240, 0)
+        L.obj('warning', basin + 20, y + 120)
+        L.box(basin - 160, by + 12, basin, by + 24, 'metal', id=plug, layer=1)
+        L.mover(plug, 8, 160, 0)
+        L.trig(405, *held, target=plug)
+        L.trig(404, *held, target=plug, delay=1)
+        # Only water held above the hole counts: drops left in the pocket
+        # over the plate do not hold the mover.
+        held = (basin, by - 80, top + 20, by - 4)
+    L.trig(405, *held, target=mid)
+    L.trig(404, *held, target=mid, delay=1)
+    L.trig(602, *held, target=0)                                         # the view stays wide to show what comes
+    L.trig(602, h1, y - 60, h2, y + 30, 0)                              # and while the water waits in the hollow
+    gauge(L, mid, top + 40, y + 30, height=110)
+    L.obj('valve', basin + 40, by - 60, layer=1)
+    back_sign(L, top + 90, by + 30)                                      # hold the water up here
+    return h1, h2, lip
+
+def held_piston(L, x, y, mid, basin, rise=80, width=500, depth=230, speed=11.6, step=50, bridge=False, plug=None):
+    """The water lands in a hollow under a slope that rises left to a basin
+    (basin_slope); right of the hollow the floor runs to the edge of a pit
+    of spikes, `width` wide, with a piston at its bottom, and beyond it a
+    floor `step` lower. The piston rises only while water lies in the basin
+    and sinks as soon as it leaves, and at once when water reaches the
+    pit's edge: hold the water up there the whole way, then go at once; the
+    step gives the water time to cross while the piston begins to sink.
+    Returns the cursor on the lower floor beyond the pit and the hollow's
+    middle. With bridge, there is no piston: a bridge hidden in the far
+    side, which is level with the near one, slides out over the pit while
+    the water is held, and draws back a second after it has left the basin."""
+    L.c('--- %s only while water is held in the basin up the slope ---' % ('The bridge: it comes out' if bridge else 'The piston: it rises'))
     if bridge:
         step = 0
         L.box(x + width, y, x + 2 * width + 120, y + 40, 'stone')       # the far floor, where the bridge waits
@@ -514,14 +545,12 @@ def held_piston(L, x, y, mid, basin, rise=80, width=500, depth=230, speed=11.6, 
         L.box(x + width, y + step, x + width + 40, y + depth + 40, 'stone')  # pit's far wall, a step down
         L.box(x, y + depth, x + width, y + depth + 20, 'metal', id=mid)
         L.mover(mid, speed, 0, -depth)
-    # Held in the basin, the water keeps the piston rising; every moment it
-    # is there also sends it down a moment later, which the water still
-    # there overrides: gone, it leaves only the way down.
-    held = (basin, by - 80, top + 20, by)
-    L.trig(405, *held, target=mid)
-    L.trig(404, *held, target=mid, delay=1)
-    L.trig(602, *held, target=0)                                         # the view stays wide to show the piston
-    L.trig(602, h1, y - 60, h2, y + 30, 0)                              # and while the water waits in the hollow
+    h1, h2, lip = basin_slope(L, x, y, mid, basin, rise, plug)
+    # A low ceiling from the hollow to the pit: water coming fast out of the
+    # hollow is not thrown over the pit.
+    L.box(lip - 40, y - 90, x, y - 50, 'stone')
+    L.box(x - 40, y + 40, x, y + depth + 40, 'stone')                   # pit's near wall
+    L.box(x - 40, y + depth + 20, x + width + 40, y + depth + 60, 'stone')  # pit floor
     # Water on the way to the pit sends the piston down at once.
     if not bridge:
         L.trig(404, x - 100, y - 80, x, y, mid)
@@ -531,10 +560,7 @@ def held_piston(L, x, y, mid, basin, rise=80, width=500, depth=230, speed=11.6, 
     L.out.append('trigger target=%d type=404 corners=%g,%g,%g,%g,%g,%g,%g,%g' % (
         mid, basin, y + 40, x + width, y + 4, x + width, y + depth, x, y + depth))
     L.trig(701, x, y + step + 24, x + width, y + depth, 0)
-    gauge(L, mid, top + 40, y + 30, height=110)
     L.spikes(x, x + width, y + depth - 16)
-    L.obj('valve', basin + 40, by - 60, layer=1)
-    back_sign(L, top + 90, by + 30)                                      # hold the water up here
     L.obj('warning', x + width / 2, y - 60)
     L.sound('machine', x + width / 2, y + depth / 2, 450, 1)
     return x + width, y + step, (h1 + h2) / 2
