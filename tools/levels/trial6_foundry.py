@@ -3,54 +3,92 @@
 # level test (see pieces.py).
 from pieces import *
 
-lv = L("""The Foundry - the ideas of the earlier levels, together.
+lv = L("""The Foundry - the last level: the earlier ideas together, and a machine
+that wants two things in turn.
 
-The water boils up a chimney from a heated well and condenses in the loft
-above (boiling on purpose to rise), freezes before a grate over spikes and
-thaws beyond it. Past the first checkpoint it drops to a floor
-whose arm climbs back LEFT, under the floor it came along, to a basin: a
-bridge comes out over the spiked pit at the right only while water stands
-in that basin, and it takes 20 s. Hold the water up there (tilted left,
-against the way on) until the bridge is out, then go right at once: the
-bridge draws back a few seconds after the water has run down out of the
-basin. A water that is swung to and fro never stays long enough, and comes
-to the pit with no bridge. Then a fan shaft, and a ferry over spikes held
-level while it crosses. Past the third checkpoint the same machine is turned
-about: the basin is up the slope at the RIGHT, the way the water has always
-gone, and the way on is back LEFT, down a chute and over a pit whose bridge
-comes only while the water is held at the right. Over it, the water drops to
-the last floor, a fork: left, the way it is going, the floor ends in spikes;
-right, under all of the turn, lies the whirlpool. Turn as it lands.
+The water runs off the start's floor and falls into a hollow. Up the slope
+to the left, under the floor it came along, is a basin: held there, it
+brings a bridge slowly out over the spiked pit on the right (its gauge
+fills as it comes); let go of, the bridge draws back, so once it is across
+the water goes at once.
+Beyond the bridge the floor ends over a second hollow, the crucible's
+first: its basin, up the slope to the left, slides a plate into a hole at
+the corner of the crucible below. The crucible is the third hollow: its
+basin, up the slope under the floor above, raises a piston in the last
+pit, but the basin's corner is a hole down to spikes until the plate has
+been slid in. So the first basin is held until its gauge is full, the
+water dropped at once to the crucible and held in its basin until the
+piston is up, and then sent over the piston at once. Water held in the
+crucible's basin keeps the plate in; the plate goes back a second after
+the water has left it, and takes a while to open the hole again.
+Over the piston the floor ends, and the water falls to the last floor: to
+the right, the way it is going, spikes; to the left, under all of the
+crucible, the whirlpool. It is turned as it lands.
+The opening tour glides from over the crucible to the start.
 
-Ids: 71 the chimney's fan force, 72 and 172 the ferry's tray and wall, 73
-the first held bridge, 74 the fan shaft's force, 75 the turned bridge, 12 to
-14 the checkpoint bells, 18 the sparkle burst, 19 the gong, 20 the objects
-that animate from the start.""")
+Ids: 73 the bridge, 75 the piston, 77 the plate, 12 and 13 the checkpoint
+bells, 18 the sparkle burst, 19 the gong, 20 the objects that animate from
+the start.""")
 lv.matmap = {'metal': 'gfx\\surfaces\\iron.tga'}
 lv.backdrop = 'gfx\\backgrounds\\foundry.tga'
-start(lv, -100, 0)
-floor(lv, -240, 400, 0)
-x, y = chimney(lv, 400, 0, 71, label='first chimney')
-lv.sound('furnace', 440, 60, 700, 1)
-lv.emitter('embers', 420, 90, 0, -1)
-lv.emitter('embers', 460, 90, 0, -1)
-floor(lv, x + 560, x + 800, y)
-x, y = freeze_grate(lv, x + 800, y, label='grate')
-floor(lv, x, x + 700, y)
-checkpoint(lv, x + 400, x + 540, y, [73], bell=12)
-plan(lv, 'on to the drop', -30, 'xright', x + 600)
-x, y = held_bridge(lv, x + 700, y, 500, 73)
-floor(lv, x, x + 300, y)
-x, y = updraft(lv, x + 300, y, 300, 74, label='fan shaft')
-floor(lv, x + 520, x + 900, y)
-checkpoint(lv, x + 560, x + 700, y, [72, 172], bell=13)
-plan(lv, 'on to the ferry', -30, 'xright', x + 800)
-ex, ey, _ = ferry(lv, x + 900, y, 480, 72)
-plan(lv, 'pour out of the ferry', -35, 'xright', ex + 80, cont=True)
-floor(lv, ex, ex + 1300, ey)
-checkpoint(lv, ex + 200, ex + 340, ey, [75], bell=14)
-plan(lv, 'on to the turn', -30, 'xright', ex + 1100)
-x, y = held_turn(lv, ex + 1300, ey, 400, 75)
-x, y = last_fork(lv, x, y, 1600)
-finish(lv, x, y)
+
+
+def turn_below(L, x, y, run, drop=400, pit=300):
+    """The floor at y ends at x with the water going right; it falls past a
+    wall onto a floor below: to the right, the way it is going, that floor
+    ends in a pit of spikes; to the left, `run` long, it goes on. The water
+    is turned as it comes down. Returns the lower floor's left end and top."""
+    L.c('--- The turn: spikes the way the water falls, the way on behind it ---')
+    fy = y + drop
+    px = x + 400                   # the pit's left edge
+    L.box(x - run, fy, px, fy + 40, 'stone')
+    L.box(x + 100, y - 300, x + 140, fy - 80, 'stone')          # the falling water meets it
+    L.box(px, fy + 40, px + 40, fy + 200, 'stone')
+    L.box(px, fy + 200, px + pit + 40, fy + 240, 'stone')
+    L.box(px + pit, y - 300, px + pit + 40, fy + 240, 'stone')
+    L.spikes(px, px + pit, fy + 184)
+    L.trig(701, px, fy + 120, px + pit, fy + 200, 0)
+    L.obj('warning', px + pit / 2, fy - 60)
+    back_sign(L, x + 60, fy)
+    return x - run, fy
+
+
+start(lv, 150, 0, left=-100)
+E0 = 760                                      # where the start's floor ends
+floor(lv, -100, E0, 0)
+# Off the end of the start's floor the water falls against a wall into the
+# first hollow; the basin up the slope to the left calls the bridge.
+lv.box(E0 + 80, -100, E0 + 120, 340, 'stone')
+lv.box(E0 - 420, 40, E0 - 380, 440, 'stone')
+bx, by, hollow = held_piston(lv, E0 + 270, 400, 73, basin=E0 - 380, bridge=True)
+plan(lv, 'off the start', -30, 'yabove', 380, maxs=30)
+plan(lv, 'hold the water in the basin', 40, 'mover', 73, 579, maxs=40, think=True)
+plan(lv, 'over the bridge at once', -40, 'xright', bx + 200, maxs=30)
+# The crucible: the far floor ends over the hollow of the first basin, which
+# slides the plate in; on past it, the floor ends over the crucible's
+# hollow, whose basin raises the piston.
+E1 = bx + 620
+E2 = E1 + 700
+lv.box(E1 + 80, by - 100, E1 + 120, by + 340, 'stone')
+lv.box(E1 - 420, by + 40, E1 - 380, by + 440, 'stone')
+lv.box(E2 + 80, by + 300, E2 + 120, by + 740, 'stone')
+lv.box(E2 - 620, by + 440, E2 - 380, by + 720, 'stone')       # the crucible's back wall
+px, py, crucible = held_piston(lv, E2 + 270, by + 800, 75, basin=E2 - 380, plug=77)
+h1, h2, lip = basin_slope(lv, E2, by + 400, 77, basin=E1 - 380)
+checkpoint(lv, h1, h2, by + 430, [73, 75, 77], bell=12)
+plan(lv, 'down to the first basin of the crucible', -30, 'yabove', by + 380, maxs=30)
+plan(lv, 'hold the water in the first basin', 40, 'mover', 77, 159, maxs=40, think=True)
+plan(lv, 'down into the crucible at once', -40, 'yabove', by + 780, maxs=30)
+plan(lv, 'hold the water in the crucible', 40, 'mover', 75, 229, maxs=40, think=True)
+plan(lv, 'over the piston at once', -40, 'xright', px + 130, maxs=30)
+t1, t2 = landing(lv, px, py, 500)
+checkpoint(lv, t1, t2, py + 40, [], bell=13)
+x, y = turn_below(lv, px + 500, py, 1700)
+plan(lv, 'off the end of the floor', -30, 'yabove', y - 60, maxs=30, think=True)
+plan(lv, 'turned as it lands', 30, 'xleft', px + 300, maxs=30)
+finish_left(lv, x + 500, y)
+plan(lv, 'back left to the whirlpool', 30, 'finished', maxs=60)
+# The opening tour starts over the crucible, so that it shows its three
+# basins and both pits on its way to the water.
+lv.camera = (E1, by + 300)
 write(lv, 'trial6_foundry')
