@@ -493,7 +493,7 @@ def basin_slope(L, end, y, mid, basin, rise=80, plug=None):
     by = y - rise
     # The slope runs up to the wall: with no flat at the top, water left to
     # itself runs back down, and only a tilt steeper than the slope holds it.
-    hole = 40 if plug is not None else 0
+    hole = 80 if plug is not None else 0
     L.poly([basin + hole, by, foot, y, h1, y + 30, h2, y + 30, lip, y, end, y,
             end, y + 40, basin + hole, y + 40], 'stone')
     L.box(h1, y + 30, h2, y + 36, 'cloth', layer=3)                     # cloth: the water settles in the hollow
@@ -501,13 +501,13 @@ def basin_slope(L, end, y, mid, basin, rise=80, plug=None):
     if plug is not None:
         # The shaft under the hole, and the spikes at its foot.
         L.box(basin + hole, y + 40, basin + hole + 40, y + 240, 'stone')
-        L.box(basin - 200, y + 240, basin + hole + 40, y + 280, 'stone')
-        L.box(basin - 200, by + 12, basin, y + 240, 'stone')           # behind it, where the plate waits
-        L.spikes(basin - 60, basin + hole + 60, y + 224)
+        L.box(basin - 240, y + 240, basin + hole + 40, y + 280, 'stone')
+        L.box(basin - 240, by + 12, basin, y + 240, 'stone')           # behind it, where the plate waits
+        L.spikes(basin - 40, basin + hole + 60, y + 224)
         L.trig(701, basin, y + 160, basin + hole, y + 240, 0)
-        L.obj('warning', basin + 20, y + 120)
-        L.box(basin - 160, by, basin, by + 12, 'metal', id=plug, layer=1)
-        L.mover(plug, 8, 160, 0)
+        L.obj('warning', basin + hole / 2, y + 120)
+        L.box(basin - 200, by, basin, by + 12, 'metal', id=plug, layer=1)
+        L.mover(plug, 10, 200, 0)
         L.trig(405, *held, target=plug)
         L.trig(404, *held, target=plug, delay=1)
         # Only water held above the plate counts: drops left lying on it
