@@ -594,7 +594,7 @@ std::vector<Step> theFoundryPlan()
         {"hold the water in the basin", 40.0f, [] { return moverProgress(73) >= 579.0f; }, 40.0f, 0, 0, kStopToThink},
         {"over the bridge at once", -40.0f, [] { return centreRightOf(1730.0f); }, 30.0f},
         {"down to the first basin of the crucible", -30.0f, [] { return waterCentre().y > 780.0f; }, 30.0f},
-        {"hold the water in the first basin", 40.0f, [] { return moverProgress(77) >= 199.0f; }, 40.0f, 0, 0, kStopToThink},
+        {"hold the water in the first basin", 40.0f, [] { return moverProgress(77) >= 239.0f; }, 40.0f, 0, 0, kStopToThink},
         {"down into the crucible at once", -40.0f, [] { return waterCentre().y > 1180.0f; }, 30.0f},
         {"hold the water in the crucible", 40.0f, [] { return moverProgress(75) >= 229.0f; }, 40.0f},
         {"over the piston at once", -40.0f, [] { return centreRightOf(3750.0f); }, 30.0f},

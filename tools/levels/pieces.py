@@ -474,18 +474,19 @@ def landing(L, x, y, run):
     return x + 120, x + 240
 
 
-def basin_slope(L, end, y, mid, basin, rise=80, plug=None):
+def basin_slope(L, end, y, mid, basin, rise=80, lid=None):
     """A floor at y that dips into a hollow and, left of it, rises to a
     basin against a wall at `basin` (the wall must stand there); right of
     the hollow it runs on flat to `end`. Level, water that lands in the
     hollow rests there; only a tilt steeper than the slope holds it up in
     the basin, and while it is there the mover `mid` comes, going back a
     second after it has left. The view is wide while the water is in the
-    hollow or the basin. With plug (the id of a mover), the basin's corner
-    is a hole down to spikes, closed only while that mover stands in it: a
-    plate that slides in from behind the wall and takes as long as a ride;
-    water held in the basin keeps it there. Returns the hollow's ends and
-    the lip beyond it."""
+    hollow or the basin. With lid (the id of a mover), a block fills the
+    basin's corner and slides back into the wall only when asked, taking as
+    long as a ride: the water reaches the corner once it is a third of the
+    way in, and the rest of its way is the time the water has to get there
+    before the block, sent back, shuts the corner again; water held in the
+    corner keeps it back. Returns the hollow's ends and the lip beyond it."""
     top = basin + 80                      # where the basin's trigger ends
     foot = basin + 320                    # the foot of the slope
     h1, h2 = foot + 80, foot + 150        # the hollow's floor: as wide as the water
@@ -493,36 +494,26 @@ def basin_slope(L, end, y, mid, basin, rise=80, plug=None):
     by = y - rise
     # The slope runs up to the wall: with no flat at the top, water left to
     # itself runs back down, and only a tilt steeper than the slope holds it.
-    hole = 80 if plug is not None else 0
-    L.poly([basin + hole, by, foot, y, h1, y + 30, h2, y + 30, lip, y, end, y,
-            end, y + 40, basin + hole, y + 40], 'stone')
+    L.poly([basin, by, foot, y, h1, y + 30, h2, y + 30, lip, y, end, y, end, y + 40, basin, y + 40], 'stone')
     L.box(h1, y + 30, h2, y + 36, 'cloth', layer=3)                     # cloth: the water settles in the hollow
     held = (basin, by - 80, top + 20, by)
-    if plug is not None:
-        # The shaft under the hole, and the spikes at its foot.
-        L.box(basin + hole, y + 40, basin + hole + 40, y + 240, 'stone')
-        L.box(basin - 240, y + 240, basin + hole + 40, y + 280, 'stone')
-        L.box(basin - 240, by + 12, basin, y + 240, 'stone')           # behind it, where the plate waits
-        L.spikes(basin - 40, basin + hole + 60, y + 224)
-        L.trig(701, basin, y + 160, basin + hole, y + 240, 0)
-        L.obj('warning', basin + hole / 2, y + 120)
-        L.box(basin - 200, by, basin, by + 12, 'metal', id=plug, layer=1)
-        L.mover(plug, 10, 200, 0)
-        L.trig(405, *held, target=plug)
-        L.trig(404, *held, target=plug, delay=1)
-        # Only water held above the plate counts: drops left lying on it
-        # do not hold the mover.
-        held = (basin, by - 80, top + 20, by - 4)
+    if lid is not None:
+        # The block lies on the slope, its foot following it.
+        L.poly([basin, by - 120, basin + 120, by - 120, basin + 120, by + rise // 2, basin, by], 'metal', id=lid)
+        L.mover(lid, 12, -240, 0)
+        held = (basin, by - 80, basin + 30, by)
+        L.trig(405, *held, target=lid)
+        L.trig(404, *held, target=lid, delay=1)
     L.trig(405, *held, target=mid)
     L.trig(404, *held, target=mid, delay=1)
-    L.trig(602, *held, target=0)                                         # the view stays wide to show what comes
+    L.trig(602, basin, by - 80, top + 20, by, target=0)                 # the view stays wide to show what comes
     L.trig(602, h1, y - 60, h2, y + 30, 0)                              # and while the water waits in the hollow
     gauge(L, mid, top + 40, y + 30, height=110)
-    L.obj('valve', basin + 40, by - 60, layer=1)
+    L.obj('valve', basin + 40, by - 60 - (80 if lid is not None else 0), layer=1)
     back_sign(L, top + 90, by + 30)                                      # hold the water up here
     return h1, h2, lip
 
-def held_piston(L, x, y, mid, basin, rise=80, width=500, depth=230, speed=11.6, step=50, bridge=False, plug=None):
+def held_piston(L, x, y, mid, basin, rise=80, width=500, depth=230, speed=11.6, step=50, bridge=False, lid=None):
     """The water lands in a hollow under a slope that rises left to a basin
     (basin_slope); right of the hollow the floor runs to the edge of a pit
     of spikes, `width` wide, with a piston at its bottom, and beyond it a
@@ -545,7 +536,7 @@ def held_piston(L, x, y, mid, basin, rise=80, width=500, depth=230, speed=11.6, 
         L.box(x + width, y + step, x + width + 40, y + depth + 40, 'stone')  # pit's far wall, a step down
         L.box(x, y + depth, x + width, y + depth + 20, 'metal', id=mid)
         L.mover(mid, speed, 0, -depth)
-    h1, h2, lip = basin_slope(L, x, y, mid, basin, rise, plug)
+    h1, h2, lip = basin_slope(L, x, y, mid, basin, rise, lid)
     # A low ceiling from the hollow to the pit: water coming fast out of the
     # hollow is not thrown over the pit.
     L.box(lip - 40, y - 90, x, y - 50, 'stone')

@@ -72,12 +72,12 @@ E2 = E1 + 700
 lv.box(E1 + 80, by - 100, E1 + 120, by + 340, 'stone')
 lv.box(E1 - 420, by + 40, E1 - 380, by + 440, 'stone')
 lv.box(E2 + 80, by + 300, E2 + 120, by + 740, 'stone')
-lv.box(E2 - 620, by + 440, E2 - 380, by + 720, 'stone')       # the crucible's back wall
-px, py, crucible = held_piston(lv, E2 + 270, by + 800, 75, basin=E2 - 380, plug=77)
+lv.box(E2 - 620, by + 440, E2 - 380, by + 840, 'stone')       # the crucible's back wall, where the block goes
+px, py, crucible = held_piston(lv, E2 + 270, by + 800, 75, basin=E2 - 380, lid=77)
 h1, h2, lip = basin_slope(lv, E2, by + 400, 77, basin=E1 - 380)
-checkpoint(lv, h1, h2, by + 430, [73, 75, 77], bell=12)
+checkpoint(lv, h1, h2, by + 430, [73], bell=12)
 plan(lv, 'down to the first basin of the crucible', -30, 'yabove', by + 380, maxs=30)
-plan(lv, 'hold the water in the first basin', 40, 'mover', 77, 199, maxs=40, think=True)
+plan(lv, 'hold the water in the first basin', 40, 'mover', 77, 239, maxs=40, think=True)
 plan(lv, 'down into the crucible at once', -40, 'yabove', by + 780, maxs=30)
 plan(lv, 'hold the water in the crucible', 40, 'mover', 75, 229, maxs=40)
 plan(lv, 'over the piston at once', -40, 'xright', px + 130, maxs=30)
