@@ -592,14 +592,14 @@ std::vector<Step> theFoundryPlan()
     return {
         {"off the start", -30.0f, [] { return waterCentre().y > 380.0f; }, 30.0f},
         {"hold the water in the basin", 40.0f, [] { return moverProgress(73) >= 579.0f; }, 40.0f, 0, 0, kStopToThink},
-        {"over the bridge at once", -40.0f, [] { return centreRightOf(1730.0f); }, 30.0f},
+        {"over the bridge at once", -40.0f, [] { return centreRightOf(1870.0f); }, 30.0f},
         {"down to the first basin of the crucible", -30.0f, [] { return waterCentre().y > 780.0f; }, 30.0f},
         {"hold the water in the first basin", 40.0f, [] { return moverProgress(77) >= 239.0f; }, 40.0f, 0, 0, kStopToThink},
         {"down into the crucible at once", -40.0f, [] { return waterCentre().y > 1180.0f; }, 30.0f},
-        {"hold the water in the crucible", 40.0f, [] { return moverProgress(75) >= 229.0f; }, 40.0f},
-        {"over the piston at once", -40.0f, [] { return centreRightOf(3750.0f); }, 30.0f},
+        {"hold the water in the crucible", 40.0f, [] { return moverProgress(75) >= 229.0f; }, 40.0f, 0, 0, kStopToThink},
+        {"over the piston at once", -40.0f, [] { return centreRightOf(3890.0f); }, 30.0f},
         {"off the end of the floor", -30.0f, [] { return waterCentre().y > 1590.0f; }, 30.0f, 0, 0, kStopToThink},
-        {"turned as it lands", 30.0f, [] { return !centreRightOf(3920.0f); }, 30.0f},
+        {"turned as it lands", 30.0f, [] { return !centreRightOf(4060.0f); }, 30.0f},
         {"back left to the whirlpool", 30.0f, [] { return GameRules::finished != 0; }, 60.0f},
     };
 }

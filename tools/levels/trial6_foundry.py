@@ -54,7 +54,7 @@ def turn_below(L, x, y, run, drop=400, pit=300):
 
 
 start(lv, 150, 0, left=-100)
-E0 = 760                                      # where the start's floor ends
+E0 = 900                                      # where the start's floor ends
 floor(lv, -100, E0, 0)
 # Off the end of the start's floor the water falls against a wall into the
 # first hollow; the basin up the slope to the left calls the bridge.
@@ -74,16 +74,21 @@ lv.box(E1 - 420, by + 40, E1 - 380, by + 440, 'stone')
 lv.box(E2 + 80, by + 300, E2 + 120, by + 740, 'stone')
 lv.box(E2 - 620, by + 440, E2 - 380, by + 840, 'stone')       # the crucible's back wall, where the block goes
 px, py, crucible = held_piston(lv, E2 + 270, by + 800, 75, basin=E2 - 380, lid=77)
+# Water that rests in the crucible's hollow stops the block where it is: come
+# in time, it may wait there with the corner still open; come too late, it
+# finds the corner shut, and only the first basin opens it again.
+lv.trig(406, crucible - 35, by + 740, crucible + 35, by + 830, 77)
 h1, h2, lip = basin_slope(lv, E2, by + 400, 77, basin=E1 - 380)
 checkpoint(lv, h1, h2, by + 430, [73], bell=12)
 plan(lv, 'down to the first basin of the crucible', -30, 'yabove', by + 380, maxs=30)
 plan(lv, 'hold the water in the first basin', 40, 'mover', 77, 239, maxs=40, think=True)
 plan(lv, 'down into the crucible at once', -40, 'yabove', by + 780, maxs=30)
-plan(lv, 'hold the water in the crucible', 40, 'mover', 75, 229, maxs=40)
+plan(lv, 'hold the water in the crucible', 40, 'mover', 75, 229, maxs=40, think=True)
 plan(lv, 'over the piston at once', -40, 'xright', px + 130, maxs=30)
 t1, t2 = landing(lv, px, py, 500)
 checkpoint(lv, t1, t2, py + 40, [], bell=13)
-x, y = turn_below(lv, px + 500, py, 1700)
+lv.trig(602, t1, py - 60, t2, py + 40, 0)        # waiting there, the floor below, its spikes and the whirlpool in view
+x, y = turn_below(lv, px + 500, py, 1300)
 plan(lv, 'off the end of the floor', -30, 'yabove', y - 60, maxs=30, think=True)
 plan(lv, 'turned as it lands', 30, 'xleft', px + 300, maxs=30)
 finish_left(lv, x + 500, y)
