@@ -88,7 +88,7 @@ plan(lv, 'over the piston at once', -40, 'xright', px + 130, maxs=30)
 t1, t2 = landing(lv, px, py, 500)
 checkpoint(lv, t1, t2, py + 40, [], bell=13)
 lv.trig(602, t1, py - 60, t2, py + 40, 0)        # waiting there, the floor below, its spikes and the whirlpool in view
-x, y = turn_below(lv, px + 500, py, 1300)
+x, y = turn_below(lv, px + 500, py, 1200)
 plan(lv, 'off the end of the floor', -30, 'yabove', y - 60, maxs=30, think=True)
 plan(lv, 'turned as it lands', 30, 'xleft', px + 300, maxs=30)
 finish_left(lv, x + 500, y)
