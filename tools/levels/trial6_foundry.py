@@ -11,22 +11,27 @@ to the left, under the floor it came along, is a basin: held there, it
 brings a bridge slowly out over the spiked pit on the right (its gauge
 fills as it comes); let go of, the bridge draws back, so once it is across
 the water goes at once.
-Beyond the bridge the floor ends over a second hollow, the crucible's
-first: its basin, up the slope to the left, slides a plate into a hole at
-the corner of the crucible below. The crucible is the third hollow: its
-basin, up the slope under the floor above, raises a piston in the last
-pit, but the basin's corner is a hole down to spikes until the plate has
-been slid in. So the first basin is held until its gauge is full, the
-water dropped at once to the crucible and held in its basin until the
-piston is up, and then sent over the piston at once. Water held in the
-crucible's basin keeps the plate in; the plate goes back a second after
-the water has left it, and takes a while to open the hole again.
-Over the piston the floor ends, and the water falls to the last floor: to
-the right, the way it is going, spikes; to the left, under all of the
-crucible, the whirlpool. It is turned as it lands.
-The opening tour glides from over the crucible to the start.
+Beyond the bridge the floor ends over a second hollow, by a flag. Up the
+slope to its left is the crucible's first basin; below lies the crucible, a
+third hollow whose basin, up the slope under the floor above, raises a
+piston in the last pit. An iron block fills the corner of the crucible's
+basin, where the water would be held: water held in the first basin slides
+the block back into the wall (the first gauge fills as it goes); let go of,
+the block comes back a second later, slowly. So the first basin is held
+until its gauge is full and the water dropped at once into the crucible.
+Resting in the crucible's hollow, the water stops the block where it is;
+held up in the corner, it keeps the block back and raises the piston; once
+the piston is up it goes over it at once. Water that comes to the crucible
+too late finds the corner shut, and is lost to the spikes to come back at
+the flag.
+Over the piston the water rests in a hollow on the landing, by the second
+flag, with the last floor in view below. The landing's floor ends, and the
+water falls to the last floor, where spikes lie to the right, the way it
+is going, and the whirlpool to the left, under the crucible: it is turned
+as it lands.
+The opening tour glides from over the crucible's first basin to the start.
 
-Ids: 73 the bridge, 75 the piston, 77 the plate, 12 and 13 the checkpoint
+Ids: 73 the bridge, 75 the piston, 77 the block, 12 and 13 the checkpoint
 bells, 18 the sparkle burst, 19 the gong, 20 the objects that animate from
 the start.""")
 lv.matmap = {'metal': 'gfx\\surfaces\\iron.tga'}
@@ -65,8 +70,8 @@ plan(lv, 'off the start', -30, 'yabove', 380, maxs=30)
 plan(lv, 'hold the water in the basin', 40, 'mover', 73, 579, maxs=40, think=True)
 plan(lv, 'over the bridge at once', -40, 'xright', bx + 200, maxs=30)
 # The crucible: the far floor ends over the hollow of the first basin, which
-# slides the plate in; on past it, the floor ends over the crucible's
-# hollow, whose basin raises the piston.
+# slides the block out of the crucible's corner; on past it, the floor ends
+# over the crucible's hollow, whose basin raises the piston.
 E1 = bx + 620
 E2 = E1 + 700
 lv.box(E1 + 80, by - 100, E1 + 120, by + 340, 'stone')
@@ -93,7 +98,7 @@ plan(lv, 'off the end of the floor', -30, 'yabove', y - 60, maxs=30, think=True)
 plan(lv, 'turned as it lands', 30, 'xleft', px + 300, maxs=30)
 finish_left(lv, x + 500, y)
 plan(lv, 'back left to the whirlpool', 30, 'finished', maxs=60)
-# The opening tour starts over the crucible, so that it shows its three
-# basins and both pits on its way to the water.
+# The opening tour starts over the crucible's first basin, so that it shows
+# the crucible, the first basin and the bridge's pit on its way to the water.
 lv.camera = (E1, by + 300)
 write(lv, 'trial6_foundry')
