@@ -586,7 +586,8 @@ std::vector<Step> fanShaftsPlan()
     };
 }
 
-// trial6_foundry: a chimney, two grates, a bridge, a fan shaft, a ferry and a lift.
+// trial6_foundry: a bridge held out from a basin; a crucible whose basin raises the piston only after a first basin
+// has slid the block out of its corner; a turn as the water lands on the last floor.
 std::vector<Step> theFoundryPlan()
 {
     return {
