@@ -83,8 +83,14 @@ px, py, crucible = held_piston(lv, E2 + 270, by + 800, 75, basin=E2 - 380, lid=7
 # in time, it may wait there with the corner still open; come too late, it
 # finds the corner shut, and only the first basin opens it again.
 lv.trig(406, crucible - 35, by + 740, crucible + 35, by + 830, 77)
+# Water that falls into the piston's pit sends the block back, and water
+# that comes back at the flag finds it on its way (the flag calls it too):
+# a block stopped open before a loss does not wait open for the next try.
+lv.trig(404, E2 + 270, by + 824, E2 + 770, by + 1030, 77)
 h1, h2, lip = basin_slope(lv, E2, by + 400, 77, basin=E1 - 380)
-checkpoint(lv, h1, h2, by + 430, [73], bell=12)
+# Water that comes back here finds the block in the corner again, even if
+# water that rested in the crucible had stopped it open before it was lost.
+checkpoint(lv, h1, h2, by + 430, [73, 77], bell=12)
 plan(lv, 'down to the first basin of the crucible', -30, 'yabove', by + 380, maxs=30)
 plan(lv, 'hold the water in the first basin', 40, 'mover', 77, 239, maxs=40, think=True)
 plan(lv, 'down into the crucible at once', -40, 'yabove', by + 780, maxs=30)
