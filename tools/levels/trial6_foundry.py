@@ -29,7 +29,7 @@ flag, with the last floor in view below. The landing's floor ends, and the
 water falls to the last floor, where spikes lie to the right, the way it
 is going, and the whirlpool to the left, under the crucible: it is turned
 as it lands.
-The opening tour glides from over the crucible's first basin to the start.
+The opening tour glides from the whirlpool, under the crucible, to the start.
 
 Ids: 73 the bridge, 75 the piston, 77 the block, 12 and 13 the checkpoint
 bells, 18 the sparkle burst, 19 the gong, 20 the objects that animate from
@@ -104,7 +104,7 @@ plan(lv, 'off the end of the floor', -30, 'yabove', y - 60, maxs=30, think=True)
 plan(lv, 'turned as it lands', 30, 'xleft', px + 300, maxs=30)
 finish_left(lv, x + 500, y)
 plan(lv, 'back left to the whirlpool', 30, 'finished', maxs=60)
-# The opening tour starts over the crucible's first basin, so that it shows
-# the crucible, the first basin and the bridge's pit on its way to the water.
-lv.camera = (E1, by + 300)
+# The opening tour starts over the whirlpool, under the crucible, and on its
+# way to the water passes the crucible's two basins and the bridge's pit.
+lv.camera = (x + 140, y - 250)
 write(lv, 'trial6_foundry')
