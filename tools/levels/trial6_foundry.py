@@ -83,9 +83,9 @@ px, py, crucible = held_piston(lv, E2 + 270, by + 800, 75, basin=E2 - 380, lid=7
 # in time, it may wait there with the corner still open; come too late, it
 # finds the corner shut, and only the first basin opens it again.
 lv.trig(406, crucible - 35, by + 740, crucible + 35, by + 830, 77)
-# Water that falls into the piston's pit sends the block back, and water
-# that comes back at the flag finds it on its way (the flag calls it too):
-# a block stopped open before a loss does not wait open for the next try.
+# Water that falls into the piston's pit sends the block back at once, so
+# that by the time the water has come back at the flag and down again the
+# corner is shut.
 lv.trig(404, E2 + 270, by + 824, E2 + 770, by + 1030, 77)
 h1, h2, lip = basin_slope(lv, E2, by + 400, 77, basin=E1 - 380)
 # Water that comes back here finds the block in the corner again, even if
