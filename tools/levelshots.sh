@@ -59,8 +59,15 @@ shot 'maps\trial5_fans.brel' "$out/fans_second_press.tga" 0:10.0,-20:3.3,-5:2.8,
 # Before the last shaft, whose top forks: straight on ends in spikes, the whirlpool lies back to the left.
 shot 'maps\trial5_fans.brel' "$out/fans_last_shaft.tga" 0:10.0,-20:3.3,-5:2.8,-30:1.5,-20:0.5,0:10.0,5:9.5,5:3.7,-30:4.8,-12:1.2,0:10.0,0:14.8,0:10.8,-40:3.3,-10:14.5,30:2.2,20:1.3,0:10.0,40:1.9,0:3.2,0:8.8,-30:4.0,-20:2.2,0:10.0,5:7.4,5:3.7,-40:2.6,-20:1.3,0:4
 shot 'maps\trial5_fans.brel' "$out/fans_overview.tga" 0:0.1 overview 1600 -750 0.22
-shot 'maps\trial6_foundry.brel' "$out/foundry_chimney.tga" -20:4.5
-# The water held in the basin up the slope while the bridge comes out.
-shot 'maps\trial6_foundry.brel' "$out/foundry_basin.tga" -20:7.2,-25:2.1,-30:2.2,-25:1.2,-15:0.2,-30:0.9,-25:2.3,40:12
-shot 'maps\trial6_foundry.brel' "$out/foundry_overview.tga" 0:0.1 overview 3900 250 0.11
+# The Foundry's rests: the hollow under the basin that calls the bridge, the
+# flag's hollow under the crucible's first basin, the crucible's hollow, and
+# the landing over the last floor; and the first basin held, the block going
+# back into the wall, and the crucible held, the piston up.
+shot 'maps\trial6_foundry.brel' "$out/foundry_basin.tga" -30:6.5,0:8
+shot 'maps\trial6_foundry.brel' "$out/foundry_first_basin.tga" -30:6.5,40:23.3,-40:4.7,-30:3.1,0:8
+shot 'maps\trial6_foundry.brel' "$out/foundry_block.tga" -30:6.5,40:23.3,-40:4.7,-30:3.1,40:12
+shot 'maps\trial6_foundry.brel' "$out/foundry_crucible.tga" -30:6.5,40:23.3,-40:4.7,-30:3.1,40:23.4,-40:6.5,0:8
+shot 'maps\trial6_foundry.brel' "$out/foundry_piston.tga" -30:6.5,40:23.3,-40:4.7,-30:3.1,40:23.4,-40:6.5,40:18
+shot 'maps\trial6_foundry.brel' "$out/foundry_landing.tga" -30:6.5,40:23.3,-40:4.7,-30:3.1,40:23.4,-40:6.5,40:23.3,-40:2.5,0:8
+shot 'maps\trial6_foundry.brel' "$out/foundry_overview.tga" 0:0.1 overview 2400 800 0.14
 echo "Screenshots in $out"

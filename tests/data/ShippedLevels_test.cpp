@@ -494,21 +494,18 @@ std::vector<Step> steamworksPlan()
         {"back into the heated well", 30.0f, [] { return !centreRightOf(-80.0f); }, 30.0f},
         {"boil up behind the start", -20.0f, [] { return waterCentre().y < -226.0f; }, 60.0f},
         {"along the loft", -30.0f, [] { return waterCentre().y > -136.0f; }, 40.0f},
-        {"hold the water in the basin", 40.0f, [] { return moverProgress(44) >= 219.0f; }, 40.0f},
-        {"over the piston at once", -30.0f, [] { return centreRightOf(1840.0f); }, 30.0f},
-        {"over the hot plates", -30.0f, [] { return centreRightOf(2160.0f); }, 30.0f},
-        {"stair 1 right", -30.0f, [] { return waterCentre().y > 200.0f; }, 40.0f},
-        {"stair 2 left", 30.0f, [] { return waterCentre().y > 340.0f; }, 40.0f},
-        {"stair 3 right", -30.0f, [] { return waterCentre().y > 480.0f; }, 40.0f},
-        {"stair 4 left", 30.0f, [] { return waterCentre().y > 620.0f; }, 40.0f},
-        {"on to the ferry", -30.0f, [] { return centreRightOf(3060.0f); }, 30.0f},
-        {"into the ferry", -15.0f, [] { return moverProgress(42) >= 1.0f; }, 30.0f, 1, 42},
-        {"hold level on the ferry", 6.0f, [] { return moverProgress(42) >= 480.0f; }, 26.0f, 1, 42},
-        {"pour out of the ferry", -35.0f, [] { return centreRightOf(3916.0f); }, 40.0f, 1, 42},
-        {"into the lift", -25.0f, [] { return moverProgress(45) >= 40.0f; }, 30.0f, 2, 45},
-        {"ride the lift", 0.0f, [] { return moverProgress(45) >= 290.0f; }, 20.0f, 2, 45},
-        {"off the lift", -30.0f, [] { return centreRightOf(4436.0f); }, 40.0f, 2, 45},
-        {"boil up the last chimney", -20.0f, [] { return waterCentre().y < 246.0f; }, 60.0f},
+        {"down to the hollow", -20.0f, [] { return waterCentre().y > -60.0f; }, 30.0f},
+        {"hold the water in the basin", 40.0f, [] { return moverProgress(44) >= 229.0f; }, 40.0f, 0, 0, kStopToThink},
+        {"over the piston at once", -40.0f, [] { return centreRightOf(1860.0f); }, 30.0f},
+        {"over the hot plates", -30.0f, [] { return centreRightOf(3248.0f); }, 30.0f},
+        {"down into the second hollow", -20.0f, [] { return waterCentre().y > 380.0f; }, 30.0f},
+        {"hold the water in the second basin", 40.0f, [] { return moverProgress(47) >= 229.0f; }, 40.0f, 0, 0, kStopToThink},
+        {"over the second piston at once", -40.0f, [] { return centreRightOf(4148.0f); }, 30.0f},
+        {"down into the third hollow", -40.0f, [] { return waterCentre().y > 830.0f; }, 30.0f},
+        {"hold the water in the third basin", 40.0f, [] { return moverProgress(49) >= 229.0f; }, 40.0f, 0, 0, kStopToThink},
+        {"over the third piston at once", -40.0f, [] { return centreRightOf(5618.0f); }, 30.0f},
+        {"into the last well", -30.0f, [] { return centreRightOf(6518.0f); }, 60.0f},
+        {"boil up the last chimney", 20.0f, [] { return waterCentre().y < 674.0f; }, 60.0f},
         {"back left to the whirlpool", 30.0f, [] { return GameRules::finished != 0; }, 60.0f},
     };
 }
@@ -579,33 +576,22 @@ std::vector<Step> fanShaftsPlan()
     };
 }
 
-// trial6_foundry: a chimney, two grates, a bridge, a fan shaft, a ferry and a lift.
+// trial6_foundry: a bridge held out from a basin; a crucible whose basin raises the piston only after a first basin
+// has slid the block out of its corner; a turn as the water lands on the last floor.
 std::vector<Step> theFoundryPlan()
 {
     return {
-        {"boil up the first chimney", -20.0f, [] { return waterCentre().y < -226.0f; }, 60.0f},
-        {"condense in the first chimney loft", -25.0f, [] { return centreRightOf(700.0f); }, 60.0f},
-        {"freeze before the grate", -30.0f, [] { return !ParticleGroupMover::particleGroups.empty(); }, 40.0f, 1, 0},
-        {"ice across the grate", -25.0f, [] { return centreRightOf(1780.0f); }, 40.0f, 1, 0},
-        {"thaw beyond the grate", -15.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 40.0f, 1, 0},
-        {"on to the drop", -30.0f, [] { return centreRightOf(2320.0f); }, 40.0f},
-        {"down to the held bridge", -25.0f, [] { return waterCentre().y > 44.0f; }, 30.0f},
-        {"up into the basin", 40.0f, [] { return moverProgress(73) >= 1.0f; }, 30.0f},
-        {"hold the water in the basin", 40.0f, [] { return moverProgress(73) >= 579.0f; }, 25.0f},
-        {"over the held bridge", -30.0f, [] { return centreRightOf(3320.0f); }, 20.0f, 2, 0},
-        {"up the fan shaft", -10.0f, [] { return waterCentre().y < -126.0f; }, 40.0f},
-        {"out of the fan shaft", -40.0f, [] { return centreRightOf(4500.0f); }, 40.0f},
-        {"on to the ferry", -30.0f, [] { return centreRightOf(5060.0f); }, 40.0f},
-        {"into the ferry", -15.0f, [] { return moverProgress(72) >= 1.0f; }, 30.0f, 3, 72},
-        {"hold level on the ferry", 6.0f, [] { return moverProgress(72) >= 480.0f; }, 26.0f, 3, 72},
-        {"pour out of the ferry", -35.0f, [] { return centreRightOf(5816.0f); }, 40.0f, 3, 72},
-        {"on to the turn", -30.0f, [] { return centreRightOf(6836.0f); }, 40.0f},
-        {"up into the right basin", -40.0f, [] { return moverProgress(75) >= 1.0f; }, 30.0f},
-        {"hold the water in the right basin", -40.0f, [] { return moverProgress(75) >= 479.0f; }, 25.0f},
-        {"back over the turn bridge", 30.0f, [] { return !centreRightOf(6276.0f); }, 20.0f, 4, 0},
-        {"down beside the wall", 30.0f, [] { return waterCentre().y > 568.0f; }, 20.0f},
-        {"right, away from the spikes", -30.0f, [] { return centreRightOf(5916.0f); }, 30.0f},
-        {"into the whirlpool", -30.0f, [] { return GameRules::finished != 0; }, 60.0f},
+        {"off the start", -30.0f, [] { return waterCentre().y > 380.0f; }, 30.0f},
+        {"hold the water in the basin", 40.0f, [] { return moverProgress(73) >= 579.0f; }, 40.0f, 0, 0, kStopToThink},
+        {"over the bridge at once", -40.0f, [] { return centreRightOf(1870.0f); }, 30.0f},
+        {"down to the first basin of the crucible", -30.0f, [] { return waterCentre().y > 780.0f; }, 30.0f},
+        {"hold the water in the first basin", 40.0f, [] { return moverProgress(77) >= 239.0f; }, 40.0f, 0, 0, kStopToThink},
+        {"down into the crucible at once", -40.0f, [] { return waterCentre().y > 1180.0f; }, 30.0f},
+        {"hold the water in the crucible", 40.0f, [] { return moverProgress(75) >= 229.0f; }, 40.0f, 0, 0, kStopToThink},
+        {"over the piston at once", -40.0f, [] { return centreRightOf(3890.0f); }, 30.0f},
+        {"off the end of the floor", -30.0f, [] { return waterCentre().y > 1590.0f; }, 30.0f, 0, 0, kStopToThink},
+        {"turned as it lands", 30.0f, [] { return !centreRightOf(4060.0f); }, 30.0f},
+        {"back left to the whirlpool", 30.0f, [] { return GameRules::finished != 0; }, 60.0f},
     };
 }
 

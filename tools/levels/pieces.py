@@ -402,7 +402,7 @@ def _mtrig(L, s, ox, typ, x1, y1, x2, y2, target=0, delay=0):
     a, b = ox + s * x1, ox + s * x2
     L.trig(typ, min(a, b), y1, max(a, b), y2, target, delay)
 
-def boiler(L, x, y, fid, s=1, reach=1000, label='boiler'):
+def boiler(L, x, y, fid, s=1, reach=1000, trap=False, roof=None, loft='wood', label='boiler'):
     """A heated well with its loft on the side the water comes from: the floor
     at y begins at x (s = 1; for s = -1 it ends there) and the well lies
     beyond it, against the way the water came. Water in the well boils up the
@@ -410,6 +410,11 @@ def boiler(L, x, y, fid, s=1, reach=1000, label='boiler'):
     above the floor the water came along) and cold pipes turn it back into
     water there. Tilted towards the well the loft drains back down the shaft,
     and the water only goes round; tilted away it runs along the loft.
+    With trap, the loft ends short of the shaft in a pit of spikes, and the
+    cold pipes hang beyond it: tilted towards the well, or left level, the
+    water that comes down runs down the loft's end into the pit rather than
+    going round. The roof reaches `roof` (200
+    beyond the loft's end when not given).
     Returns the loft floor's top (its far end is x + s * reach)."""
     L.c('--- %s: a heated well behind the way in, and a loft above it ---' % label.capitalize())
     cy = y - 256
@@ -418,16 +423,30 @@ def boiler(L, x, y, fid, s=1, reach=1000, label='boiler'):
     _mbox(L, s, x, -120, y - 376, -80, y + 104, 'metal')       # the shaft's far wall, full height
     _mbox(L, s, x, 0, y - 216, 40, y - 76, 'metal')            # between the way in and the loft
     _mbox(L, s, x, 40, y - 100, 200, y - 76, 'stone')          # low ceiling over the way in
-    _mbox(L, s, x, 0, cy, reach, cy + 40, 'wood')              # the loft floor
-    _mbox(L, s, x, -120, y - 376, reach + 200, y - 336, 'stone')   # the loft's roof
-    _mtrig(L, s, x, 2, -80, y - 16, 0, y + 104)
+    cold = 200 if trap else 80                                 # where the pipes begin
+    if trap:
+        # The loft's near end slopes down to the pit: left level, the water
+        # that comes down runs into it too.
+        L.poly([x + s * u if i % 2 == 0 else u for i, u in enumerate(
+            [160, cy + 50, 460, cy, reach, cy, reach, cy + 40, 460, cy + 40, 160, cy + 90])], loft)
+        _mbox(L, s, x, 0, cy - 20, 40, cy + 140, 'metal')        # the pit's near wall, low enough for the steam to pass
+        _mbox(L, s, x, 40, cy + 100, 160, cy + 140, 'metal')     # its floor
+        L.spikes(min(x + s * 20, x + s * 180), max(x + s * 20, x + s * 180), cy + 84)
+        _mtrig(L, s, x, 701, 40, cy + 40, 160, cy + 100)
+        L.obj('warning', x + s * 100, cy + 20)
+    else:
+        _mbox(L, s, x, 0, cy, reach, cy + 40, loft)                # the loft floor
+    _mbox(L, s, x, -120, y - 376, reach + 200 if roof is None else roof, y - 336, 'stone')   # the loft's roof
+    # Over a trap the heat reaches up the shaft: the steam comes out at the
+    # top hot, and stays steam until it is over the pipes.
+    _mtrig(L, s, x, 2, -80, y - 256 if trap else y - 16, 0, y + 104)
     L.force(fid, x - s * 80, y - 296, s, 0, 12)
-    _mtrig(L, s, x, 200, -80, y - 336, 120, y - 256, fid)
-    _mtrig(L, s, x, 1, 80, y - 336, 360, y - 296)
+    _mtrig(L, s, x, 200, -80, y - 336, cold + 40, y - 256, fid)       # the fan blows the steam as far as the pipes
+    _mtrig(L, s, x, 1, cold, y - 336, cold + 280, y - 296)
     L.obj('heater_frame00', x - s * 40, y + 84, id=20)
     L.obj('fan_frame00', x - s * 50, y - 296, id=20, mirror=1 if s < 0 else 0)
     for k in range(4):
-        L.obj('pipe', x + s * (112 + 64 * k), y - 322, layer=3)
+        L.obj('pipe', x + s * (cold + 32 + 64 * k), y - 322, layer=3)
     L.emitter('sparks', x - s * 40, y + 94, 0, -1)
     L.emitter('steam_vent', x - s * 40, y + 64, 0, -1)
     L.sound('fire', x - s * 40, y + 84, 450, 1)
@@ -445,44 +464,97 @@ def dead_end_pit(L, x, y, width, top, label='pit'):
     L.trig(701, x, y + 160, x + width, y + 220, 0)
     L.obj('warning', x + width / 2, y + 100)
 
-def held_piston(L, x, y, mid, basin, slope=80, width=200, depth=220, speed=11.5, step=40, label='piston'):
-    """A floor at y from basin to x, rising towards the left to a basin
-    against a wall at basin (the wall must stand there); at x a pit of
-    spikes, 'width' wide, with a piston at its bottom, and beyond it a floor
-    'step' lower. The piston rises while water lies in the basin and sinks
-    whenever water lies on the stretch before the pit: hold the water up
-    there the whole way, then go at once; the step gives the water time to
-    cross while the piston begins to sink under it.
-    Returns the cursor on the lower floor beyond the pit."""
-    L.c('--- %s: rises while water is held in the basin up the slope ---' % label.capitalize())
-    ramp = basin + 80
+def landing(L, x, y, run):
+    """The floor beyond a pit, from x at y: a short shelf, then a step down
+    into a hollow and a ramp up to the floor on, `run` long from the pit.
+    Tilted back, the water in the hollow meets the shelf's face rather than
+    running into the pit. Returns the hollow's ends."""
+    L.poly([x, y, x + 120, y, x + 120, y + 40, x + 240, y + 40, x + 400, y, x + run, y,
+            x + run, y + 100, x, y + 100], 'stone')
+    return x + 120, x + 240
+
+
+def basin_slope(L, end, y, mid, basin, rise=80, lid=None):
+    """A floor at y that dips into a hollow and, left of it, rises to a
+    basin against a wall at `basin` (the wall must stand there); right of
+    the hollow it runs on flat to `end`. Level, water that lands in the
+    hollow rests there; only a tilt steeper than the slope holds it up in
+    the basin, and while it is there the mover `mid` comes, going back a
+    second after it has left. The view is wide while the water is in the
+    hollow or the basin. With lid (the id of a mover), a block fills the
+    basin's corner and slides back into the wall only when asked, taking as
+    long as a ride: the water reaches the corner once it is a third of the
+    way in, and the rest of its way is the time the water has to get there
+    before the block, sent back, shuts the corner again; water held in the
+    corner keeps it back. Returns the hollow's ends and the lip beyond it."""
+    top = basin + 80                      # where the basin's trigger ends
+    foot = basin + 320                    # the foot of the slope
+    h1, h2 = foot + 80, foot + 150        # the hollow's floor: as wide as the water
+    lip = foot + 250
+    by = y - rise
     # The slope runs up to the wall: with no flat at the top, water left to
     # itself runs back down, and only a tilt steeper than the slope holds it.
-    L.poly([basin, y - slope, x - 360, y, x, y, x, y + 40, basin, y + 40], 'metal')
-    L.box(x - 360, y, x, y + 6, 'sand', layer=3)                        # sand: water let go of does not coast over
+    L.poly([basin, by, foot, y, h1, y + 30, h2, y + 30, lip, y, end, y, end, y + 40, basin, y + 40], 'stone')
+    L.box(h1, y + 30, h2, y + 36, 'cloth', layer=3)                     # cloth: the water settles in the hollow
+    held = (basin, by - 80, top + 20, by)
+    if lid is not None:
+        # The block lies on the slope, its foot following it.
+        L.poly([basin, by - 120, basin + 120, by - 120, basin + 120, by + rise // 2, basin, by], 'metal', id=lid)
+        L.mover(lid, 12, -240, 0)
+        held = (basin, by - 80, basin + 30, by)
+        L.trig(405, *held, target=lid)
+        L.trig(404, *held, target=lid, delay=1)
+    L.trig(405, *held, target=mid)
+    L.trig(404, *held, target=mid, delay=1)
+    L.trig(602, basin, by - 80, top + 20, by, target=0)                 # the view stays wide to show what comes
+    L.trig(602, h1, y - 60, h2, y + 30, 0)                              # and while the water waits in the hollow
+    gauge(L, mid, top + 40, y + 30, height=110)
+    L.obj('valve', basin + 40, by - 60 - (80 if lid is not None else 0), layer=1)
+    back_sign(L, top + 90, by + 30)                                      # hold the water up here
+    return h1, h2, lip
+
+def held_piston(L, x, y, mid, basin, rise=80, width=500, depth=230, speed=11.6, step=50, bridge=False, lid=None):
+    """The water lands in a hollow under a slope that rises left to a basin
+    (basin_slope); right of the hollow the floor runs to the edge of a pit
+    of spikes, `width` wide, with a piston at its bottom, and beyond it a
+    floor `step` lower. The piston rises only while water lies in the basin
+    and sinks as soon as it leaves, and at once when water reaches the
+    pit's edge: hold the water up there the whole way, then go at once; the
+    step gives the water time to cross while the piston begins to sink.
+    Returns the cursor on the lower floor beyond the pit and the hollow's
+    middle. With bridge, there is no piston: a bridge hidden in the far
+    side, which is level with the near one, slides out over the pit while
+    the water is held, and draws back a second after it has left the basin."""
+    L.c('--- %s only while water is held in the basin up the slope ---' % ('The bridge: it comes out' if bridge else 'The piston: it rises'))
+    if bridge:
+        step = 0
+        L.box(x + width, y, x + 2 * width + 120, y + 40, 'stone')       # the far floor, where the bridge waits
+        L.box(x + width, y + 40, x + width + 40, y + depth + 40, 'stone')
+        L.box(x + width, y + 2, x + 2 * width + 80, y + 14, 'metal', id=mid, layer=1)
+        L.mover(mid, (width + 80) * speed / depth, -(width + 80), 0)   # as long on its way as the piston
+    else:
+        L.box(x + width, y + step, x + width + 40, y + depth + 40, 'stone')  # pit's far wall, a step down
+        L.box(x, y + depth, x + width, y + depth + 20, 'metal', id=mid)
+        L.mover(mid, speed, 0, -depth)
+    h1, h2, lip = basin_slope(L, x, y, mid, basin, rise, lid)
+    # A low ceiling from the hollow to the pit: water coming fast out of the
+    # hollow is not thrown over the pit.
+    L.box(lip - 40, y - 90, x, y - 50, 'stone')
     L.box(x - 40, y + 40, x, y + depth + 40, 'stone')                   # pit's near wall
     L.box(x - 40, y + depth + 20, x + width + 40, y + depth + 60, 'stone')  # pit floor
-    L.box(x + width, y + step, x + width + 40, y + depth + 40, 'stone')  # pit's far wall, a step down
-    L.box(x, y + depth, x + width, y + depth + 20, 'metal', id=mid)
-    L.mover(mid, speed, 0, -depth)
-    L.trig(405, basin, y - slope - 80, ramp, y - slope * 0.6, mid)
-    # Water anywhere on the way to the pit sends the piston down at once:
-    # water that comes and goes from the basin never raises it far.
-    L.trig(404, x - 120, y - 80, x, y, mid)
+    # Water on the way to the pit sends the piston down at once.
+    if not bridge:
+        L.trig(404, x - 100, y - 80, x, y, mid)
     # and so does water that falls into the pit. A trigger wakes only near
-    # the view, and a few drops can reach the basin while the view follows
-    # the rest elsewhere: this one reaches back under the slope to the
-    # basin's wall, so that it is awake whenever the basin's is.
+    # the view: this one reaches back under the slope, so that it is awake
+    # whenever the basin's is.
     L.out.append('trigger target=%d type=404 corners=%g,%g,%g,%g,%g,%g,%g,%g' % (
         mid, basin, y + 40, x + width, y + 4, x + width, y + depth, x, y + depth))
     L.trig(701, x, y + step + 24, x + width, y + depth, 0)
-    gauge(L, mid, basin + 50, y + 30, height=slope - 10)
     L.spikes(x, x + width, y + depth - 16)
-    L.obj('valve', basin + 40, y - slope - 40, layer=1)
-    L.obj('sign_right', ramp + 60, y - slope - 32, mirror=1)          # hold the water up here
     L.obj('warning', x + width / 2, y - 60)
     L.sound('machine', x + width / 2, y + depth / 2, 450, 1)
-    return x + width, y + step
+    return x + width, y + step, (h1 + h2) / 2
 
 def hot_plates(L, x, y, n=2, plate=40, gap=100, label='hot plates'):
     """A floor at y from x with n heated plates in it and cool stretches
@@ -492,6 +564,9 @@ def hot_plates(L, x, y, n=2, plate=40, gap=100, label='hot plates'):
     length = n * (plate + gap) + gap
     L.box(x, y, x + length, y + 40, 'stone')
     L.box(x, y - 260, x + length, y - 220, 'stone')                    # the hood
+    # Its skirts keep the steam under it until it is vented.
+    L.box(x, y - 220, x + 20, y - 140, 'stone')
+    L.box(x + length - 20, y - 220, x + length, y - 140, 'stone')
     px = x + gap
     for k in range(n):
         L.box(px, y, px + plate, y + 6, 'metal', layer=3)
@@ -500,6 +575,8 @@ def hot_plates(L, x, y, n=2, plate=40, gap=100, label='hot plates'):
         L.emitter('steam_vent', px + plate / 2, y - 4, 0, -1)
         px += plate + gap
     L.trig(701, x, y - 220, x + length, y - 170, 0)
+    # and steam that slips out from under it is lost above it too
+    L.trig(701, x - 400, y - 700, x + length + 200, y - 260, 0)
     L.sound('fire', x + length / 2, y - 20, 450, 1)
     return x + length, y
 
@@ -516,134 +593,6 @@ def finish_left(L, x, y, gong=19, burst=18):
     L.emitter('bubbles', x - 400, y - 10, 0, -1)
     L.sound('gong', x - 400, y - 60, 600, 0, id=gong)
     L.camera = (x - 400, y - 150)
-
-def held_bridge(L, x, y, length, mid, hold=20.0, grace=3.0, arm=700, rise=190, drop=340, label='held bridge'):
-    """The floor at y ends at x; the water drops to a lower floor whose left
-    arm runs back up under it to a basin against a wall, and whose right end
-    runs on under a low ceiling to a chute above a spiked pit. A bridge
-    hidden in the far side slides out over the pit only while water stands
-    in the basin, taking hold seconds; water running back down from the
-    basin calls it back grace seconds after it has passed. So the water must
-    be held in the basin (tilted left, against the way on) until the bridge
-    is out, and then go at once: a swing spills it out too soon, and the
-    bridge is not there when the water comes to the pit. Returns the far
-    floor's cursor."""
-    L.c('--- %s: a basin up the slope at the left slides a bridge out on the right ---' % label.capitalize())
-    # The arm is long and climbs: water swung to and fro spends much of its
-    # time on the way up or down, never long enough in the basin.
-    fy = y + drop                  # the junction's floor
-    jx = x + 60                    # the foot of the arm
-    bx = jx - arm                  # the basin's wall
-    px = x + 240                   # the chute
-    ly = fy + 100                  # the ledge at the chute's foot, level with the bridge
-    qx = px + 100                  # the pit's left edge
-    L.poly([bx, fy - rise, jx, fy, px, fy, px, fy + 40, bx, fy + 40], 'metal')
-    L.box(bx - 40, y + 40, bx, fy + 40, 'stone')                       # the basin's wall
-    L.box(x + 140, y - 120, x + 180, fy - 80, 'stone')                 # the falling water meets it
-    L.box(x + 180, fy - 120, px + 100, fy - 80, 'stone')               # the low ceiling over the way out
-    # The water falls down the chute and comes out under its wall slowly,
-    # at the pit's very edge: it drops off where the bridge is not, rather
-    # than leaping a gap it has run up to.
-    L.box(px - 40, fy + 40, px, ly, 'stone')
-    L.box(px + 60, fy - 80, qx, ly - 24, 'stone')
-    L.box(px - 40, ly, qx, ly + 40, 'stone')
-    # the pit
-    depth = 240
-    L.box(qx - 40, ly + 40, qx, ly + depth, 'stone')
-    L.box(qx - 40, ly + depth, qx + length + 80, ly + depth + 40, 'stone')
-    L.box(qx + length, ly + 40, qx + length + 80, ly + depth, 'stone')
-    L.spikes(qx, qx + length, ly + depth - 16)
-    L.trig(701, qx, ly + depth - 60, qx + length, ly + depth, 0)
-    # The bridge is hidden in the far floor and comes out towards the water;
-    # its end runs on 80 under the ledge, so the last drops are over before
-    # it has drawn back far enough to open a gap.
-    far = qx + length
-    L.box(far, ly, far + length + 120, ly + 40, 'stone')
-    L.box(far, ly + 2, far + length + 80, ly + 14, 'metal', id=mid, layer=1)
-    L.mover(mid, (length + 80) / hold, -(length + 80), 0)
-    L.trig(405, bx, fy - rise - 100, bx + 160, fy - rise + 30, mid)
-    L.trig(404, bx + 160, fy - 140, qx, ly, mid, delay=grace)
-    gauge(L, mid, bx - 20, fy - rise + 90)
-    L.obj('valve', bx + 60, fy - rise - 70)
-    L.obj('gear_frame00', far + 60, ly + 60, id=20)
-    L.obj('warning', qx + length / 2, ly - 60)
-    L.obj('sign_right', jx + 20, fy - 32, mirror=1)
-    L.sound('machine', far, ly - 20, 450, 1)
-    plan(L, 'down to the %s' % label, -25, 'yabove', fy - 40, maxs=30)
-    plan(L, 'up into the basin', 40, 'mover', mid, 1, maxs=30)
-    plan(L, 'hold the water in the basin', 40, 'mover', mid, length + 79, maxs=hold + 5)
-    plan(L, 'over the %s' % label, -30, 'xright', far + 60, maxs=20, carrier=0)
-    return far + length + 120, ly
-
-def held_turn(L, x, y, length, mid, hold=20.0, grace=3.0, arm=600, rise=160, drop=200, label='turn'):
-    """The held bridge turned about: the floor at y ends at x, the water drops
-    to a floor whose arm climbs to the RIGHT to a basin, and the way on runs
-    back LEFT under the floor it came along, down a chute and over a spiked
-    pit. The bridge over the pit comes out only while water stands in the
-    basin. The water must be held at the right, the way it has always gone,
-    and then turned back at once. Returns the cursor at the far floor's left
-    end, where the water drops off."""
-    L.c('--- %s: a basin up the slope at the right slides a bridge out on the left ---' % label.capitalize())
-    fy = y + drop
-    jx = x + 60
-    bx = jx + arm                  # the basin's wall
-    px = x - 200                   # the passage's end over the chute
-    qx = px - 100                  # the pit's right edge
-    ly = fy + 100
-    L.poly([px, fy, jx, fy, bx, fy - rise, bx, fy + 40, px, fy + 40], 'metal')
-    L.box(bx, fy - rise - 300, bx + 40, fy + 40, 'stone')             # the basin's wall
-    L.box(px, fy + 40, px + 40, ly, 'stone')
-    L.box(qx, y + 40, px - 60, ly - 24, 'stone')                       # the chute's wall
-    L.box(qx, ly, px + 40, ly + 40, 'stone')                           # the chute's foot
-    depth = 240
-    L.box(qx, ly + 40, qx + 40, ly + depth, 'stone')
-    L.box(qx - length - 80, ly + depth, qx + 40, ly + depth + 40, 'stone')
-    L.box(qx - length - 80, ly + 40, qx - length, ly + depth, 'stone')
-    L.spikes(qx - length, qx, ly + depth - 16)
-    L.trig(701, qx - length, ly + depth - 60, qx, ly + depth, 0)
-    far = qx - length
-    end = far - length - 120
-    L.box(end, ly, far, ly + 40, 'stone')
-    L.box(far - length - 80, ly + 2, far, ly + 14, 'metal', id=mid, layer=1)
-    L.mover(mid, (length + 80) / hold, length + 80, 0)
-    L.trig(405, bx - 160, fy - rise - 100, bx, fy - rise + 30, mid)
-    L.trig(404, qx, fy - 180, bx - 160, ly, mid, delay=grace)
-    gauge(L, mid, bx + 20, fy - rise + 90)
-    L.obj('valve', bx - 60, fy - rise - 70)
-    L.obj('gear_frame00', far - 60, ly + 60, id=20)
-    L.obj('warning', qx - length / 2, ly - 60)
-    L.obj('sign_right', jx + 60, fy - 32)
-    L.obj('sign_right', px + 20, fy - 32, mirror=1)
-    L.sound('machine', far, ly - 20, 450, 1)
-    plan(L, 'up into the right basin', -40, 'mover', mid, 1, maxs=30)
-    plan(L, 'hold the water in the right basin', -40, 'mover', mid, length + 79, maxs=hold + 5)
-    plan(L, 'back over the %s bridge' % label, 30, 'xleft', far - 60, maxs=20, carrier=0)
-    return end, ly
-
-def last_fork(L, x, y, run, drop=400, label='last fork'):
-    """The water leaves the floor at y at its LEFT end x, going left, and
-    falls to a floor below: left, the way it is going, that floor ends in a
-    spiked pit; right, run long, it goes on. The water must be turned while
-    it has come down. Returns the cursor at the right end of the floor."""
-    L.c('--- %s: spikes the way the water falls, the way on behind it ---' % label.capitalize())
-    fy = y + drop
-    lx = x - 400                   # the landing floor's left end, the pit's right edge
-    px = lx - 300                  # the pit's left edge
-    L.box(lx, fy, x + run, fy + 40, 'stone')
-    # the falling water meets a wall and comes down beside it, slowly; under
-    # the wall the floor runs on left to the spikes
-    L.box(x - 140, y - 300, x - 100, fy - 80, 'stone')
-    L.box(px - 40, y - 300, px, fy + 240, 'stone')
-    L.box(lx - 40, fy + 40, lx, fy + 200, 'stone')
-    L.box(px - 40, fy + 200, lx, fy + 240, 'stone')
-    L.spikes(px, lx, fy + 184)
-    L.trig(701, px, fy + 120, lx, fy + 200, 0)
-    L.obj('warning', (px + lx) / 2, fy - 60)
-    tilt_sign(L, x - 200, fy)
-    plan(L, 'down beside the wall', 30, 'yabove', fy - 60, maxs=20)
-    plan(L, 'right, away from the spikes', -30, 'xright', x + 100, maxs=30)
-    return x + run, fy
-
 
 def back_sign(L, x, y):
     """The sign that says to tilt the other way (left), standing on the floor at y."""
