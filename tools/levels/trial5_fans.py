@@ -19,9 +19,11 @@ to the left. There a wide shaft's draught holds the water up under a
 roof like an upturned V: held level, the water gathers in the middle, and
 only then does a gate in the wall back to the right rise; tilted more than
 a little, it slides to a wall and the gate shuts again. Straight on, the
-way the water was going, an open loft ends in spikes. A second press, and
-the last, tall shaft forks at the top: straight on to the right ends in
-spikes, the whirlpool lies back to the left. The tower is seen whole as the view glides down it at the start.
+way the water was going, an open loft ends in a sump where the water stays
+for good. A second press, and the last, tall shaft, whose draught holds
+the water under a low hood at the top while the tilt is level; there it
+forks: straight on to the right ends in spikes, the whirlpool lies back to
+the left. The tower is seen whole as the view glides down it at the start.
 
 Ids: 61, 63 and 65 the fans' forces, 66 and 67 the presses, 68 the
 platform, 69 the gate in the draught, 12 to 14 the checkpoint bells, 18 the sparkle burst, 19 the gong,
