@@ -148,7 +148,7 @@ def paternoster(L, x, y, height, mid, start_area, s=1, below=60, above=60, speed
 
 
 
-def held_aloft(L, x, y, height, fid, gid, s=1, near=520, far=300, hold=8.0, grace=2.0, label='draught'):
+def held_aloft(L, x, y, height, fid, gid, s=1, near=520, far=300, hold=8.0, grace=0.5, label='draught'):
     """The floor at y, along which the water comes right (s = 1) or left,
     ends at x in a wide shaft with a fan at its foot, whose draught fills
     it and holds the water up against the roof. The roof is a shallow
