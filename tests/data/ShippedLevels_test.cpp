@@ -563,7 +563,7 @@ std::vector<Step> fanShaftsPlan()
         {"to the second shaft", 40.0f, [] { return !centreRightOf(1336.0f); }, 20.0f, 0, 0, kStopToThink},
         {"up the second shaft", 0.0f, [] { return waterCentre().y < -1146.0f; }, 20.0f},
         {"hold it up in the draught", 0.0f, [] { return moverProgress(69) >= 63.0f; }, 25.0f},
-        {"out of the second shaft to the right", -30.0f, [] { return centreRightOf(1496.0f); }, 20.0f},
+        {"out of the second shaft to the right", -30.0f, [] { return centreRightOf(1496.0f); }, 20.0f, 0, 0, kStopToThink},
         {"into the pocket before the second press", -20.0f, [] { return centreRightOf(1896.0f); }, 20.0f},
         {"wait for the second press to come down", 5.0f, [] { return moverProgress(67) <= 2.0f; }, 30.0f, 0, 0, kStopToThink},
         {"wait for the second press to rise", 5.0f, [] { return moverProgress(67) >= 20.0f; }, 30.0f},
@@ -571,7 +571,7 @@ std::vector<Step> fanShaftsPlan()
         {"into the pocket before the last shaft", -20.0f, [] { return centreRightOf(2405.0f); }, 20.0f},
         {"to the last shaft", -40.0f, [] { return centreRightOf(2635.0f); }, 20.0f, 0, 0, kStopToThink},
         {"up the last shaft", 20.0f, [] { return waterCentre().y < -1491.0f; }, 20.0f},
-        {"out of the last shaft to the left", 30.0f, [] { return !centreRightOf(2465.0f); }, 20.0f},
+        {"out of the last shaft to the left", 30.0f, [] { return !centreRightOf(2465.0f); }, 20.0f, 0, 0, kStopToThink},
         {"into the whirlpool", 30.0f, [] { return GameRules::finished != 0; }, 60.0f},
     };
 }

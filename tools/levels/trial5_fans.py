@@ -19,9 +19,11 @@ to the left. There a wide shaft's draught holds the water up under a
 roof like an upturned V: held level, the water gathers in the middle, and
 only then does a gate in the wall back to the right rise; tilted more than
 a little, it slides to a wall and the gate shuts again. Straight on, the
-way the water was going, an open loft ends in spikes. A second press, and
-the last, tall shaft forks at the top: straight on to the right ends in
-spikes, the whirlpool lies back to the left. The tower is seen whole as the view glides down it at the start.
+way the water was going, an open loft ends in a sump where the water stays
+for good. A second press, and the last, tall shaft, whose draught holds
+the water under a low hood at the top while the tilt is level; there it
+forks: straight on to the right ends in spikes, the whirlpool lies back to
+the left. The tower is seen whole as the view glides down it at the start.
 
 Ids: 61, 63 and 65 the fans' forces, 66 and 67 the presses, 68 the
 platform, 69 the gate in the draught, 12 to 14 the checkpoint bells, 18 the sparkle burst, 19 the gong,
@@ -47,7 +49,7 @@ def loft_end_pit(L, s, x, e, d, ly, roof, sump=False):
     L.obj('warning', (p1 + p2) / 2, ly + 100)
 
 
-def fan_shaft(L, x, y, height, fid, s=1, near=0, far=400, dead_end=None, strength=32, sill=20, label='fan shaft'):
+def fan_shaft(L, x, y, height, fid, s=1, near=0, far=400, dead_end=None, strength=32, sill=20, hood=False, label='fan shaft'):
     """The floor at y, along which the water comes right (s = 1) or left
     (s = -1), ends at x in a shaft with a fan at its foot blowing up. At the
     top a loft runs on the far side (far long) and, when near is given, one
@@ -55,7 +57,10 @@ def fan_shaft(L, x, y, height, fid, s=1, near=0, far=400, dead_end=None, strengt
     the water that the draught holds up at the top from spilling onto
     either while the tilt is level. dead_end ('far' or 'near') names the
     loft that ends in a pit of spikes. Returns the top: the lofts'
-    floor."""
+    floor. With hood, a low roof of sand like an upturned V hangs over the
+    top, and the draught presses the water up under its peak, where it waits
+    while the tilt is level; tilted more than a little, it slides off along
+    the roof to one side or the other."""
     L.c('--- %s: a fan blowing up a shaft ---' % label.capitalize())
     ly = y - height
     _mbox(L, s, x, -40, y + 40, 0, y + 120, 'metal')                # under the floor's end
@@ -72,7 +77,13 @@ def fan_shaft(L, x, y, height, fid, s=1, near=0, far=400, dead_end=None, strengt
     _mbox(L, s, x, 80, ly - sill, 80 + sill, ly, 'metal')
     _mbox(L, s, x, -near - 40, ly - 240, 80 + far + 40, ly - 160, 'stone')   # the roof over the top
     L.force(fid, x + s * 40, y + 60, 0, -1, strength)
-    _mtrig(L, s, x, 200, 0, ly, 80, y + 80, fid)
+    if hood:
+        hy = ly - 70                                                # the hood's eaves
+        X = lambda u: x + s * u
+        L.poly([X(-40), hy, X(40), hy - 20, X(120), hy, X(120), hy - 40, X(-40), hy - 40], 'sand')
+        _mtrig(L, s, x, 200, 0, hy - 20, 80, y + 80, fid)
+    else:
+        _mtrig(L, s, x, 200, 0, ly, 80, y + 80, fid)
     L.obj('fan_frame00', x + s * 40, y + 60, id=20)
     L.emitter('drips', x + s * 40, ly - 110, 0, 1)
     L.sound('draught', x + s * 40, y - height / 2, 500, 1)
@@ -137,7 +148,7 @@ def paternoster(L, x, y, height, mid, start_area, s=1, below=60, above=60, speed
 
 
 
-def held_aloft(L, x, y, height, fid, gid, s=1, near=520, far=300, hold=8.0, grace=2.0, label='draught'):
+def held_aloft(L, x, y, height, fid, gid, s=1, near=520, far=300, hold=8.0, grace=0.5, label='draught'):
     """The floor at y, along which the water comes right (s = 1) or left,
     ends at x in a wide shaft with a fan at its foot, whose draught fills
     it and holds the water up against the roof. The roof is a shallow
@@ -251,7 +262,7 @@ plan(lv, 'to the second shaft', 40, 'xleft', x2 - 60, maxs=20, think=True)
 top3 = held_aloft(lv, x2 - 80, y2, 440, 63, 69, s=-1, near=520, far=300, label='second shaft')
 plan(lv, 'up the second shaft', 0, 'ybelow', top3 - 40, maxs=20)
 plan(lv, 'hold it up in the draught', 0, 'mover', 69, 63, maxs=25)
-plan(lv, 'out of the second shaft to the right', -30, 'xright', x2 + 100, maxs=20)
+plan(lv, 'out of the second shaft to the right', -30, 'xright', x2 + 100, maxs=20, think=True)
 # The third loft, back to the right: a second press, and the last shaft.
 checkpoint(lv, x2 + 40, x2 + 160, top3, [], bell=13)
 x3 = x2 + 440
@@ -265,9 +276,9 @@ plan(lv, 'into the pocket before the last shaft', -20, 'xright', x - 160, maxs=2
 # while the water above is tilted back left.
 lv.poly([x, y, x + 60, y + 35, x + 60, y + 75, x, y + 75], 'metal')
 plan(lv, 'to the last shaft', -40, 'xright', x + 70, maxs=20, think=True)
-top4 = fan_shaft(lv, x + 60, y + 35, 436, 65, near=900, far=300, dead_end='far', label='last shaft')
+top4 = fan_shaft(lv, x + 60, y + 35, 436, 65, near=900, far=300, dead_end='far', hood=True, label='last shaft')
 plan(lv, 'up the last shaft', 20, 'ybelow', top4 - 40, maxs=20)
-plan(lv, 'out of the last shaft to the left', 30, 'xleft', x - 100, maxs=20)
+plan(lv, 'out of the last shaft to the left', 30, 'xleft', x - 100, maxs=20, think=True)
 finish_left(lv, x + 60 - 400, top4)
 plan(lv, 'into the whirlpool', 30, 'finished', maxs=60)
 write(lv, 'trial5_fans')
