@@ -16,6 +16,24 @@ TEX = {
  'stone': ('gfx\\surfaces\\stone.tga', 3), 'cloth': ('gfx\\surfaces\\cloth.tga', 4),
  'sand': ('gfx\\surfaces\\sand.tga', 5),
 }
+# Trigger types, by the names the game's trigger table gives them
+# (game/TriggerManager.cpp): an _a type acts while water is in its area,
+# a _1 type once, when water first comes.
+To_ice_a, To_water_a, To_steam_a = 0, 1, 2
+Anim_play_loop_1, Anim_play_once_1, Anim_stop_1 = 3, 4, 5
+Sound_play_1, Sound_stop_1 = 100, 101
+Force_directional_a, Force_instantenous_a, Force_multi_dir_pull_a, Force_multi_dir_push_a = 200, 201, 202, 203
+Entity_remove_1, Entity_add_1 = 300, 301
+Mover_goto_start_1, Mover_goto_end_1, Mover_stop_1 = 401, 402, 403
+Mover_goto_start_a, Mover_goto_end_a, Mover_stop_a = 404, 405, 406
+Mover_goto_start_loop_1, Mover_goto_end_loop_1 = 407, 408
+Mover_goto_start_loop_a, Mover_goto_end_loop_a = 409, 410
+Emitter_create_burst_1, Emitter_start_1, Emitter_stop_1 = 501, 502, 503
+Camera_zoom_1, Camera_zoom_a, Camera_shake_1, Camera_shake_a = 601, 602, 603, 604
+Particle_kill_a, Particle_kill_random_a = 701, 702
+Level_end_a = 801
+Checkpoint_1 = 901
+
 class L:
     """A level being written: its records in order, its extent and its plan."""
     def __init__(s, title):
@@ -45,13 +63,19 @@ class L:
     def obj(s, tex, x, y, id=0, layer=1, mirror=0):
         s.out.append('object id=%d texture="gfx\\objects\\%s.tga" layer=%d x=%g y=%g%s' % (id, tex, layer, x, y, ' mirror=1' if mirror else ''))
     def trig(s, typ, x1, y1, x2, y2, target=0, delay=0):
-        d = ' delay=%g' % delay if delay else ''
-        s.out.append('trigger target=%d type=%d%s corners=%g,%g,%g,%g,%g,%g,%g,%g' % (target, typ, d, x1, y1, x2, y1, x2, y2, x1, y2))
+        s.area(typ, [(x1, y1), (x2, y1), (x2, y2), (x1, y2)], target, delay)
+    def area(s, typ, corners, target=0, delay=0):
+        # Kept as a record, not text, until the level is written: a gauge
+        # given to the target later copies every trigger that moves it.
+        s.out.append((typ, tuple(corners), target, delay))
     def sound(s, file, x, y, strength=450, loop=1, id=0):
         s.out.append('sound id=%d x=%g y=%g strength=%g loop=%d file="snd\\level\\%s.wav"' % (id, x, y, strength, loop, file))
     def emitter(s, cfg, x, y, dx=0, dy=-1, id=0):
         s.out.append('emitter id=%d x=%g y=%g dx=%g dy=%g settings="cfg\\fx\\%s.cfg"' % (id, x, y, dx, dy, cfg))
     def mover(s, id, speed, x2, y2):
+        # A second mover of one id would move the first one's polygons too.
+        if id in s.movers:
+            raise ValueError('mover id %d is used twice' % id)
         s.movers[id] = (speed, x2, y2)
         s.out.append('mover id=%d speed=%g x1=0 y1=0 x2=%g y2=%g' % (id, speed, x2, y2))
     def force(s, id, x, y, dx, dy, strength):
@@ -79,13 +103,18 @@ class L:
     def gauged(s):
         # Every trigger that moves a mover with a gauge moves the gauge too,
         # wherever the piece wrote it, so the two never part.
+        def trigger(typ, corners, target, delay):
+            d = ' delay=%g' % delay if delay else ''
+            return 'trigger target=%d type=%d%s corners=%s' % (target, typ, d, ','.join('%g,%g' % p for p in corners))
         out = []
-        for line in s.out:
-            out.append(line)
-            if line.startswith('trigger target='):
-                target = int(line.split()[1][len('target='):])
-                if target in s.gauges:
-                    out.append(line.replace('target=%d ' % target, 'target=%d ' % s.gauges[target], 1))
+        for record in s.out:
+            if isinstance(record, str):
+                out.append(record)
+                continue
+            typ, corners, target, delay = record
+            out.append(trigger(typ, corners, target, delay))
+            if target in s.gauges:
+                out.append(trigger(typ, corners, s.gauges[target], delay))
         return out
 
 def plan(L, what, angle, kind, a=0, b=0, maxs=40, carrier=None, cont=False, think=False):
@@ -166,18 +195,18 @@ def ferry(L, x, y, length, mid, label='ferry', speed=RIDE_SPEED):
     wid = mid + 100
     L.box(tx2, y - 60, tx2 + 6, y + 30, 'metal', id=wid)
     L.mover(wid, speed, length + 30, 0)
-    L.trig(405, tx1 + 6, y - 4, tx2 - 6, y + 28, wid, delay=4)
-    L.trig(601, tx1 + 6, y - 4, tx2 - 6, y + 28, 0)                 # the view widens once to show the far side
+    L.trig(Mover_goto_end_a, tx1 + 6, y - 4, tx2 - 6, y + 28, wid, delay=4)
+    L.trig(Camera_zoom_1, tx1 + 6, y - 4, tx2 - 6, y + 28, 0)                 # the view widens once to show the far side
     L.box(px - 160, y, px, y + 6, 'sand', layer=3)                   # sand: the water slows before the tray
-    L.trig(1, px - 300, y - 100, px, y, 0)                          # and cools: steam would float off the tray
+    L.trig(To_water_a, px - 300, y - 100, px, y, 0)                          # and cools: steam would float off the tray
     L.mover(mid, speed, length, 0)
     ex = px + 96 + length        # exit floor starts under the tray's end place: no gap to fall through
     ey = y + 44
     L.box(px - 40, y + depth, ex + 40, y + depth + 40, 'stone')   # pit floor
     L.box(ex, ey, ex + 40, y + depth, 'stone')                      # pit right wall
     L.spikes(px, ex, y + depth - 16)
-    L.trig(701, px, y + depth - 60, ex, y + depth, 0)
-    L.trig(405, tx1 + 6, y - 4, tx2 - 6, y + 28, mid, delay=4)
+    L.trig(Particle_kill_a, px, y + depth - 60, ex, y + depth, 0)
+    L.trig(Mover_goto_end_a, tx1 + 6, y - 4, tx2 - 6, y + 28, mid, delay=4)
     L.obj('warning', px + 50 + length / 2, y + 120)
     L.obj('pulley', px + 50, y - 150)
     L.obj('pulley', px + 50 + length, y - 150)
@@ -204,12 +233,12 @@ def lift(L, x, y, height, mid, label='lift', speed=RIDE_SPEED, recall=True):
     L.box(sx - 40, y + 80, sx + 140, y + 120, 'stone')           # shaft floor
     L.box(sx + 100, ly, sx + 140, y + 80, 'stone')               # right wall under the ledge
     L.box(sx - 40, ly - 200, sx, y - 70, 'stone')                # left wall above the landing
-    L.trig(405, sx + 8, y + 4, sx + 92, y + 28, mid, delay=3)
+    L.trig(Mover_goto_end_a, sx + 8, y + 4, sx + 92, y + 28, mid, delay=3)
     # Water that falls down the shaft while the bucket is up calls it down,
     # so the next water finds it there, wherever the view was when it rose.
     if recall:
-        L.trig(404, sx, y + 32, sx + 100, y + 80, mid)
-    L.trig(701, sx, y + 48, sx + 100, y + 80, 0)
+        L.trig(Mover_goto_start_a, sx, y + 32, sx + 100, y + 80, mid)
+    L.trig(Particle_kill_a, sx, y + 48, sx + 100, y + 80, 0)
     L.sound('motor', sx + 50, y - height / 2, 450, 1)
     L.obj('pulley', sx + 50, ly - 170)
     tilt_sign(L, sx + 160, ly)
@@ -223,14 +252,14 @@ def checkpoint(L, x1, x2, y, movers=(), bell=None):
     movers back to their start for it. Water running along the floor never
     touches that area, so a drop left behind cannot hold a mover back."""
     L.c('--- A checkpoint ---')
-    L.trig(901, x1, y - 100, x2, y, 0)
+    L.trig(Checkpoint_1, x1, y - 100, x2, y, 0)
     mx = (x1 + x2) / 2
     for m in movers:
-        L.trig(404, mx - 30, y - 75, mx + 30, y - 25, m)
+        L.trig(Mover_goto_start_a, mx - 30, y - 75, mx + 30, y - 25, m)
     L.obj('flag_frame00', (x1 + x2) / 2, y - 40, id=20)
     if bell:
         L.sound('bell', (x1 + x2) / 2, y - 40, 400, 0, id=bell)
-        L.trig(100, x1, y - 100, x2, y, bell)
+        L.trig(Sound_play_1, x1, y - 100, x2, y, bell)
 
 def freeze_grate(L, x, y, glen=240, label='grate'):
     """Floor at y from x; a freezer over the floor, then a grate over a spiked pit
@@ -244,9 +273,9 @@ def freeze_grate(L, x, y, glen=240, label='grate'):
     L.box(gx1 - 40, y + 200, gx2 + 40, y + 240, 'stone')
     L.grate(gx1, gx2, y)
     L.box(x - 40, y - 124, gx2 + 200, y - 100, 'stone')            # ceiling
-    L.trig(0, x + 20, y - 100, x + 180, y, 0)
-    L.trig(701, gx1, y + 120, gx2, y + 200, 0)
-    L.trig(1, gx2 + 60, y - 100, gx2 + 200, y, 0)
+    L.trig(To_ice_a, x + 20, y - 100, x + 180, y, 0)
+    L.trig(Particle_kill_a, gx1, y + 120, gx2, y + 200, 0)
+    L.trig(To_water_a, gx2 + 60, y - 100, gx2 + 200, y, 0)
     L.obj('freezer_frame00', x + 100, y - 80, id=20, layer=3)
     L.emitter('snow', x + 100, y - 60, 0, 1)
     L.sound('frost', x + 100, y - 60, 400, 1)
@@ -271,10 +300,10 @@ def chimney(L, x, y, fid, label='chimney', reach=640):
     L.box(x - 200, y - 100, x, y - 76, 'stone')                    # low ceiling over the way in
     L.box(x + 80, cy, x + reach, cy + 40, 'wood')
     L.box(x - 40, y - 376, x + reach + 200, y - 336, 'stone')
-    L.trig(2, x, y - 16, x + 80, y + 104, 0)
+    L.trig(To_steam_a, x, y - 16, x + 80, y + 104, 0)
     L.force(fid, x, y - 296, 1, 0, 12)
-    L.trig(200, x, y - 336, x + 200, y - 256, fid)
-    L.trig(1, x + 160, y - 336, x + 440, y - 296, 0)
+    L.trig(Force_directional_a, x, y - 336, x + 200, y - 256, fid)
+    L.trig(To_water_a, x + 160, y - 336, x + 440, y - 296, 0)
     L.obj('heater_frame00', x + 40, y + 84, id=20)
     L.obj('fan_frame00', x + 30, y - 296, id=20)
     for px in range(x + 192, x + 440, 64):
@@ -298,7 +327,7 @@ def start(L, x, y, left=-240, sign=1):
         L.obj('sign_right', x + 40, y - 32, mirror=1)
     else:
         tilt_sign(L, x + 40, y)
-    L.trig(3, left, y - 160, x + 200, y, 20)                      # the level's machines start when the water moves
+    L.trig(Anim_play_loop_1, left, y - 160, x + 200, y, 20)                      # the level's machines start when the water moves
     L.sound('drips', x, y - 100, 600, 1)
     L.emitter('drips', x + 100, y - 150, 0, 1)
 
@@ -307,9 +336,9 @@ def finish(L, x, y, gong=19, burst=18):
     L.c('--- The whirlpool ---')
     L.box(x, y, x + 500, y + 40, 'stone')
     L.box(x + 500, y - 300, x + 540, y + 40, 'stone')
-    L.trig(801, x + 300, y - 140, x + 500, y, 0)
-    L.trig(501, x + 300, y - 140, x + 500, y, burst)
-    L.trig(100, x + 300, y - 140, x + 500, y, gong)
+    L.trig(Level_end_a, x + 300, y - 140, x + 500, y, 0)
+    L.trig(Emitter_create_burst_1, x + 300, y - 140, x + 500, y, burst)
+    L.trig(Sound_play_1, x + 300, y - 140, x + 500, y, gong)
     L.obj('exit_frame00', x + 400, y - 64, id=20)
     L.emitter('sparkle', x + 400, y - 40, 0, -1, id=burst)
     L.emitter('bubbles', x + 400, y - 10, 0, -1)
@@ -331,9 +360,9 @@ def bridge(L, x, y, length, mid):
     L.mover(mid, 40, length + 2, 0)
     L.box(x - 8, y - 100, x, y, 'metal', id=gid, layer=1)
     L.mover(gid, 60, 0, 106)
-    L.trig(701, x, y + 120, x + length, y + 200, 0)
-    L.trig(402, x - 600, y - 100, x - 200, y, mid)
-    L.trig(402, x - 600, y - 100, x - 200, y, gid, delay=(length + 2) / 40.0 + 0.5)
+    L.trig(Particle_kill_a, x, y + 120, x + length, y + 200, 0)
+    L.trig(Mover_goto_end_1, x - 600, y - 100, x - 200, y, mid)
+    L.trig(Mover_goto_end_1, x - 600, y - 100, x - 200, y, gid, delay=(length + 2) / 40.0 + 0.5)
     L.spikes(x, x + length, y + 184)
     L.obj('gear_frame00', x - 60, y + 60, id=20)
     L.sound('machine', x, y - 20, 450, 1)
@@ -356,7 +385,7 @@ def updraft(L, x, y, height, fid, strength=32, label='updraft', ceiling=800):
     L.box(x + 80, ly, x + 600, ly + 40, 'wood')
     L.box(x - 40, ly - 240, x + ceiling, ly - 160, 'stone')
     L.force(fid, x + 40, y + 60, 0, -1, strength)
-    L.trig(200, x, ly - 40, x + 80, y + 80, fid)
+    L.trig(Force_directional_a, x, ly - 40, x + 80, y + 80, fid)
     L.obj('fan_frame00', x + 40, y + 60, id=20)
     L.emitter('drips', x + 40, ly - 110, 0, 1)
     L.sound('draught', x + 40, y - height / 2, 500, 1)
@@ -432,17 +461,17 @@ def boiler(L, x, y, fid, s=1, reach=1000, trap=False, roof=None, loft='wood', la
         _mbox(L, s, x, 0, cy - 20, 40, cy + 140, 'metal')        # the pit's near wall, low enough for the steam to pass
         _mbox(L, s, x, 40, cy + 100, 160, cy + 140, 'metal')     # its floor
         L.spikes(min(x + s * 20, x + s * 180), max(x + s * 20, x + s * 180), cy + 84)
-        _mtrig(L, s, x, 701, 40, cy + 40, 160, cy + 100)
+        _mtrig(L, s, x, Particle_kill_a, 40, cy + 40, 160, cy + 100)
         L.obj('warning', x + s * 100, cy + 20)
     else:
         _mbox(L, s, x, 0, cy, reach, cy + 40, loft)                # the loft floor
     _mbox(L, s, x, -120, y - 376, reach + 200 if roof is None else roof, y - 336, 'stone')   # the loft's roof
     # Over a trap the heat reaches up the shaft: the steam comes out at the
     # top hot, and stays steam until it is over the pipes.
-    _mtrig(L, s, x, 2, -80, y - 256 if trap else y - 16, 0, y + 104)
+    _mtrig(L, s, x, To_steam_a, -80, y - 256 if trap else y - 16, 0, y + 104)
     L.force(fid, x - s * 80, y - 296, s, 0, 12)
-    _mtrig(L, s, x, 200, -80, y - 336, cold + 40, y - 256, fid)       # the fan blows the steam as far as the pipes
-    _mtrig(L, s, x, 1, cold, y - 336, cold + 280, y - 296)
+    _mtrig(L, s, x, Force_directional_a, -80, y - 336, cold + 40, y - 256, fid)       # the fan blows the steam as far as the pipes
+    _mtrig(L, s, x, To_water_a, cold, y - 336, cold + 280, y - 296)
     L.obj('heater_frame00', x - s * 40, y + 84, id=20)
     L.obj('fan_frame00', x - s * 50, y - 296, id=20, mirror=1 if s < 0 else 0)
     for k in range(4):
@@ -461,7 +490,7 @@ def dead_end_pit(L, x, y, width, top, label='pit'):
     L.box(x - 40, y + 220, x + width + 40, y + 260, 'stone')
     L.box(x + width, top, x + width + 40, y + 220, 'stone')
     L.spikes(x, x + width, y + 204)
-    L.trig(701, x, y + 160, x + width, y + 220, 0)
+    L.trig(Particle_kill_a, x, y + 160, x + width, y + 220, 0)
     L.obj('warning', x + width / 2, y + 100)
 
 def landing(L, x, y, run):
@@ -502,12 +531,12 @@ def basin_slope(L, end, y, mid, basin, rise=80, lid=None):
         L.poly([basin, by - 120, basin + 120, by - 120, basin + 120, by + rise // 2, basin, by], 'metal', id=lid)
         L.mover(lid, 12, -240, 0)
         held = (basin, by - 80, basin + 30, by)
-        L.trig(405, *held, target=lid)
-        L.trig(404, *held, target=lid, delay=1)
-    L.trig(405, *held, target=mid)
-    L.trig(404, *held, target=mid, delay=1)
-    L.trig(602, basin, by - 80, top + 20, by, target=0)                 # the view stays wide to show what comes
-    L.trig(602, h1, y - 60, h2, y + 30, 0)                              # and while the water waits in the hollow
+        L.trig(Mover_goto_end_a, *held, target=lid)
+        L.trig(Mover_goto_start_a, *held, target=lid, delay=1)
+    L.trig(Mover_goto_end_a, *held, target=mid)
+    L.trig(Mover_goto_start_a, *held, target=mid, delay=1)
+    L.trig(Camera_zoom_a, basin, by - 80, top + 20, by, target=0)                 # the view stays wide to show what comes
+    L.trig(Camera_zoom_a, h1, y - 60, h2, y + 30, 0)                              # and while the water waits in the hollow
     gauge(L, mid, top + 40, y + 30, height=110)
     L.obj('valve', basin + 40, by - 60 - (80 if lid is not None else 0), layer=1)
     back_sign(L, top + 90, by + 30)                                      # hold the water up here
@@ -544,13 +573,12 @@ def held_piston(L, x, y, mid, basin, rise=80, width=500, depth=230, speed=11.6, 
     L.box(x - 40, y + depth + 20, x + width + 40, y + depth + 60, 'stone')  # pit floor
     # Water on the way to the pit sends the piston down at once.
     if not bridge:
-        L.trig(404, x - 100, y - 80, x, y, mid)
+        L.trig(Mover_goto_start_a, x - 100, y - 80, x, y, mid)
     # and so does water that falls into the pit. A trigger wakes only near
     # the view: this one reaches back under the slope, so that it is awake
     # whenever the basin's is.
-    L.out.append('trigger target=%d type=404 corners=%g,%g,%g,%g,%g,%g,%g,%g' % (
-        mid, basin, y + 40, x + width, y + 4, x + width, y + depth, x, y + depth))
-    L.trig(701, x, y + step + 24, x + width, y + depth, 0)
+    L.area(Mover_goto_start_a, [(basin, y + 40), (x + width, y + 4), (x + width, y + depth), (x, y + depth)], mid)
+    L.trig(Particle_kill_a, x, y + step + 24, x + width, y + depth, 0)
     L.spikes(x, x + width, y + depth - 16)
     L.obj('warning', x + width / 2, y - 60)
     L.sound('machine', x + width / 2, y + depth / 2, 450, 1)
@@ -570,13 +598,13 @@ def hot_plates(L, x, y, n=2, plate=40, gap=100, label='hot plates'):
     px = x + gap
     for k in range(n):
         L.box(px, y, px + plate, y + 6, 'metal', layer=3)
-        L.trig(2, px, y - 12, px + plate, y, 0)
+        L.trig(To_steam_a, px, y - 12, px + plate, y, 0)
         L.obj('heater_frame00', px + plate / 2, y + 20, id=20, layer=3)
         L.emitter('steam_vent', px + plate / 2, y - 4, 0, -1)
         px += plate + gap
-    L.trig(701, x, y - 220, x + length, y - 170, 0)
+    L.trig(Particle_kill_a, x, y - 220, x + length, y - 170, 0)
     # and steam that slips out from under it is lost above it too
-    L.trig(701, x - 400, y - 700, x + length + 200, y - 260, 0)
+    L.trig(Particle_kill_a, x - 400, y - 700, x + length + 200, y - 260, 0)
     L.sound('fire', x + length / 2, y - 20, 450, 1)
     return x + length, y
 
@@ -585,9 +613,9 @@ def finish_left(L, x, y, gong=19, burst=18):
     L.c('--- The whirlpool ---')
     L.box(x - 500, y, x, y + 40, 'stone')
     L.box(x - 540, y - 300, x - 500, y + 40, 'stone')
-    L.trig(801, x - 500, y - 140, x - 300, y, 0)
-    L.trig(501, x - 500, y - 140, x - 300, y, burst)
-    L.trig(100, x - 500, y - 140, x - 300, y, gong)
+    L.trig(Level_end_a, x - 500, y - 140, x - 300, y, 0)
+    L.trig(Emitter_create_burst_1, x - 500, y - 140, x - 300, y, burst)
+    L.trig(Sound_play_1, x - 500, y - 140, x - 300, y, gong)
     L.obj('exit_frame00', x - 400, y - 64, id=20)
     L.emitter('sparkle', x - 400, y - 40, 0, -1, id=burst)
     L.emitter('bubbles', x - 400, y - 10, 0, -1)
@@ -625,11 +653,11 @@ def basin_lift(L, x, y, height, mid, label='lift', speed=RIDE_SPEED, rise=50, ru
     L.box(sx - 40, y2 + 80, sx + 140, y2 + 120, 'stone')           # shaft floor
     L.box(sx + 100, ly, sx + 140, y2 + 80, 'stone')                # right wall under the ledge
     L.box(sx - 40, ly - 200, sx, y2 - 70, 'stone')                 # left wall above the landing
-    L.trig(405, bx0, by - 70, bx1, by, mid)                        # held in the basin: the bucket comes down
-    L.trig(602, bx0, by - 70, bx1, by, 0)                          # and the view stays wide to show it coming
+    L.trig(Mover_goto_end_a, bx0, by - 70, bx1, by, mid)                        # held in the basin: the bucket comes down
+    L.trig(Camera_zoom_a, bx0, by - 70, bx1, by, 0)                          # and the view stays wide to show it coming
     gauge(L, mid, bx0 - 100, y2 + 40, height=140)
-    L.trig(404, sx + 8, y2 + 4, sx + 92, y2 + 28, mid, delay=3)    # in the bucket: up it goes
-    L.trig(701, sx, y2 + 48, sx + 100, y2 + 80, 0)
+    L.trig(Mover_goto_start_a, sx + 8, y2 + 4, sx + 92, y2 + 28, mid, delay=3)    # in the bucket: up it goes
+    L.trig(Particle_kill_a, sx, y2 + 48, sx + 100, y2 + 80, 0)
     L.obj('warning', sx + 50, y2 + 60)
     L.sound('motor', sx + 50, y2 - height / 2, 450, 1)
     L.obj('pulley', sx + 50, ly - 170)
@@ -666,11 +694,11 @@ def slope_bridge(L, c, y, mid, pit=280, speed=20, slope=11, run=320, drop=80):
     # Held there, the water keeps the bridge coming; every moment it is
     # there also sends it back a moment later, which the water still there
     # overrides: gone, it leaves only the way back.
-    L.trig(405, c + 10, y - 60, ex - 40, ey - 4, mid)
-    L.trig(404, c + 10, y - 60, ex - 40, ey - 4, mid, delay=0.5)
-    L.trig(602, c + 10, y - 60, ex - 40, ey - 4, 0)                  # the view stays wide while it comes
+    L.trig(Mover_goto_end_a, c + 10, y - 60, ex - 40, ey - 4, mid)
+    L.trig(Mover_goto_start_a, c + 10, y - 60, ex - 40, ey - 4, mid, delay=0.5)
+    L.trig(Camera_zoom_a, c + 10, y - 60, ex - 40, ey - 4, 0)                  # the view stays wide while it comes
     gauge(L, mid, c - 100, y + 185, height=130)
-    L.trig(701, ex, fy + 120, ex + pit, fy + 200, 0)
+    L.trig(Particle_kill_a, ex, fy + 120, ex + pit, fy + 200, 0)
     L.spikes(ex, ex + pit, fy + 184)
     L.obj('warning', ex + pit / 2, fy + 80)
     L.obj('gear_frame00', ex - 60, fy + 70, id=20)
@@ -731,23 +759,22 @@ def cup_bridge(L, x, y, mid, label='cup', width=200, slope=32, gap=200, hold=17.
     # ever.
     def above_floor(typ, x1, x2, delay=0):
         f1, f2 = cy + slope * (x1 - cx) // width - 1, cy + slope * (x2 - cx) // width - 1
-        d = ' delay=%g' % delay if delay else ''
-        L.out.append('trigger target=%d type=%d%s corners=%g,%g,%g,%g,%g,%g,%g,%g' % (mid, typ, d, x1, f1 - 100, x2, f2 - 100, x2, f2, x1, f1))
-    above_floor(405, cx, cx + 100)                                   # water held in the cup: out it comes
+        L.area(typ, [(x1, f1 - 100), (x2, f2 - 100), (x2, f2), (x1, f1)], mid, delay)
+    above_floor(Mover_goto_end_a, cx, cx + 100)                                   # water held in the cup: out it comes
     if drain_back is not None:
-        above_floor(404, cx + 120, lx, drain_back)                   # water draining to the ledge: back it goes
-        L.trig(404, lx, ly - 100, px, ly, mid, delay=drain_back)     # and from the ledge
+        above_floor(Mover_goto_start_a, cx + 120, lx, drain_back)                   # water draining to the ledge: back it goes
+        L.trig(Mover_goto_start_a, lx, ly - 100, px, ly, mid, delay=drain_back)     # and from the ledge
     else:
-        above_floor(406, cx + 120, lx)                               # water draining to the ledge: it stops
-        L.trig(406, lx, ly - 100, px, ly, mid)                       # and on the ledge
-        L.trig(404, lx + 4, ly - 80, px, ly, mid, delay=grace)       # and on the ledge, a moment later, goes back
+        above_floor(Mover_stop_a, cx + 120, lx)                               # water draining to the ledge: it stops
+        L.trig(Mover_stop_a, lx, ly - 100, px, ly, mid)                       # and on the ledge
+        L.trig(Mover_goto_start_a, lx + 4, ly - 80, px, ly, mid, delay=grace)       # and on the ledge, a moment later, goes back
     if way_in is not None:
-        L.trig(404, way_in, y - 100, x, y, mid)                      # water on the way in: back it goes
+        L.trig(Mover_goto_start_a, way_in, y - 100, x, y, mid)                      # water on the way in: back it goes
     # Water falling into the pit sends it back at once: a bridge stopped
     # short is not brought out bit by bit by water sloshing in and out of
     # the cup while the rest falls.
-    L.trig(404, px, ly + 20, px + gap, ly + 110, mid)
-    L.trig(701, px, ly + 120, px + gap, ly + 200, 0)
+    L.trig(Mover_goto_start_a, px, ly + 20, px + gap, ly + 110, mid)
+    L.trig(Particle_kill_a, px, ly + 120, px + gap, ly + 200, 0)
     gauge(L, mid, cx + 40, cy + 190)
     L.spikes(px, px + gap, ly + 184)
     L.obj('warning', px + gap / 2, ly + 100)
@@ -775,7 +802,7 @@ def press(L, x, y, mid, start_area, label='press', width=80, drop=38, speed=10):
     L.box(x, top - 120, x + width, top, 'metal', id=mid)
     L.mover(mid, speed, 0, drop)
     L.box(x - 40, top - 200, x + width + 40, top - 120, 'stone')   # the housing it hangs from
-    L.trig(408, start_area[0], start_area[1], start_area[2], start_area[3], mid)
+    L.trig(Mover_goto_end_loop_1, start_area[0], start_area[1], start_area[2], start_area[3], mid)
     L.obj('warning', x + width / 2, top - 150)
     L.obj('gear_frame00', x + width / 2, top - 170, id=20)
     L.sound('machine', x + width / 2, top - 60, 450, 1)
@@ -802,14 +829,14 @@ def fork_shaft(L, x, y, height, fid, label='tall shaft', loft=520, strength=32):
     L.box(rx - 40, ly + 200, rx + 240, ly + 240, 'stone')
     L.box(rx + 200, ly - 160, rx + 240, ly + 200, 'stone')
     L.spikes(rx, rx + 200, ly + 184)
-    L.trig(701, rx, ly + 120, rx + 200, ly + 200, 0)
+    L.trig(Particle_kill_a, rx, ly + 120, rx + 200, ly + 200, 0)
     L.obj('warning', rx + 100, ly + 100)
     # the left loft
     lx = x - loft
     L.box(lx, ly, x, ly + 40, 'wood')
     L.box(lx - 40, ly - 240, rx + 240, ly - 160, 'stone')          # one ceiling over the fork
     L.force(fid, x + 40, y + 60, 0, -1, strength)
-    L.trig(200, x, ly - 40, x + 80, y + 80, fid)
+    L.trig(Force_directional_a, x, ly - 40, x + 80, y + 80, fid)
     L.obj('fan_frame00', x + 40, y + 60, id=20)
     L.emitter('drips', x + 40, ly - 110, 0, 1)
     L.sound('draught', x + 40, y - height / 2, 500, 1)

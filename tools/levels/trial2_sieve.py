@@ -69,8 +69,7 @@ class Facing:
         pts = [(s.x(x1), top1), (s.x(x2), top2), (s.x(x2), bottom2), (s.x(x1), bottom1)]
         if s.s < 0:
             pts = [pts[1], pts[0], pts[3], pts[2]]
-        d = ' delay=%g' % delay if delay else ''
-        s.L.out.append('trigger target=%d type=%d%s corners=%s' % (target, typ, d, ','.join('%g,%g' % p for p in pts)))
+        s.L.area(typ, pts, target, delay)
 
 
 def cold_basin(L, x, y, mid, sign, length=400, drop=200, back=300, far=300, baffle=True, gauge_at=None, cold=100, label='cold basin'):
