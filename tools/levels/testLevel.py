@@ -48,12 +48,16 @@ def valley_bucket(L, x0, yf, height, mid, speed, grace=3.0):
     L.c('--- A valley: water held in the basin at the left calls the bucket down ---')
     yv = yf + 160                   # the landing, level with the bucket's floor when it is down
     yb = yv + 20                    # the valley's bottom
-    by = yb - 51                    # the basin's floor, up a ramp steeper than a gentle tilt (20 degrees)
+    by = yb - 51                    # the ramp's top, up a slope steeper than a gentle tilt (20 degrees)
     bx0, bx1 = x0 - 280, x0 - 140   # the basin, from its back wall to the ramp's top
+    # The basin's floor goes on climbing to the back wall: the water stays
+    # there only while it is held there, tilted left harder than the slope;
+    # level, it runs back down into the valley.
+    bb = by - 51
     xs = x0 + 300                   # the shaft's left edge
     yt = yv - height                # the ledge at the top
     L.box(bx0 - 40, yf + 40, bx0, yb + 40, 'stone')                  # the basin's back wall
-    L.poly([bx0, by, bx1, by, x0, yb, x0 + 120, yb, x0 + 220, yv, xs, yv,
+    L.poly([bx0, bb, bx1, by, x0, yb, x0 + 120, yb, x0 + 220, yv, xs, yv,
             xs, yv + 40, bx0, yv + 40], 'stone')                      # basin, ramp, valley and landing
     L.box(xs - 40, yv + 40, xs, yv + 120, 'stone')                   # under the landing
     L.box(xs - 40, yv + 80, xs + 140, yv + 120, 'stone')             # the shaft's floor
@@ -63,7 +67,7 @@ def valley_bucket(L, x0, yf, height, mid, speed, grace=3.0):
     L.poly([xs, yt, xs + 92, yt, xs + 92, yt - 20, xs + 100, yt - 20,
             xs + 100, yt + 12, xs, yt + 12], 'metal', id=mid)
     L.mover(mid, speed, 0, height)
-    L.trig(405, bx0, by - 70, bx1, by, mid)                           # held in the basin: the bucket comes down
+    L.trig(405, bx0, bb - 70, bx1, by, mid)                           # held in the basin: the bucket comes down
     # Water in the valley sends the bucket back up a moment later, unless
     # water is still held in the basin: water let go of too soon leaves it
     # going back, and water that goes on at once is in it before it goes.
@@ -72,11 +76,11 @@ def valley_bucket(L, x0, yf, height, mid, speed, grace=3.0):
     L.box(x0 + 110, yf - 100, x0 + 125, yv - 30, 'metal')           # water coming off the step fast meets it
     L.box(x0 + 110, yf - 140, xs, yf - 100, 'stone')
     L.box(x0 + 220, yv, xs, yv + 6, 'sand', layer=3)
-    L.trig(602, bx0, by - 70, x0 + 220, yb, 0)                        # the view widens over the valley and the basin
+    L.trig(602, bx0, bb - 70, x0 + 220, yb, 0)                        # the view widens over the valley and the basin
     gauge(L, mid, bx0 - 60, yb + 20, height=140)
     L.trig(404, xs + 8, yv - 24, xs + 92, yv, mid, delay=3)     # water in the bucket: up it goes
     L.trig(701, xs, yv + 48, xs + 100, yv + 80, 0)
-    L.obj('valve', bx0 + 60, by - 34, layer=1)
+    L.obj('valve', bx0 + 60, bb - 10, layer=1)
     back_sign(L, x0 + 80, yb)
     L.obj('warning', xs + 50, yv + 40)
     L.sound('motor', xs + 50, yv - height / 2, 450, 1)
@@ -91,7 +95,7 @@ def step_ferry(L, xs, yt, mid, length, speed, grace=3.0):
     water calls the tray over to the lip; water in the dip sends it back a
     moment later, so water let go of too soon finds it going, and water
     that goes on at once is in it before it goes, and rides it back over.
-    Water that falls into the pit drops back to where it came from.
+    Water that falls into the pit is lost on the spikes at its foot.
     Returns the far floor's right end and its top."""
     L.c('--- A dip over a pit: held against the step, the water calls the ferry ---')
     xe = xs - 120                  # the step
@@ -123,7 +127,16 @@ def step_ferry(L, xs, yt, mid, length, speed, grace=3.0):
         L.trig(405, xe - 70, yd - 60, xe, yd + 14, m)                # held against the step: over it comes
         L.trig(404, xp, yd - 60, xe - 75, ym, m, delay=grace)         # in the dip: back it goes, a moment later
         L.trig(404, xp - 98, ylip - 4, xp - 6, ylip + 28, m, delay=grace)  # and with the water in it
-        L.trig(404, tx2, ylip + 60, xp, ylip + 260, m)                # fallen into the pit: back at once
+        L.trig(404, tx2 + 10, ylip + 60, xp, ylip + 118, m)           # fallen into the pit: back at once
+    # The pit's floor, spiked, over the floor that runs below it: water
+    # that misses the tray is lost, and comes back at the flag. Under the
+    # tray's place at the far side a sill keeps the spikes from the drops
+    # that drip off the tray's end as it is poured out.
+    L.box(xf - 40, ylip + 84, xf, ylip + 118, 'stone')
+    L.box(xf - 40, ylip + 118, xp, ylip + 138, 'stone')
+    L.box(tx2, ylip + 98, tx2 + 10, ylip + 118, 'stone')
+    L.spikes(tx2 + 10, xp, ylip + 102)
+    L.trig(701, tx2 + 10, ylip + 78, xp, ylip + 118, 0)
     L.trig(602, xp, yd - 80, xe, ym, 0)
     gauge(L, mid, xe + 60, yt - 20, height=130)
     L.obj('valve', xe - 40, yd - 40, layer=1)
