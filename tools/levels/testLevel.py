@@ -12,10 +12,11 @@ middle shelf is the checkpoint (water that comes back there waits against
 the wall or on the shelf below, whichever way the level is held).
 The floor below ends in a step down into a valley, where the water comes to
 rest. Right of the valley a shaft: its bucket waits at the top. Left, up a
-ramp under the floor, a basin with a valve and a gauge: held there (tilted
-left, harder than the ramp), the water calls the bucket down, and the gauge
-fills as it comes (about 20 s; the view widens over the valley). Let go of
-too soon, the water runs back into the valley, and a moment later the bucket
+ramp under the floor, a basin with a valve and a gauge, whose floor climbs
+on to its back wall: held there (tilted left, harder than the slope), the
+water calls the bucket down, and the gauge fills as it comes (about 20 s;
+the view widens over the valley). Let go of too soon, or levelled, the
+water runs back into the valley, and a moment later the bucket
 goes back up; tilted right before it is down, the water falls down the
 empty shaft onto spikes. Held until the gauge is full, then tilted right at
 once, the water runs into the bucket, which carries it up to a ledge over
@@ -25,11 +26,11 @@ ferry's tray waits on the far side of a pit beyond the dip. The valve is
 the other way round now: held right, against the step, the water calls the
 tray over (about 17 s, a second gauge), and water back in the dip sends it
 home a moment later. Tilted left at once, the water drops into the tray and
-rides it over to the whirlpool. Water that misses the tray falls back down
-to the valley, and the bucket must be called again.
+rides it over to the whirlpool. Water that misses the tray falls onto the
+spikes in the pit and comes back at the flag.
 Thoughtless tilting loses: the shelves need both ways in turn, each valve
 needs the water held one way for longer than a regular swing holds it and
-then sent the other way at once, and a miss at the ferry costs the bucket.
+then sent the other way at once, and a miss at the ferry is final.
 
 Ids: 22 the bucket, 23 and 123 the ferry's tray and wall, 12 the checkpoint
 bell, 18 the sparkle burst at the end, 19 the gong, 20 the objects that
@@ -39,7 +40,7 @@ animate from the start.""")
 def valley_bucket(L, x0, yf, height, mid, speed, grace=3.0):
     """The floor at yf ends at x0 in a step down into a valley where the
     water comes to rest. Up a ramp to the left, under the floor, a basin with
-    a valve; to the right a landing and a shaft whose bucket waits at the
+    a valve, whose floor climbs on to its back wall; to the right a landing and a shaft whose bucket waits at the
     top. While water stays in the basin the bucket comes down, and grace
     seconds after it leaves the bucket goes back up; water in the bucket
     rides it up, and the bucket is open on the left at the top, where a
