@@ -16,9 +16,9 @@ ramp under the floor, a basin with a valve and a gauge, whose floor climbs
 on to its back wall: held there (tilted left, harder than the slope), the
 water calls the bucket down, and the gauge fills as it comes (about 20 s;
 the view widens over the valley). Let go of too soon, or levelled, the
-water runs back into the valley, and a moment later the bucket
-goes back up; tilted right before it is down, the water falls down the
-empty shaft onto spikes. Held until the gauge is full, then tilted right at
+water runs back into the valley, and a moment later the bucket goes back
+up; tilted right before it is down, the water falls down the empty shaft
+onto spikes. Held until the gauge is full, then tilted right at
 once, the water runs into the bucket, which carries it up to a ledge over
 the valley, open on the left.
 Tilted left, the water drops off a step into a dip at the foot of it; the
@@ -40,9 +40,10 @@ animate from the start.""")
 def valley_bucket(L, x0, yf, height, mid, speed, grace=3.0):
     """The floor at yf ends at x0 in a step down into a valley where the
     water comes to rest. Up a ramp to the left, under the floor, a basin with
-    a valve, whose floor climbs on to its back wall; to the right a landing and a shaft whose bucket waits at the
-    top. While water stays in the basin the bucket comes down, and grace
-    seconds after it leaves the bucket goes back up; water in the bucket
+    a valve, whose floor climbs on to its back wall; to the right a landing
+    and a shaft whose bucket waits at the top. While water stays in the
+    basin the bucket comes down, and grace seconds after it leaves the
+    bucket goes back up; water in the bucket
     rides it up, and the bucket is open on the left at the top, where a
     ledge runs on to the left. Returns the shaft's left edge, the valley's
     bottom, and the ledge's top."""
