@@ -11,15 +11,20 @@ cd "$build/data"
 shot() { xvfb-run -a -s "-screen 0 1280x1024x24" "$build/tools/levelshot" "$@"; }
 shot 'maps\testLevel.brel' "$out/main_menu.tga" menu
 shot 'maps\testLevel.brel' "$out/long_tilt_shelves.tga" -30:3
-# The water held in the basin under the floor while the bucket comes down.
-shot 'maps\testLevel.brel' "$out/long_tilt_basin.tga" -30:5.8,30:4.5,-30:8.9,30:4.8,-20:6,-8:6.3,30:12
+# The two places where the water rests before a decision, the tilt level,
+# each with the valve, the gauge and the mover it calls in view; and the
+# water held at each while the mover comes.
+tilt_valley='-30:3.02,30:4.55,-30:3.56,-25:4.62,-10:1.83'
+tilt_dip="$tilt_valley,40:21.9,-30:3.9,-10:20.9,30:2.4"
+shot 'maps\testLevel.brel' "$out/long_tilt_valley.tga" "$tilt_valley,0:10"
+shot 'maps\testLevel.brel' "$out/long_tilt_basin.tga" "$tilt_valley,0:10,40:12"
 # The same wait as a 75 Hz screen plays it: an update every second frame.
-shot --frame=13.333 'maps\testLevel.brel' "$out/long_tilt_basin_75hz.tga" -30:5.8,30:4.5,-30:8.9,30:4.8,-20:6,-8:6.3,30:12
-# Where the bucket stops, the water waits for a tilt and a sign shows which.
-shot 'maps\testLevel.brel' "$out/long_tilt_lift_top.tga" -30:5.8,30:4.5,-30:8.9,30:4.8,-20:6,-8:6.3,30:22.7,-30:8.5,0:17,0:1
-# The water held at the foot of the step while the bridge comes out over the pit.
-shot 'maps\testLevel.brel' "$out/long_tilt_bridge.tga" -30:5.8,30:4.5,-30:8.9,30:4.8,-20:6,-8:6.3,30:22.7,-30:8.5,0:18,-40:1.4,-30:3.6,30:8.6,-30:6.3,30:4.7,-15:8.7,30:12
-shot 'maps\testLevel.brel' "$out/long_tilt_overview.tga" 0:0.1 overview 2160 350 0.17
+shot --frame=13.333 'maps\testLevel.brel' "$out/long_tilt_basin_75hz.tga" "$tilt_valley,0:10,40:12"
+# The bucket at the top, open to the left, where the ledge runs on.
+shot 'maps\testLevel.brel' "$out/long_tilt_bucket_top.tga" "$tilt_valley,40:21.9,-30:3.9,-10:20.9,0:1"
+shot 'maps\testLevel.brel' "$out/long_tilt_dip.tga" "$tilt_dip,0:10"
+shot 'maps\testLevel.brel' "$out/long_tilt_step.tga" "$tilt_dip,0:10,-40:10"
+shot 'maps\testLevel.brel' "$out/long_tilt_overview.tga" 0:0.1 overview 820 300 0.3
 # The Sieve's rests: the start, the cold store up the ramp at the left and
 # the first grate at the right; the melted ice held in the hollow over the
 # drain, the melt gauge beside it; the ice frozen in each cold corner, its

@@ -12,12 +12,13 @@ middle shelf is the checkpoint (water that comes back there waits against
 the wall or on the shelf below, whichever way the level is held).
 The floor below ends in a step down into a valley, where the water comes to
 rest. Right of the valley a shaft: its bucket waits at the top. Left, up a
-ramp under the floor, a basin with a valve and a gauge: held there (tilted
-left, harder than the ramp), the water calls the bucket down, and the gauge
-fills as it comes (about 20 s; the view widens over the valley). Let go of
-too soon, the water runs back into the valley, and a moment later the bucket
-goes back up; tilted right before it is down, the water falls down the
-empty shaft onto spikes. Held until the gauge is full, then tilted right at
+ramp under the floor, a basin with a valve and a gauge, whose floor climbs
+on to its back wall: held there (tilted left, harder than the slope), the
+water calls the bucket down, and the gauge fills as it comes (about 20 s;
+the view widens over the valley). Let go of too soon, or levelled, the
+water runs back into the valley, and a moment later the bucket goes back
+up; tilted right before it is down, the water falls down the empty shaft
+onto spikes. Held until the gauge is full, then tilted right at
 once, the water runs into the bucket, which carries it up to a ledge over
 the valley, open on the left.
 Tilted left, the water drops off a step into a dip at the foot of it; the
@@ -25,11 +26,11 @@ ferry's tray waits on the far side of a pit beyond the dip. The valve is
 the other way round now: held right, against the step, the water calls the
 tray over (about 17 s, a second gauge), and water back in the dip sends it
 home a moment later. Tilted left at once, the water drops into the tray and
-rides it over to the whirlpool. Water that misses the tray falls back down
-to the valley, and the bucket must be called again.
+rides it over to the whirlpool. Water that misses the tray falls onto the
+spikes in the pit and comes back at the flag.
 Thoughtless tilting loses: the shelves need both ways in turn, each valve
 needs the water held one way for longer than a regular swing holds it and
-then sent the other way at once, and a miss at the ferry costs the bucket.
+then sent the other way at once, and a miss at the ferry is final.
 
 Ids: 22 the bucket, 23 and 123 the ferry's tray and wall, 12 the checkpoint
 bell, 18 the sparkle burst at the end, 19 the gong, 20 the objects that
@@ -39,21 +40,26 @@ animate from the start.""")
 def valley_bucket(L, x0, yf, height, mid, speed, grace=3.0):
     """The floor at yf ends at x0 in a step down into a valley where the
     water comes to rest. Up a ramp to the left, under the floor, a basin with
-    a valve; to the right a landing and a shaft whose bucket waits at the
-    top. While water stays in the basin the bucket comes down, and grace
-    seconds after it leaves the bucket goes back up; water in the bucket
+    a valve, whose floor climbs on to its back wall; to the right a landing
+    and a shaft whose bucket waits at the top. While water stays in the
+    basin the bucket comes down, and grace seconds after it leaves the
+    bucket goes back up; water in the bucket
     rides it up, and the bucket is open on the left at the top, where a
     ledge runs on to the left. Returns the shaft's left edge, the valley's
     bottom, and the ledge's top."""
     L.c('--- A valley: water held in the basin at the left calls the bucket down ---')
     yv = yf + 160                   # the landing, level with the bucket's floor when it is down
     yb = yv + 20                    # the valley's bottom
-    by = yb - 51                    # the basin's floor, up a ramp steeper than a gentle tilt (20 degrees)
+    by = yb - 51                    # the ramp's top, up a slope steeper than a gentle tilt (20 degrees)
     bx0, bx1 = x0 - 280, x0 - 140   # the basin, from its back wall to the ramp's top
+    # The basin's floor goes on climbing to the back wall: the water stays
+    # there only while it is held there, tilted left harder than the slope;
+    # level, it runs back down into the valley.
+    bb = by - 51
     xs = x0 + 300                   # the shaft's left edge
     yt = yv - height                # the ledge at the top
     L.box(bx0 - 40, yf + 40, bx0, yb + 40, 'stone')                  # the basin's back wall
-    L.poly([bx0, by, bx1, by, x0, yb, x0 + 120, yb, x0 + 220, yv, xs, yv,
+    L.poly([bx0, bb, bx1, by, x0, yb, x0 + 120, yb, x0 + 220, yv, xs, yv,
             xs, yv + 40, bx0, yv + 40], 'stone')                      # basin, ramp, valley and landing
     L.box(xs - 40, yv + 40, xs, yv + 120, 'stone')                   # under the landing
     L.box(xs - 40, yv + 80, xs + 140, yv + 120, 'stone')             # the shaft's floor
@@ -63,7 +69,7 @@ def valley_bucket(L, x0, yf, height, mid, speed, grace=3.0):
     L.poly([xs, yt, xs + 92, yt, xs + 92, yt - 20, xs + 100, yt - 20,
             xs + 100, yt + 12, xs, yt + 12], 'metal', id=mid)
     L.mover(mid, speed, 0, height)
-    L.trig(405, bx0, by - 70, bx1, by, mid)                           # held in the basin: the bucket comes down
+    L.trig(405, bx0, bb - 70, bx1, by, mid)                           # held in the basin: the bucket comes down
     # Water in the valley sends the bucket back up a moment later, unless
     # water is still held in the basin: water let go of too soon leaves it
     # going back, and water that goes on at once is in it before it goes.
@@ -72,11 +78,11 @@ def valley_bucket(L, x0, yf, height, mid, speed, grace=3.0):
     L.box(x0 + 110, yf - 100, x0 + 125, yv - 30, 'metal')           # water coming off the step fast meets it
     L.box(x0 + 110, yf - 140, xs, yf - 100, 'stone')
     L.box(x0 + 220, yv, xs, yv + 6, 'sand', layer=3)
-    L.trig(602, bx0, by - 70, x0 + 220, yb, 0)                        # the view widens over the valley and the basin
+    L.trig(602, bx0, bb - 70, x0 + 220, yb, 0)                        # the view widens over the valley and the basin
     gauge(L, mid, bx0 - 60, yb + 20, height=140)
     L.trig(404, xs + 8, yv - 24, xs + 92, yv, mid, delay=3)     # water in the bucket: up it goes
     L.trig(701, xs, yv + 48, xs + 100, yv + 80, 0)
-    L.obj('valve', bx0 + 60, by - 34, layer=1)
+    L.obj('valve', bx0 + 60, bb - 10, layer=1)
     back_sign(L, x0 + 80, yb)
     L.obj('warning', xs + 50, yv + 40)
     L.sound('motor', xs + 50, yv - height / 2, 450, 1)
@@ -91,7 +97,7 @@ def step_ferry(L, xs, yt, mid, length, speed, grace=3.0):
     water calls the tray over to the lip; water in the dip sends it back a
     moment later, so water let go of too soon finds it going, and water
     that goes on at once is in it before it goes, and rides it back over.
-    Water that falls into the pit drops back to where it came from.
+    Water that falls into the pit is lost on the spikes at its foot.
     Returns the far floor's right end and its top."""
     L.c('--- A dip over a pit: held against the step, the water calls the ferry ---')
     xe = xs - 120                  # the step
@@ -123,7 +129,16 @@ def step_ferry(L, xs, yt, mid, length, speed, grace=3.0):
         L.trig(405, xe - 70, yd - 60, xe, yd + 14, m)                # held against the step: over it comes
         L.trig(404, xp, yd - 60, xe - 75, ym, m, delay=grace)         # in the dip: back it goes, a moment later
         L.trig(404, xp - 98, ylip - 4, xp - 6, ylip + 28, m, delay=grace)  # and with the water in it
-        L.trig(404, tx2, ylip + 60, xp, ylip + 260, m)                # fallen into the pit: back at once
+        L.trig(404, tx2 + 10, ylip + 60, xp, ylip + 118, m)           # fallen into the pit: back at once
+    # The pit's floor, spiked, over the floor that runs below it: water
+    # that misses the tray is lost, and comes back at the flag. Under the
+    # tray's place at the far side a sill keeps the spikes from the drops
+    # that drip off the tray's end as it is poured out.
+    L.box(xf - 40, ylip + 84, xf, ylip + 118, 'stone')
+    L.box(xf - 40, ylip + 118, xp, ylip + 138, 'stone')
+    L.box(tx2, ylip + 98, tx2 + 10, ylip + 118, 'stone')
+    L.spikes(tx2 + 10, xp, ylip + 102)
+    L.trig(701, tx2 + 10, ylip + 78, xp, ylip + 118, 0)
     L.trig(602, xp, yd - 80, xe, ym, 0)
     gauge(L, mid, xe + 60, yt - 20, height=130)
     L.obj('valve', xe - 40, yd - 40, layer=1)
