@@ -226,7 +226,7 @@ plan(lv, 'down the drain', 40, 'allice', maxs=20, think=True)
 
 # ---- the cold basins --------------------------------------------------------
 tx, ty = cold_basin(lv, 500, 460, 32, 1, back=260, far=120, baffle=False, gauge_at=(900, 470), cold=60)
-plan(lv, 'hold the ice on the grate', -30, 'noice', maxs=25, think=True)
+plan(lv, 'hold the ice on the grate', -40, 'noice', maxs=25, think=True)
 plan(lv, 'ride the tray', -6, 'moverback', 32, 0, maxs=25, carrier=32)
 ey = ty + 16
 lv.box(tx - 110, ey, tx + 2, ey + 40)                # the floor the tray pours onto
@@ -234,7 +234,7 @@ plan(lv, 'out of the tray', 30, 'yabove', ey + 100, maxs=40, cont=True)
 
 tx2, ty2 = cold_basin(lv, tx - 170, 1040, 34, 1, back=520, far=100, gauge_at=(tx + 200, 1000), label='second cold basin')
 plan(lv, 'into the second cold corner', 0, 'allice', maxs=20)
-plan(lv, 'hold the ice on the second grate', -30, 'noice', maxs=25, think=True)
+plan(lv, 'hold the ice on the second grate', -40, 'noice', maxs=25, think=True)
 plan(lv, 'ride the second tray', -6, 'moverback', 34, 0, maxs=25, carrier=34)
 ey2 = ty2 + 16
 lv.box(tx2 - 230, ey2, tx2 + 2, ey2 + 40)            # the floor the tray pours onto
