@@ -1,6 +1,6 @@
-// Level loading (read, triangulate, build the BSP tree) of a level with
-// 5000 edges, circle collision against it, and the largest polygon a level
-// file can hold.
+// Level loading (read, triangulate, build the BSP tree, and what the game
+// loads with every level from its data folder) of a level with 5000 edges,
+// circle collision against it, and the largest polygon a level file can hold.
 
 #include <benchmark/benchmark.h>
 
@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
+#include "BenchDataFolder.h"
 #include "engine/GLConsole.h"
 #include "engine/GLTextureManager.h"
 #include "level/CircleCollision.h"
@@ -21,12 +23,16 @@
 namespace
 {
 
-// 1250 separate boxes: 5000 edges in the tree.
+// 1250 separate boxes: 5000 edges in the tree. The program runs in the data
+// folder, so that a load reads the settings and the font that a load in the
+// game reads, wherever the program was started from.
 const std::string& levelPath()
 {
     static std::string path;
     if (path.empty())
     {
+        if (chdir(benchDataFolder().c_str()) != 0)
+            return path;
         GLTextureManager::setHeadless(true);
         GLTextureManager::initialise();
         char pattern[] = "/tmp/quenmere-bench-XXXXXX";
@@ -40,6 +46,11 @@ const std::string& levelPath()
 void BM_LoadLevel5000Edges(benchmark::State& state)
 {
     const std::string& path = levelPath();
+    if (path.empty())
+    {
+        state.SkipWithError("no data folder");
+        return;
+    }
     for (auto _ : state)
     {
         GLConsole::clear();

@@ -382,9 +382,9 @@ void GLConsole::runCommand()
     }
     switch (command.kind)
     {
-    case 1: callIntFunction(command, args); break;
-    case 2: callBoolFunction(command, args); break;
-    case 3: callFloatFunction(command, args); break;
+    case 1: callTypedFunction<int>(command, args); break;
+    case 2: callTypedFunction<bool>(command, args); break;
+    case 3: callTypedFunction<float>(command, args); break;
     case 4: callStringFunction(command, rest); break;
     default: callVoidFunction(command, args); break;
     }
@@ -401,91 +401,71 @@ void GLConsole::callVoidFunction(GLConsoleCommand command, std::list<std::string
     reinterpret_cast<ActionFunction>(command.function)();
 }
 
-void GLConsole::callIntFunction(GLConsoleCommand command, std::list<std::string> args)
+namespace
 {
-    TRACE("GLConsole::callIntFunction");
-    if (command.takesArgument && command.returnsValue)
-    {
-        IntGetSetFunction f = reinterpret_cast<IntGetSetFunction>(command.function);
-        if (args.empty())
-            printEcho(command, false, f(0, false));
-        else if (args.size() == 1 && slStringIsInteger(args.front()))
-            printEcho(command, true, f(slStringToInt(args.front()), true));
-        else
-            printUsage(command, " < integer number OR nothing >");
-    }
-    else if (command.takesArgument)
-    {
-        if (args.size() == 1 && slStringIsInteger(args.front()))
-            reinterpret_cast<IntSetFunction>(command.function)(slStringToInt(args.front()));
-        else
-            printUsage(command, " < integer number >");
-    }
-    else
-    {
-        if (args.empty())
-            printEcho(command, false, reinterpret_cast<IntQueryFunction>(command.function)());
-        else
-            printUsage(command, usageNothing);
-    }
-}
+// What the dispatch needs to know of each kind of value a command reads: how
+// a word of that kind is told and read, and what its usage line says.
+template <typename T>
+struct ConsoleValue;
 
-void GLConsole::callBoolFunction(GLConsoleCommand command, std::list<std::string> args)
+template <>
+struct ConsoleValue<int>
 {
-    TRACE("GLConsole::callBoolFunction");
-    if (command.takesArgument && command.returnsValue)
-    {
-        BoolGetSetFunction f = reinterpret_cast<BoolGetSetFunction>(command.function);
-        if (args.empty())
-            printEcho(command, false, f(false, false));
-        else if (args.size() == 1 && slStringIsBoolean(args.front()))
-            printEcho(command, true, f(slStringToBool(args.front()), true));
-        else
-            printUsage(command, " < true OR false OR nothing >");
-    }
-    else if (command.takesArgument)
-    {
-        if (args.size() == 1 && slStringIsBoolean(args.front()))
-            reinterpret_cast<BoolSetFunction>(command.function)(slStringToBool(args.front()));
-        else
-            printUsage(command, " < true OR false >");
-    }
-    else
-    {
-        if (args.empty())
-            printEcho(command, false, reinterpret_cast<BoolQueryFunction>(command.function)());
-        else
-            printUsage(command, usageNothing);
-    }
-}
+    static bool is(const std::string& word) { return slStringIsInteger(word); }
+    static int read(const std::string& word) { return slStringToInt(word); }
+    static constexpr const char* usage = " < integer number >";
+    static constexpr const char* usageOrNothing = " < integer number OR nothing >";
+};
 
-void GLConsole::callFloatFunction(GLConsoleCommand command, std::list<std::string> args)
+template <>
+struct ConsoleValue<bool>
 {
-    TRACE("GLConsole::callFloatFunction");
+    static bool is(const std::string& word) { return slStringIsBoolean(word); }
+    static bool read(const std::string& word) { return slStringToBool(word); }
+    static constexpr const char* usage = " < true OR false >";
+    static constexpr const char* usageOrNothing = " < true OR false OR nothing >";
+};
+
+template <>
+struct ConsoleValue<float>
+{
+    static bool is(const std::string& word) { return slStringIsNumeric(word); }
+    static float read(const std::string& word) { return slStringToFloat(word); }
+    static constexpr const char* usage = " < number >";
+    static constexpr const char* usageOrNothing = " < number OR nothing >";
+};
+} // namespace
+
+// A getter-setter shows the value, or sets it from one word of its kind and
+// shows the new one; a setter takes exactly one such word; a query takes
+// none. Anything else prints the usage and calls nothing.
+template <typename T>
+void GLConsole::callTypedFunction(const GLConsoleCommand& command, const std::list<std::string>& args)
+{
+    TRACE("GLConsole::callTypedFunction");
+    using Value = ConsoleValue<T>;
+    const bool oneValue = args.size() == 1 && Value::is(args.front());
     if (command.takesArgument && command.returnsValue)
     {
-        FloatGetSetFunction f = reinterpret_cast<FloatGetSetFunction>(command.function);
+        auto getSet = reinterpret_cast<T (*)(T, bool)>(command.function);
         if (args.empty())
-            printEcho(command, false, f(0.0f, false));
-        else if (args.size() == 1 && slStringIsNumeric(args.front()))
-            printEcho(command, true, f(slStringToFloat(args.front()), true));
+            printEcho(command, false, getSet(T(), false));
+        else if (oneValue)
+            printEcho(command, true, getSet(Value::read(args.front()), true));
         else
-            printUsage(command, " < number OR nothing >");
+            printUsage(command, Value::usageOrNothing);
     }
     else if (command.takesArgument)
     {
-        if (args.size() == 1 && slStringIsNumeric(args.front()))
-            reinterpret_cast<FloatSetFunction>(command.function)(slStringToFloat(args.front()));
+        if (oneValue)
+            reinterpret_cast<void (*)(T)>(command.function)(Value::read(args.front()));
         else
-            printUsage(command, " < number >");
+            printUsage(command, Value::usage);
     }
+    else if (args.empty())
+        printEcho(command, false, reinterpret_cast<T (*)()>(command.function)());
     else
-    {
-        if (args.empty())
-            printEcho(command, false, reinterpret_cast<FloatQueryFunction>(command.function)());
-        else
-            printUsage(command, usageNothing);
-    }
+        printUsage(command, usageNothing);
 }
 
 void GLConsole::callStringFunction(GLConsoleCommand command, std::string rest)

@@ -94,9 +94,9 @@ public:
     static void runCommand();
     static void autoCompleteCommand();
     static void callVoidFunction(GLConsoleCommand command, std::list<std::string> args);
-    static void callIntFunction(GLConsoleCommand command, std::list<std::string> args);
-    static void callBoolFunction(GLConsoleCommand command, std::list<std::string> args);
-    static void callFloatFunction(GLConsoleCommand command, std::list<std::string> args);
+    // int, bool or float commands, as their kind says.
+    template <typename T>
+    static void callTypedFunction(const GLConsoleCommand& command, const std::list<std::string>& args);
     static void callStringFunction(GLConsoleCommand command, std::string rest);
 
     // ---- input and display ----

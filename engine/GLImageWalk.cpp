@@ -198,17 +198,31 @@ long pngCompressedStart(const char* type, const uint8_t* payload, size_t length)
     return compressed ? long(pos) : -1;
 }
 
+// The refusal for a chunk whose CRC, after its type and payload, is not
+// theirs, or "". libpng refuses a critical chunk so damaged and drops an
+// ancillary one; either way the file is not what was written.
+std::string pngCrcProblem(const uint8_t* type, uint32_t length)
+{
+    TRACE("pngCrcProblem");
+    if (crc32(0, type, 4 + length) == imageBigEndian32(type + 4 + length))
+        return "";
+    return "a damaged " + std::string(reinterpret_cast<const char*>(type), 4) + " chunk (its CRC does not match)";
+}
+
 Result pngWalk(const uint8_t* data, size_t size, uint32_t maxSize)
 {
     TRACE("pngWalk");
     const GLImageWalk::Format png = GLImageWalk::Png;
     if (size < 8 + 25 || std::memcmp(data + 12, "IHDR", 4) != 0 || imageBigEndian32(data + 8) != 13)
         return imageRefused(png, "no header chunk first");
+    std::string problem = pngCrcProblem(data + 12, 13);
+    if (!problem.empty())
+        return imageRefused(png, problem);
     const uint32_t width = imageBigEndian32(data + 16);
     const uint32_t height = imageBigEndian32(data + 20);
     const uint8_t depth = data[24];
     const uint8_t colourType = data[25];
-    std::string problem = imageSizeProblem(width, height, maxSize);
+    problem = imageSizeProblem(width, height, maxSize);
     if (!problem.empty())
         return imageRefused(png, problem);
     uint32_t channels = 0;
@@ -264,6 +278,9 @@ Result pngWalk(const uint8_t* data, size_t size, uint32_t maxSize)
             if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
                 return imageRefused(png, "a chunk type that is not four letters");
         }
+        problem = pngCrcProblem(data + pos + 4, length);
+        if (!problem.empty())
+            return imageRefused(png, problem);
         const uint8_t* payload = data + pos + 8;
         pos += 12 + size_t(length);
         const bool isImageData = std::memcmp(type, "IDAT", 4) == 0;
@@ -608,11 +625,15 @@ Result gifWalk(const uint8_t* data, size_t size, uint32_t maxSize)
 // ------------------------------------------------------------------ BMP
 
 // Run-length data of 8 or 4 bits, code by code to its end-of-bitmap code,
-// every pixel inside the picture.
+// every pixel inside the picture. The decoder keeps each row, of either
+// depth, in a line of one byte a pixel, as wide as the picture rounded up to
+// four: a run may pass the row's end up to there (writers pad rows so), and
+// the decoder drops those pixels; one further would land in the row below.
 std::string bmpRunLengthProblem(const uint8_t* data, size_t size, size_t pos, uint32_t width, uint32_t height,
                                 bool fourBits)
 {
     TRACE("bmpRunLengthProblem");
+    const uint64_t lineEnd = (uint64_t(width) + 3) / 4 * 4;
     uint64_t x = 0;
     uint64_t y = 0;
     for (;;)
@@ -625,7 +646,7 @@ std::string bmpRunLengthProblem(const uint8_t* data, size_t size, size_t pos, ui
         if (count > 0 || value >= 3)
         {
             const uint64_t pixels = count > 0 ? count : value;
-            if (y >= height || x + pixels > width)
+            if (y >= height || x + pixels > lineEnd)
                 return "a run outside the picture";
             x += pixels;
             if (count == 0)

@@ -9,8 +9,9 @@
 // whose every block the walk has followed reaches the decoder, through the
 // reader of the format the walk chose:
 //
-// - PNG: the chunks one by one up to IEND: the header, the palette, the
-//   image data inflated to count it (exactly the rows the header declares,
+// - PNG: the chunks one by one up to IEND, each with its CRC (an ancillary
+//   one too, whose damage libpng would pass over): the header, the palette,
+//   the image data inflated to count it (exactly the rows the header declares,
 //   ending where the data ends: no more, so a zlib bomb behind the image is
 //   never inflated by libpng), and the compressed text and colour profile
 //   chunks inflated up to a small budget.
@@ -24,7 +25,8 @@
 // - BMP: a Windows (40, 52, 56, 108 or 124 bytes) or OS/2 (12 bytes) header,
 //   1, 4, 8, 16, 24 or 32 bits, the palette no longer than the depth allows,
 //   every row of pixels in the file, and 8- or 4-bit run-length data walked
-//   code by code to its end-of-bitmap code.
+//   code by code to its end-of-bitmap code (a run may reach past the row's
+//   end into its padding to four pixels, which the decoder drops).
 // - TGA (by the name alone, it has no signature): the forms SDL_image reads
 //   (colour-mapped 8 bits with at most 256 entries, true-colour 15 to 32
 //   bits, grey 8 bits, each plain or run-length), with every pixel's data in

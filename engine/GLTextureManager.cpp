@@ -256,19 +256,35 @@ void GLTextureManager::GLTextureInternal::load()
         defaultImage();
         return;
     }
+    const uint32_t maxSize = GLTga32Loader::maxDimension();
     DecodedImage image;
-    std::string reason;
-    if (!decodeImageFile(name, file.getDataAhead(), file.size(), GLTga32Loader::maxDimension(), image, reason))
+    // The game's own textures are 32-bit TGA files stored top row first,
+    // already as the upload takes them: they go up from the file's bytes.
+    // A decoded copy would cost every load their size again in fresh memory
+    // (a megabyte for the checkpoint times' font at each level load).
+    const uint8_t* pixels = nullptr;
+    if (textureNameIsTga(name))
+        pixels = GLTga32Loader::pixelsInPlace(file.getDataAhead(), file.size(), maxSize, image.width, image.height);
+    if (pixels)
     {
-        refuse(reason);
-        return;
+        image.bytesPerPixel = 4;
+        image.hasAlpha = true;
     }
-    file.close();
+    else
+    {
+        std::string reason;
+        if (!decodeImageFile(name, file.getDataAhead(), file.size(), maxSize, image, reason))
+        {
+            refuse(reason);
+            return;
+        }
+        pixels = image.pixels.data();
+    }
     width = static_cast<int32_t>(image.width);
     height = static_cast<int32_t>(image.height);
     bytesPerPixel = image.bytesPerPixel;
     hasAlpha = image.hasAlpha;
-    GLTextureManager::loadGLTexture32(texId, image.pixels.data(), image.width, image.height);
+    GLTextureManager::loadGLTexture32(texId, pixels, image.width, image.height);
 }
 
 bool GLTextureManager::decodeImageFile(const std::string& name, const uint8_t* data, size_t size, uint32_t maxSize,

@@ -253,6 +253,23 @@ GLTga32Loader::Outcome GLTga32Loader::classify(const uint8_t* data, size_t size,
     return tgaClassify(data, size, maxSize);
 }
 
+const uint8_t* GLTga32Loader::pixelsInPlace(const uint8_t* data, size_t size, uint32_t maxSize, uint32_t& width,
+                                            uint32_t& height)
+{
+    TRACE("GLTga32Loader::pixelsInPlace");
+    width = 0;
+    height = 0;
+    if (tgaClassify(data, size, maxSize) != Loaded)
+        return nullptr;
+    TgaHeader header;
+    tgaParseHeader(data, header);
+    if (header.imageType != 2 || (header.descriptor & 0x20) == 0)
+        return nullptr;
+    width = header.width;
+    height = header.height;
+    return data + tgaHeaderSize + header.idLength;
+}
+
 bool GLTga32Loader::load(const std::string& fileName, uint32_t texId, int32_t* width, int32_t* height)
 {
     TRACE("GLTga32Loader::load");

@@ -55,4 +55,10 @@ public:
     // The kind of a whole file held in memory, by its header and size alone:
     // Loaded stands for a file decode() accepts.
     static Outcome classify(const uint8_t* data, size_t size, uint32_t maxSize);
+    // The pixels of a whole file held in memory that already stores them as
+    // decode() gives them (uncompressed, top row first, and accepted): a
+    // pointer into `data`, with width and height from the header, so that
+    // they can be used without a copy. Null, with both 0, for any other file.
+    static const uint8_t* pixelsInPlace(const uint8_t* data, size_t size, uint32_t maxSize, uint32_t& width,
+                                        uint32_t& height);
 };

@@ -47,6 +47,9 @@ enum class Foreground
 };
 Foreground foreground = Foreground::Held;
 
+// Keys held without a window (setHeldKeySource), or null for the window's.
+bool (*heldKeySource)(unsigned key) = nullptr;
+
 // Double clicks: the second press of a quick pair is a message of its own
 // that the listener never sees (press, release, release), as the game was
 // written for. A pair is two presses of one button within 500 ms and 4 by 4
@@ -722,7 +725,15 @@ bool GLWindow::keyboardKeyPressed(unsigned key)
 bool GLWindow::keyHeldByEvents(unsigned key)
 {
     TRACE("GLWindow::keyHeldByEvents");
+    if (heldKeySource)
+        return heldKeySource(key);
     return exists() && platformWindow->keyHeldByEvents(key);
+}
+
+void GLWindow::setHeldKeySource(bool (*source)(unsigned key))
+{
+    TRACE("GLWindow::setHeldKeySource");
+    heldKeySource = source;
 }
 
 bool GLWindow::hasFocusByEvents()
@@ -934,11 +945,13 @@ void GLWindow::getExtensionList(std::list<std::string>& list)
 namespace
 {
 
-// The viewport is set here alone, where every frame begins to draw, from the
-// client size the window has: a resize by the player, by the window manager
-// or by a full-screen switch shows in the next frame, and a size asked for
-// that the window did not get is never drawn into. Answers the client size
-// (0 by 0 without a window); the viewport is at least one pixel.
+// The game's frames set their viewport here, where every frame begins to
+// draw, from the client size the window has: a resize by the player, by the
+// window manager or by a full-screen switch shows in the next frame, and a
+// size asked for that the window did not get is never drawn into. (The
+// loading screen draws in a context of its own and sets that context's
+// viewport itself.) Answers the client size (0 by 0 without a window); the
+// viewport is at least one pixel.
 void windowViewportToClient(int& width, int& height)
 {
     TRACE("windowViewportToClient");

@@ -119,6 +119,10 @@ public:
     static bool hasFocusByEvents();
     static bool mouseOffsetFromCenter(int& dx, int& dy);
     static void centerMouseByEvents();
+    // For tests and tools that run the game without a window (the headless
+    // game of tools/headless): keyHeldByEvents answers what the given
+    // function says instead of the window; nullptr gives the window back.
+    static void setHeldKeySource(bool (*source)(unsigned key));
 
     // Dialogs: always printed to stderr, shown as a small dialog when a
     // display is there.

@@ -1,46 +1,55 @@
 // levelsweep: plays levels with players who tilt without looking at the
-// water, and says whether such a player wins them. A level that asks the
-// player to think is won by none of the constant tilts, single switches and
-// regular swings keeping more than a quarter of the water (32 drops), and by
-// at most one random player in twenty.
+// water, and says whether such a player wins them. The families of players
+// and the bounds a level must keep are in tools/headless/SweepRules.h.
 //
 // Usage: levelsweep [options] [LEVEL ...]
 //   LEVEL      a shipped level's name (trial4_still), a level file (.brel), or
 //              a level's text (data/maps/trial4_still.txt), compiled here, so
 //              a level can be swept without rebuilding; all six shipped
 //              levels when none is given
-//   --quick    a coarse few of each kind, for trying a design quickly
-//   --kinds=const,switch,swing,random   the kinds of player to play
-//   --seeds=N  random players (from seeds 0 to N-1; 20 when not given)
-//   -j N       plays at once, each in a process of its own (4 when not given)
-//   --play=PLAYER   plays one player (const:-20, switch:-40,30,20,
-//              swing:25,8,left, random:7; see tools/headless/ThoughtlessPlayer.h)
-//              printing where the water is every second
+//   --quick    a coarse few of each family, for trying a design quickly
+//   --families=const,swing+keys,...   the families to play (all when not
+//              given; --kinds= is the same)
+//   --seeds=N  each random family's players (seeds 0 to N-1; 200 when not
+//              given)
+//   -j N       plays at once (4 when not given)
 //   --wins     lists every player that wins
+//   --lean     prints the lean test's lines for each level: the players of
+//              each family who came closest to winning
+//   --lean=FILE   writes them into the lean test's table too, in place of
+//              the level's lines there (tests/data/ThoughtlessPlayers.txt)
+//   --lean-within-bounds   takes the lean test's players only from those
+//              who keep the bounds, so the table passes while a failing
+//              level waits for its redesign
+//   --play=PLAYER   plays one player (const:-20, switch:-40,30,20+keys,
+//              swing:25,8,left, random:7, short:3+keys; see
+//              tools/headless/ThoughtlessPlayer.h), printing the water every
+//              second
+//   --outcome  with --play: prints only the outcome, as one line
 //   --data=DIR the data folder (build/data beside this program when not given)
 //
-// Every play runs at 16 ms frames until a win, until no water is left, or
-// for 480 s of game time. The game keeps its state in statics, so each level
-// is loaded in a process of its own, and each play runs in a process forked
-// from that one, and sends its result back through a pipe. The exit status is 1 when a level fails, 2 when
-// a level cannot be played.
+// Each play runs in a process of its own: this program started anew with
+// --play and --outcome, which loads the level as a fresh game does, so no
+// play inherits anything from the sweep or another play. The exit status is
+// 1 when a level fails, 2 when a level cannot be played.
 
+#include "game/Camera.h"
 #include "platform/PlatformFile.h"
 #include "tools/LevelText.h"
 #include "tools/headless/HeadlessGame.h"
+#include "tools/headless/LeanTable.h"
+#include "tools/headless/PlayProcess.h"
+#include "tools/headless/SweepRules.h"
 #include "tools/headless/ThoughtlessPlayer.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <poll.h>
 #include <sstream>
 #include <string>
-#include <sys/resource.h>
-#include <sys/time.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -50,24 +59,23 @@ namespace
 {
 
 namespace fs = std::filesystem;
+using headless::Family;
 using headless::HeadlessGame;
+using headless::Outcome;
 using headless::ThoughtlessPlayer;
-
-constexpr float kLongestPlay = 480.0f;
-constexpr unsigned kMostDropsKept = 32;
-
-const char* const kShippedLevels[] = {"testLevel",    "trial2_sieve", "trial3_steamworks",
-                                      "trial4_still", "trial5_fans",  "trial6_foundry"};
-const char* const kKindNames[] = {"const", "switch", "swing", "random"};
 
 struct Options
 {
     bool quick = false;
-    bool kinds[4] = {true, true, true, true};
-    unsigned seeds = 20;
+    std::vector<const Family*> families;
+    unsigned seeds = headless::kRandomSeeds;
     unsigned jobs = 4;
     std::string play;
+    bool outcomeOnly = false;
     bool listWins = false;
+    bool lean = false;
+    std::string leanFile;
+    bool leanWithinBounds = false;
     std::string data;
     std::vector<std::string> levels;
 };
@@ -75,60 +83,20 @@ struct Options
 struct LevelToPlay
 {
     std::string name;
-    std::string gamePath;
+    std::string gamePath; // as the game loads it
+    std::string argument; // as a play's process is given it
     std::string compiled; // a file made here, removed at the end
 };
 
-// What a play sends back: plain data, written in one piece.
-struct Result
+// A play of the sweep and how it ended.
+struct Play
 {
+    ThoughtlessPlayer player;
     bool finished = false; // false when the play's process died
-    headless::Outcome outcome;
+    Outcome outcome;
 };
 
-int kindIndex(ThoughtlessPlayer::Kind kind) { return int(kind); }
-
-// The players of the sweep: every one of each kind, or a coarse few.
-std::vector<ThoughtlessPlayer> playersFor(const Options& options)
-{
-    std::vector<ThoughtlessPlayer> players;
-    const bool quick = options.quick;
-    if (options.kinds[0])
-        for (int a = -40; a <= 40; a += quick ? 10 : 5)
-            players.push_back(ThoughtlessPlayer::constant(float(a)));
-    if (options.kinds[1])
-    {
-        // A switch between equal angles is a constant tilt, played above.
-        const std::vector<int> times = quick ? std::vector<int>{10, 30, 60} : std::vector<int>{5, 10, 20, 30, 45, 60, 90};
-        for (int a = -40; a <= 40; a += quick ? 20 : 10)
-            for (int b = -40; b <= 40; b += quick ? 20 : 10)
-                if (a != b)
-                    for (int t : times)
-                        players.push_back(ThoughtlessPlayer::switching(float(a), float(b), float(t)));
-    }
-    if (options.kinds[2])
-    {
-        const std::vector<int> periods =
-            quick ? std::vector<int>{3, 6, 12, 20} : std::vector<int>{2, 3, 4, 6, 8, 10, 12, 16, 20, 30};
-        for (int a = quick ? 20 : 15; a <= 40; a += quick ? 10 : 5)
-            for (int p : periods)
-                for (bool left : {true, false})
-                    players.push_back(ThoughtlessPlayer::swing(float(a), float(p), left));
-    }
-    if (options.kinds[3])
-    {
-        const unsigned seeds = quick ? std::min(options.seeds, 5u) : options.seeds;
-        for (unsigned s = 0; s < seeds; ++s)
-            players.push_back(ThoughtlessPlayer::random(s));
-    }
-    return players;
-}
-
-double cpuSeconds(const struct rusage& usage)
-{
-    return double(usage.ru_utime.tv_sec) + double(usage.ru_stime.tv_sec) +
-           (double(usage.ru_utime.tv_usec) + double(usage.ru_stime.tv_usec)) / 1e6;
-}
+bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
 double wallSeconds()
 {
@@ -137,152 +105,134 @@ double wallSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-// Plays every player on the level loaded in `game`, `jobs` at a time, each
-// in a child process; adds the children's processor time to `cpu`.
-std::vector<Result> playAll(HeadlessGame& game, const std::vector<ThoughtlessPlayer>& players, unsigned jobs,
-                            double& cpu)
+std::vector<Play> playsFor(const Options& options)
 {
-    struct Running
-    {
-        pid_t pid;
-        int fd;
-        std::size_t index;
-    };
-    std::vector<Result> results(players.size());
-    std::vector<Running> running;
-    auto reapOne = [&]() {
-        int status = 0;
-        struct rusage usage{};
-        const pid_t pid = wait4(-1, &status, 0, &usage);
-        if (pid < 0)
-        {
-            std::perror("levelsweep: wait");
-            std::exit(2);
-        }
-        auto it = std::find_if(running.begin(), running.end(), [pid](const Running& r) { return r.pid == pid; });
-        if (it == running.end())
-            return;
-        cpu += cpuSeconds(usage);
-        Result r;
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && read(it->fd, &r, sizeof r) == ssize_t(sizeof r))
-            results[it->index] = r;
-        close(it->fd);
-        running.erase(it);
-    };
-    for (std::size_t i = 0; i < players.size(); ++i)
-    {
-        while (running.size() >= jobs)
-            reapOne();
-        int fds[2];
-        if (pipe(fds) != 0)
-        {
-            std::perror("levelsweep: pipe");
-            std::exit(2);
-        }
-        std::fflush(stdout);
-        const pid_t pid = fork();
-        if (pid < 0)
-        {
-            std::perror("levelsweep: fork");
-            std::exit(2);
-        }
-        if (pid == 0)
-        {
-            close(fds[0]);
-            Result r;
-            ThoughtlessPlayer player = players[i];
-            r.outcome = player.play(game, kLongestPlay);
-            r.finished = true;
-            const bool sent = write(fds[1], &r, sizeof r) == ssize_t(sizeof r);
-            _exit(sent ? 0 : 1);
-        }
-        close(fds[1]);
-        running.push_back({pid, fds[0], i});
-    }
-    while (!running.empty())
-        reapOne();
-    return results;
+    std::vector<Play> plays;
+    for (const Family* family : options.families)
+        for (const ThoughtlessPlayer& player : headless::playersOf(*family, options.quick, options.seeds))
+            plays.push_back({player, false, {}});
+    return plays;
 }
 
-// One kind's count for the summary.
-struct KindSummary
+// Plays every play, `jobs` at a time, each in a process of its own; adds
+// their processor time to `cpu`.
+void playAll(const LevelToPlay& level, const Options& options, std::vector<Play>& plays, double& cpu)
 {
-    unsigned played = 0;
-    unsigned won = 0;
-    unsigned wonKeeping = 0; // won keeping more than 32 drops
-    unsigned failed = 0;     // plays whose process died
-    int best = -1;           // the index of the win keeping most water
-};
-
-// Prints the level's summary; returns true when it keeps the rules.
-bool report(const LevelToPlay& level, const std::vector<ThoughtlessPlayer>& players,
-            const std::vector<Result>& results, bool listWins)
-{
-    KindSummary kinds[4];
-    for (std::size_t i = 0; i < players.size(); ++i)
+    const std::string program = fs::canonical("/proc/self/exe").string();
+    std::vector<headless::PlayProcess> running;
+    std::vector<std::size_t> runningPlay;
+    std::size_t next = 0;
+    std::size_t done = 0;
+    const bool showProgress = isatty(STDERR_FILENO);
+    while (done < plays.size())
     {
-        KindSummary& k = kinds[kindIndex(players[i].kind())];
-        ++k.played;
-        if (!results[i].finished)
+        while (running.size() < options.jobs && next < plays.size())
         {
-            ++k.failed;
-            continue;
-        }
-        const headless::Outcome& r = results[i].outcome;
-        if (!r.won)
-            continue;
-        ++k.won;
-        if (r.drops > kMostDropsKept)
-            ++k.wonKeeping;
-        if (k.best < 0 || r.drops > results[std::size_t(k.best)].outcome.drops)
-            k.best = int(i);
-    }
-    std::vector<std::string> faults;
-    for (int kind = 0; kind < 4; ++kind)
-    {
-        const KindSummary& k = kinds[kind];
-        if (k.played == 0)
-            continue;
-        std::printf("  %-6s %4u played, %4u won, %4u won keeping >%u drops", kKindNames[kind], k.played, k.won,
-                    k.wonKeeping, kMostDropsKept);
-        if (k.best >= 0)
-        {
-            const headless::Outcome& r = results[std::size_t(k.best)].outcome;
-            std::printf("; best: %u drops in %.1f s by %s", r.drops, r.seconds,
-                        players[std::size_t(k.best)].name().c_str());
-        }
-        if (k.failed)
-            std::printf("; %u plays died", k.failed);
-        std::printf("\n");
-        char fault[128];
-        if (k.failed)
-        {
-            std::snprintf(fault, sizeof fault, "%u %s plays died", k.failed, kKindNames[kind]);
-            faults.push_back(fault);
-        }
-        if (kind < 3 && k.wonKeeping > 0)
-        {
-            std::snprintf(fault, sizeof fault, "%u %s wins keep >%u drops", k.wonKeeping, kKindNames[kind],
-                          kMostDropsKept);
-            faults.push_back(fault);
-        }
-        if (kind == 3 && k.won * 20 > k.played)
-        {
-            std::snprintf(fault, sizeof fault, "%u of %u random players win (at most 1 in 20 may)", k.won, k.played);
-            faults.push_back(fault);
-        }
-    }
-    if (listWins)
-        for (std::size_t i = 0; i < players.size(); ++i)
-            if (results[i].outcome.won)
+            headless::PlayProcess process;
+            if (!process.start({program, options.data, level.argument, plays[next].player.name()}))
             {
-                const headless::Outcome& r = results[i].outcome;
-                std::printf("    win: %-22s %3u drops in %5.1f s, water back at a checkpoint %u times\n",
-                            players[i].name().c_str(), r.drops, r.seconds, r.comebacks);
+                std::perror("levelsweep: a play's process");
+                std::exit(2);
             }
+            running.push_back(std::move(process));
+            runningPlay.push_back(next++);
+        }
+        std::vector<pollfd> outputs;
+        for (const headless::PlayProcess& process : running)
+            outputs.push_back({process.output(), POLLIN, 0});
+        if (poll(outputs.data(), outputs.size(), -1) < 0)
+            continue;
+        for (std::size_t i = running.size(); i-- > 0;)
+        {
+            if (outputs[i].revents == 0 || !running[i].readSome())
+                continue;
+            Play& play = plays[runningPlay[i]];
+            play.finished = running[i].finish(play.outcome, &cpu);
+            running.erase(running.begin() + long(i));
+            runningPlay.erase(runningPlay.begin() + long(i));
+            ++done;
+        }
+        if (showProgress)
+            std::fprintf(stderr, "\r%s: %zu of %zu plays", level.name.c_str(), done, plays.size());
+    }
+    if (showProgress)
+        std::fprintf(stderr, "\r%*s\r", 60, "");
+}
+
+std::string describe(const Outcome& o)
+{
+    char text[128];
+    if (o.won)
+        std::snprintf(text, sizeof text, "won keeping %u drops in %.1f s", o.drops, double(o.seconds));
+    else
+        std::snprintf(text, sizeof text, "not won: %u trigger areas, the last at %.1f s; %u drops at the end",
+                      o.areas, double(o.lastAreaSeconds), o.drops);
+    return text;
+}
+
+// The family's plays, in the sweep's order.
+std::vector<const Play*> playsOf(const Family& family, const std::vector<Play>& plays)
+{
+    std::vector<const Play*> mine;
+    for (const Play& play : plays)
+        if (&headless::familyOf(play.player) == &family)
+            mine.push_back(&play);
+    return mine;
+}
+
+// Prints one family's line; returns its broken bounds, each said with the
+// family's name.
+std::vector<std::string> reportFamily(const Family& family, const std::vector<const Play*>& plays)
+{
+    headless::Tally tally;
+    const Play* best = nullptr;
+    for (const Play* play : plays)
+    {
+        tally.add(play->finished ? &play->outcome : nullptr);
+        if (play->finished && play->outcome.won &&
+            (!best || headless::closerToWinning(play->outcome, best->outcome)))
+            best = play;
+    }
+    std::vector<std::string> broken = headless::brokenBounds(family, tally);
+    char bestText[96] = "-";
+    if (best)
+        std::snprintf(bestText, sizeof bestText, "%u drops in %.1f s by %s", best->outcome.drops,
+                      double(best->outcome.seconds), best->player.name().c_str());
+    std::string verdict = broken.empty() ? "ok" : "FAILS:";
+    for (std::size_t i = 0; i < broken.size(); ++i)
+        verdict += (i ? "; " : " ") + broken[i];
+    std::printf("  %-12s %6u %5u %7u  %-46s %s\n", family.name.c_str(), tally.played, tally.won, tally.wonBeyond,
+                bestText, verdict.c_str());
+    for (std::string& b : broken)
+        b = family.name + ": " + b;
+    return broken;
+}
+
+void listWins(const std::vector<Play>& plays)
+{
+    for (const Play& play : plays)
+        if (play.finished && play.outcome.won)
+            std::printf("    win: %-30s %3u drops in %5.1f s, water back at a checkpoint %u times\n",
+                        play.player.name().c_str(), play.outcome.drops, double(play.outcome.seconds),
+                        play.outcome.comebacks);
+}
+
+// Prints the level's table; returns true when it keeps the bounds.
+bool report(const LevelToPlay& level, const Options& options, const std::vector<Play>& plays)
+{
+    const std::string wonBeyond = "won>" + std::to_string(headless::kMostDropsKept);
+    std::printf("  %-12s %6s %5s %7s  %-46s %s\n", "family", "played", "won", wonBeyond.c_str(), "best win", "verdict");
+    std::vector<std::string> faults;
+    for (const Family* family : options.families)
+    {
+        const std::vector<std::string> broken = reportFamily(*family, playsOf(*family, plays));
+        faults.insert(faults.end(), broken.begin(), broken.end());
+    }
+    if (options.listWins)
+        listWins(plays);
     std::printf("  verdict: %s ", level.name.c_str());
     if (faults.empty())
-        std::printf("PASSES: no thoughtless player wins it\n");
+        std::printf("PASSES: no thoughtless player wins it beyond the bounds\n");
     else
     {
         std::printf("FAILS:");
@@ -291,6 +241,99 @@ bool report(const LevelToPlay& level, const std::vector<ThoughtlessPlayer>& play
         std::printf("\n");
     }
     return faults.empty();
+}
+
+// The lean test's lines for the level: the players of each family who came
+// closest to winning, a comment after each saying how close. Players left
+// out for winning beyond the bounds are told of in a comment line first.
+std::vector<std::string> leanLines(const LevelToPlay& level, const Options& options, const std::vector<Play>& plays)
+{
+    std::vector<std::string> lines;
+    std::size_t leftOut = 0;
+    for (const Family* family : options.families)
+    {
+        std::vector<const Play*> mine = playsOf(*family, plays);
+        const auto kept = std::stable_partition(mine.begin(), mine.end(), [&](const Play* p) {
+            return p->finished && !(options.leanWithinBounds && headless::beyondBounds(p->outcome));
+        });
+        leftOut += std::size_t(std::count_if(kept, mine.end(), [](const Play* p) { return p->finished; }));
+        mine.erase(kept, mine.end());
+        std::stable_sort(mine.begin(), mine.end(), [](const Play* a, const Play* b) {
+            return headless::closerToWinning(a->outcome, b->outcome);
+        });
+        for (std::size_t i = 0; i < mine.size() && i < headless::kLeanPerFamily; ++i)
+            lines.push_back(headless::leanLine(level.name, mine[i]->player.name(), describe(mine[i]->outcome)));
+    }
+    if (leftOut > 0)
+        lines.insert(lines.begin(), headless::leanNote(level.name, "left out, " + std::to_string(leftOut) +
+                                                                       " players who win beyond the bounds "
+                                                                       "(levelsweep --wins " + level.name + ")"));
+    return lines;
+}
+
+// Sweeps one level: 0 when it passes, 1 when it fails, 2 when it cannot be
+// played.
+int sweepLevel(const LevelToPlay& level, const Options& options)
+{
+    std::vector<Play> plays = playsFor(options);
+    const double started = wallSeconds();
+    double cpu = 0.0;
+    playAll(level, options, plays, cpu);
+    std::printf("%s (%s): %zu plays%s, %.0f CPU s, %.0f s on %u processes\n", level.name.c_str(),
+                level.gamePath.c_str(), plays.size(), options.quick ? " (quick)" : "", cpu, wallSeconds() - started,
+                options.jobs);
+    if (std::none_of(plays.begin(), plays.end(), [](const Play& p) { return p.finished; }))
+    {
+        std::fprintf(stderr, "levelsweep: %s (%s) cannot be played\n", level.name.c_str(), level.gamePath.c_str());
+        return 2;
+    }
+    const bool passes = report(level, options, plays);
+    if (options.lean)
+    {
+        const std::vector<std::string> lines = leanLines(level, options, plays);
+        std::printf("  lean test:\n");
+        for (const std::string& line : lines)
+            std::printf("%s\n", line.c_str());
+        if (!options.leanFile.empty() && !headless::replaceLeanLines(options.leanFile, level.name, lines))
+        {
+            std::fprintf(stderr, "levelsweep: cannot write %s\n", options.leanFile.c_str());
+            return 2;
+        }
+    }
+    std::fflush(stdout);
+    return passes ? 0 : 1;
+}
+
+// Plays the one player asked for on the level, in this process: 0 when it
+// played, 2 when the level does not load.
+int playOne(const LevelToPlay& level, const Options& options, ThoughtlessPlayer player)
+{
+    HeadlessGame game;
+    game.start();
+    if (!game.load(level.gamePath))
+    {
+        std::fprintf(stderr, "levelsweep: %s (%s) does not load\n", level.name.c_str(), level.gamePath.c_str());
+        game.stop();
+        return 2;
+    }
+    if (options.outcomeOnly)
+    {
+        std::printf("%s\n", headless::outcomeLine(player.play(game, headless::kLongestPlay)).c_str());
+        game.stop();
+        return 0;
+    }
+    std::printf("%s with %s:\n", level.name.c_str(), player.name().c_str());
+    const Outcome r = player.play(game, headless::kLongestPlay, [](float t, float wanted, const Outcome& sofar) {
+        const Vector2D c = HeadlessGame::waterCentre();
+        std::printf("t=%6.2f wanted=%6.1f angle=%6.1f centre=(%7.1f,%7.1f) drops=%3u comebacks=%u areas=%u\n", t,
+                    wanted, Camera::angle, c.x, c.y, sofar.drops, sofar.comebacks, sofar.areas);
+    });
+    std::printf("%s with %s: %s, %u drops, %.1f s, water back at a checkpoint %u times, %u trigger areas "
+                "set off (the last at %.1f s)\n",
+                level.name.c_str(), player.name().c_str(), r.won ? "won" : "not won", r.drops, double(r.seconds),
+                r.comebacks, r.areas, double(r.lastAreaSeconds));
+    game.stop();
+    return 0;
 }
 
 // The level the argument names, made playable: a text compiled into a file
@@ -329,38 +372,48 @@ bool resolveLevel(const std::string& arg, LevelToPlay& level)
         const bool written = write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
         close(fd);
         level.compiled = pattern;
-        level.gamePath = pattern;
+        level.gamePath = level.argument = pattern;
         return written;
     }
     if (path.extension() == ".brel")
     {
-        level.gamePath = fs::absolute(path).string();
+        level.gamePath = level.argument = fs::absolute(path).string();
         return true;
     }
     level.gamePath = "maps\\" + arg + ".brel";
+    level.argument = arg;
     return true;
 }
 
-bool parseKinds(const std::string& list, bool kinds[4])
+bool parseFamilies(const std::string& list, std::vector<const Family*>& families)
 {
-    std::fill(kinds, kinds + 4, false);
+    families.clear();
     std::stringstream in(list);
     std::string word;
     while (std::getline(in, word, ','))
     {
-        auto it = std::find_if(std::begin(kKindNames), std::end(kKindNames),
-                               [&word](const char* name) { return word == name; });
-        if (it == std::end(kKindNames))
+        const Family* family = headless::familyNamed(word);
+        if (!family)
+        {
+            std::fprintf(stderr, "levelsweep: no family %s\n", word.c_str());
             return false;
-        kinds[it - std::begin(kKindNames)] = true;
+        }
+        families.push_back(family);
     }
-    return true;
+    return !families.empty();
 }
 
 int usage()
 {
-    std::fprintf(stderr, "usage: levelsweep [--quick] [--kinds=const,switch,swing,random] [--seeds=N] [-j N]\n"
-                         "                  [--play=PLAYER] [--wins] [--data=DIR] [LEVEL ...]\n");
+    std::string names;
+    for (const Family& family : headless::families())
+        names += (names.empty() ? "" : ",") + family.name;
+    std::fprintf(stderr,
+                 "usage: levelsweep [--quick] [--families=LIST] [--seeds=N] [-j N] [--wins]\n"
+                 "                  [--lean[=FILE]] [--lean-within-bounds] [--play=PLAYER [--outcome]]\n"
+                 "                  [--data=DIR] [LEVEL ...]\n"
+                 "families: %s\n",
+                 names.c_str());
     return 2;
 }
 
@@ -374,95 +427,93 @@ bool parseCount(const char* text, unsigned& value)
     return true;
 }
 
-} // namespace
-
-// Sweeps one level (or plays the one player asked for on it); 0 when it
-// passes, 1 when it fails, 2 when it cannot be played.
-int sweepLevel(const LevelToPlay& level, const Options& options, const std::vector<ThoughtlessPlayer>& players,
-               ThoughtlessPlayer single)
+// False when an argument is not understood.
+bool parseArguments(int argc, char** argv, Options& options)
 {
-    HeadlessGame game;
-    const double started = wallSeconds();
-    struct rusage self{};
-    getrusage(RUSAGE_SELF, &self);
-    const double selfBefore = cpuSeconds(self);
-    game.start();
-    if (!game.load(level.gamePath))
+    for (const Family& family : headless::families())
+        options.families.push_back(&family);
+    bool everyFamily = true;
+    for (int i = 1; i < argc; ++i)
     {
-        std::fprintf(stderr, "levelsweep: %s (%s) does not load\n", level.name.c_str(), level.gamePath.c_str());
-        game.stop();
+        const std::string arg = argv[i];
+        const std::string value = arg.substr(std::min(arg.size(), arg.find('=') + 1));
+        bool ok = true;
+        if (arg == "--quick")
+            options.quick = true;
+        else if (startsWith(arg, "--families=") || startsWith(arg, "--kinds="))
+        {
+            ok = parseFamilies(value, options.families);
+            everyFamily = false;
+        }
+        else if (startsWith(arg, "--seeds="))
+            ok = parseCount(value.c_str(), options.seeds);
+        else if (arg == "-j" && i + 1 < argc)
+            ok = parseCount(argv[++i], options.jobs) && options.jobs > 0;
+        else if (startsWith(arg, "-j") && arg.size() > 2)
+            ok = parseCount(arg.c_str() + 2, options.jobs) && options.jobs > 0;
+        else if (startsWith(arg, "--play="))
+            options.play = value;
+        else if (arg == "--outcome")
+            options.outcomeOnly = true;
+        else if (arg == "--wins")
+            options.listWins = true;
+        else if (arg == "--lean" || startsWith(arg, "--lean="))
+        {
+            options.lean = true;
+            options.leanFile = arg == "--lean" ? "" : fs::absolute(value).string();
+        }
+        else if (arg == "--lean-within-bounds")
+            options.leanWithinBounds = options.lean = true;
+        else if (startsWith(arg, "--data="))
+            options.data = fs::absolute(value).string();
+        else if (!arg.empty() && arg[0] == '-')
+            ok = false;
+        else
+            options.levels.push_back(arg);
+        if (!ok)
+            return false;
+    }
+    // The table must stay whole: only a full sweep of every family replaces a
+    // level's lines in it.
+    if (!options.leanFile.empty() && (options.quick || !everyFamily || options.seeds != headless::kRandomSeeds))
+    {
+        std::fprintf(stderr, "levelsweep: --lean=FILE needs the full sweep of every family\n");
+        return false;
+    }
+    return !options.outcomeOnly || !options.play.empty();
+}
+
+// Runs `what` in a child process; its exit status, 2 when it died.
+template <typename Function> int runApart(Function what)
+{
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid < 0)
+    {
+        std::perror("levelsweep: fork");
         return 2;
     }
-    if (!options.play.empty())
+    if (pid == 0)
     {
-        std::printf("%s with %s:\n", level.name.c_str(), single.name().c_str());
-        const headless::Outcome r =
-            single.play(game, kLongestPlay, [](float t, float angle, const headless::Outcome& sofar) {
-                const Vector2D c = HeadlessGame::waterCentre();
-                std::printf("t=%6.2f angle=%4.0f centre=(%7.1f,%7.1f) drops=%3u comebacks=%u\n", t, angle, c.x,
-                            c.y, sofar.drops, sofar.comebacks);
-            });
-        std::printf("%s with %s: %s, %u drops, %.1f s, water back at a checkpoint %u times\n", level.name.c_str(),
-                    single.name().c_str(), r.won ? "won" : "not won", r.drops, r.seconds, r.comebacks);
-        game.stop();
-        return 0;
+        const int status = what();
+        std::fflush(stdout);
+        _exit(status);
     }
-    double cpu = 0.0;
-    const std::vector<Result> results = playAll(game, players, options.jobs, cpu);
-    game.stop();
-    getrusage(RUSAGE_SELF, &self);
-    cpu += cpuSeconds(self) - selfBefore;
-    std::printf("%s (%s): %zu plays%s, %.0f CPU s, %.0f s on %u processes\n", level.name.c_str(),
-                level.gamePath.c_str(), players.size(), options.quick ? " (quick)" : "", cpu,
-                wallSeconds() - started, options.jobs);
-    const bool passes = report(level, players, results, options.listWins);
-    std::fflush(stdout);
-    return passes ? 0 : 1;
+    int status = 0;
+    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) ? WEXITSTATUS(status) : 2;
 }
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     // A level that does not load would wait for a click on a message box.
     setenv("PLATFORM_NO_DIALOGS", "1", 0);
     Options options;
-    for (int i = 1; i < argc; ++i)
-    {
-        const std::string arg = argv[i];
-        if (arg == "--quick")
-            options.quick = true;
-        else if (arg.rfind("--kinds=", 0) == 0)
-        {
-            if (!parseKinds(arg.substr(8), options.kinds))
-                return usage();
-        }
-        else if (arg.rfind("--seeds=", 0) == 0)
-        {
-            if (!parseCount(arg.c_str() + 8, options.seeds))
-                return usage();
-        }
-        else if (arg == "-j" && i + 1 < argc)
-        {
-            if (!parseCount(argv[++i], options.jobs) || options.jobs == 0)
-                return usage();
-        }
-        else if (arg.rfind("-j", 0) == 0 && arg.size() > 2)
-        {
-            if (!parseCount(arg.c_str() + 2, options.jobs) || options.jobs == 0)
-                return usage();
-        }
-        else if (arg.rfind("--play=", 0) == 0)
-            options.play = arg.substr(7);
-        else if (arg == "--wins")
-            options.listWins = true;
-        else if (arg.rfind("--data=", 0) == 0)
-            options.data = arg.substr(7);
-        else if (!arg.empty() && arg[0] == '-')
-            return usage();
-        else
-            options.levels.push_back(arg);
-    }
+    if (!parseArguments(argc, argv, options))
+        return usage();
     if (options.levels.empty())
-        options.levels.assign(std::begin(kShippedLevels), std::end(kShippedLevels));
+        options.levels = headless::shippedLevels();
 
     ThoughtlessPlayer single = ThoughtlessPlayer::constant(0.0f);
     if (!options.play.empty() && !ThoughtlessPlayer::parse(options.play, single))
@@ -489,32 +540,20 @@ int main(int argc, char** argv)
     }
     platform::clearPathCache();
 
-    const std::vector<ThoughtlessPlayer> players = playersFor(options);
-    // The game's one random generator runs on from program start through
-    // every level loaded (and the water a load lays out draws from it), so a
-    // level swept after another would start from another state than the
-    // tests and a fresh game give it: each level is swept in a process of
-    // its own, forked before anything was loaded.
+    // This process loads no level itself, so whatever it is asked to play
+    // starts from the state a fresh game starts from: one player on one
+    // level right here, one on several levels each in a child, and a sweep's
+    // plays each in a process of its own.
     int status = 0;
     for (const LevelToPlay& level : levels)
     {
-        std::fflush(stdout);
-        const pid_t pid = fork();
-        if (pid < 0)
-        {
-            std::perror("levelsweep: fork");
-            status = 2;
-            break;
-        }
-        if (pid == 0)
-        {
-            const int levelStatus = sweepLevel(level, options, players, single);
-            std::fflush(stdout);
-            _exit(levelStatus);
-        }
-        int childStatus = 0;
-        const int levelStatus =
-            waitpid(pid, &childStatus, 0) == pid && WIFEXITED(childStatus) ? WEXITSTATUS(childStatus) : 2;
+        int levelStatus = 0;
+        if (options.play.empty())
+            levelStatus = sweepLevel(level, options);
+        else if (levels.size() == 1)
+            levelStatus = playOne(level, options, single);
+        else
+            levelStatus = runApart([&] { return playOne(level, options, single); });
         if (levelStatus == 2)
             status = 2;
         else if (levelStatus == 1 && status == 0)

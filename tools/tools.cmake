@@ -29,6 +29,9 @@ set_target_properties(frameclock PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BIN
 # looking: shared by the level sweep and the shipped-level tests.
 add_library(quenmere_headless STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/headless/HeadlessGame.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/headless/LeanTable.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/headless/PlayProcess.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/headless/SweepRules.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/headless/ThoughtlessPlayer.cpp)
 target_link_libraries(quenmere_headless PUBLIC quenmere_game)
 target_link_libraries(levelsweep PRIVATE quenmere_headless)

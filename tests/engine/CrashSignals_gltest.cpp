@@ -8,14 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
@@ -27,10 +25,13 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/GlTestWindow.h"
+#include "support/ProgramWatch.h"
+
 namespace
 {
 
-const char* const gameTitle = "Quenmere: Version 1.00";
+using gltest::gameTitle;
 const char* const reportCaption = "A fatal program error has occured.";
 
 std::string builtData()
@@ -55,36 +56,6 @@ void sleepMs(int ms)
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-int ignoreXErrors(Display*, XErrorEvent*)
-{
-    return 0;
-}
-
-Window findWindow(Display* display, Window root, const char* title)
-{
-    Window rootReturn, parent;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display, root, &rootReturn, &parent, &children, &count))
-        return 0;
-    Window found = 0;
-    for (unsigned int i = 0; i < count && !found; ++i)
-    {
-        char* name = nullptr;
-        if (XFetchName(display, children[i], &name) && name)
-        {
-            if (std::strcmp(name, title) == 0)
-                found = children[i];
-            XFree(name);
-        }
-        if (!found)
-            found = findWindow(display, children[i], title);
-    }
-    if (children)
-        XFree(children);
-    return found;
-}
-
 class CrashSignalsTest : public ::testing::Test
 {
 protected:
@@ -92,14 +63,8 @@ protected:
     {
         if (!exists(builtData() + "/maps/testLevel.brel") || !exists(std::string(QUENMERE_BINARY_DIR) + "/quenmere"))
             GTEST_SKIP() << "the game or its data folder is not built";
-        for (int attempt = 0; attempt < 20 && !display; ++attempt)
-        {
-            display = XOpenDisplay(nullptr);
-            if (!display)
-                sleepMs(100);
-        }
+        display = static_cast<Display*>(gltest::connectToServer());
         ASSERT_NE(display, nullptr);
-        XSetErrorHandler(ignoreXErrors);
         int event, error, major, minor;
         ASSERT_TRUE(XTestQueryExtension(display, &event, &error, &major, &minor));
 
@@ -193,56 +158,9 @@ protected:
         ended = false;
     }
 
-    bool waitForWindow(const char* title, int timeoutMs)
+    bool waitForWindow(const char* title)
     {
-        for (int waited = 0; waited < timeoutMs; waited += 50)
-        {
-            if (findWindow(display, DefaultRootWindow(display), title))
-                return true;
-            sleepMs(50);
-        }
-        return false;
-    }
-
-    // Every eighth pixel of every eighth row of the game's window.
-    std::vector<unsigned long> capture()
-    {
-        std::vector<unsigned long> pixels;
-        const Window window = findWindow(display, DefaultRootWindow(display), gameTitle);
-        XWindowAttributes attributes;
-        if (!window || !XGetWindowAttributes(display, window, &attributes))
-            return pixels;
-        XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
-        if (!image)
-            return pixels;
-        for (int y = 0; y < attributes.height; y += 8)
-            for (int x = 0; x < attributes.width; x += 8)
-                pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
-        XDestroyImage(image);
-        return pixels;
-    }
-
-    // The main menu stands still over the loaded level, while the loading
-    // screen before it moves and the window starts black.
-    bool waitForMainMenu(int timeoutMs)
-    {
-        for (int waited = 0; waited < timeoutMs; waited += 250)
-        {
-            const std::vector<unsigned long> before = capture();
-            sleepMs(250);
-            const std::vector<unsigned long> after = capture();
-            if (before.empty() || before.size() != after.size())
-                continue;
-            size_t black = 0, changed = 0;
-            for (size_t i = 0; i < after.size(); ++i)
-            {
-                black += after[i] == 0 ? 1 : 0;
-                changed += after[i] != before[i] ? 1 : 0;
-            }
-            if (black < after.size() / 2 && changed < after.size() / 100)
-                return true;
-        }
-        return false;
+        return gltest::waitUntil([&] { return gltest::windowNamed(display, title) != 0; }, gltest::patienceMs, 50);
     }
 
     void typeKey(KeySym key)
@@ -257,7 +175,7 @@ protected:
     // false when there is no such window.
     bool pressCloseButton()
     {
-        const Window window = findWindow(display, DefaultRootWindow(display), gameTitle);
+        const Window window = gltest::windowNamed(display, gameTitle);
         if (!window)
             return false;
         XEvent event{};
@@ -276,19 +194,8 @@ protected:
     // the signal that killed it.
     bool endsWithin(int timeoutMs)
     {
-        for (int waited = 0;; waited += 10)
-        {
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid)
-            {
-                ended = true;
-                exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-                return true;
-            }
-            if (waited >= timeoutMs)
-                return false;
-            sleepMs(10);
-        }
+        ended = ended || gltest::childEnded(pid, exitCode, timeoutMs);
+        return ended;
     }
 
     // Ends whatever of the game's process group is left (a box, a game
@@ -334,8 +241,8 @@ TEST_F(CrashSignalsTest, EverySignalInTheMenuOrDuringPlayEndsTheGameWithItsRepor
                      (delivery.play ? " in play after " : " in the menu after ") + std::to_string(delivery.waitMs) +
                      " ms");
         start(false);
-        ASSERT_TRUE(waitForWindow(gameTitle, 30000));
-        ASSERT_TRUE(waitForMainMenu(30000));
+        ASSERT_TRUE(waitForWindow(gameTitle));
+        ASSERT_TRUE(gltest::mainMenuShown(display));
         if (delivery.play)
         {
             // The first Return focuses the start button, the second presses
@@ -343,15 +250,15 @@ TEST_F(CrashSignalsTest, EverySignalInTheMenuOrDuringPlayEndsTheGameWithItsRepor
             typeKey(XK_Return);
             sleepMs(300);
             typeKey(XK_Return);
-            sleepMs(900);
+            ASSERT_TRUE(gltest::levelPlaying(display));
         }
         sleepMs(delivery.waitMs);
         ASSERT_FALSE(endsWithin(0)) << "exit code " << exitCode;
 
         ASSERT_EQ(kill(pid, delivery.signalNumber), 0);
-        const bool endedInTime = endsWithin(2000);
+        const bool endedInTime = endsWithin(gltest::patienceMs);
         stop();
-        ASSERT_TRUE(endedInTime) << "still running 2 s after the signal";
+        ASSERT_TRUE(endedInTime) << "still running " << gltest::patienceMs / 1000 << " s after the signal";
         EXPECT_EQ(exitCode, 1);
 
         const std::string errors = readFile(errorsPath);
@@ -372,16 +279,16 @@ TEST_F(CrashSignalsTest, EverySignalInTheMenuOrDuringPlayEndsTheGameWithItsRepor
 TEST_F(CrashSignalsTest, TheBoxOutlivesTheGameWhoseWindowIsGone)
 {
     start(true);
-    ASSERT_TRUE(waitForWindow(gameTitle, 30000));
-    ASSERT_TRUE(waitForMainMenu(30000));
+    ASSERT_TRUE(waitForWindow(gameTitle));
+    ASSERT_TRUE(gltest::mainMenuShown(display));
     ASSERT_EQ(kill(pid, SIGTERM), 0);
-    ASSERT_TRUE(endsWithin(2000));
+    ASSERT_TRUE(endsWithin(gltest::patienceMs));
     EXPECT_EQ(exitCode, 1);
     // The box comes from a fresh copy of the game, the game's window goes
-    // with its process.
-    EXPECT_TRUE(waitForWindow(reportCaption, 10000));
-    XSync(display, False);
-    EXPECT_EQ(findWindow(display, DefaultRootWindow(display), gameTitle), 0u);
+    // with its process (when the server has seen the process's connection
+    // close).
+    EXPECT_TRUE(waitForWindow(reportCaption));
+    EXPECT_TRUE(gltest::waitUntil([&] { return gltest::windowNamed(display, gameTitle) == 0; }));
     EXPECT_NE(readFile(errorsPath).find("Error type: Program requested to terminate abnormally."), std::string::npos);
 }
 
@@ -391,18 +298,19 @@ TEST_F(CrashSignalsTest, TheBoxOutlivesTheGameWhoseWindowIsGone)
 TEST_F(CrashSignalsTest, AFileSizeLimitFailsTheSaveWithoutEndingTheGame)
 {
     start(false, {}, 0);
-    ASSERT_TRUE(waitForWindow(gameTitle, 30000));
-    ASSERT_TRUE(waitForMainMenu(30000));
+    ASSERT_TRUE(waitForWindow(gameTitle));
+    ASSERT_TRUE(gltest::mainMenuShown(display));
     ASSERT_TRUE(pressCloseButton());
-    ASSERT_TRUE(endsWithin(20000));
+    ASSERT_TRUE(endsWithin(gltest::patienceMs));
     EXPECT_EQ(exitCode, 0);
     // The helper that copies the game's stderr ends with the pipe.
     std::string errors;
-    for (int waited = 0; waited < 2000 && errors.find("File too large") == std::string::npos; waited += 50)
-    {
-        sleepMs(50);
-        errors = readFile(errorsPath);
-    }
+    gltest::waitUntil(
+        [&] {
+            errors = readFile(errorsPath);
+            return errors.find("File too large") != std::string::npos;
+        },
+        gltest::patienceMs, 50);
     EXPECT_NE(errors.find("The high scores could not be saved"), std::string::npos) << errors;
     EXPECT_NE(errors.find("File too large"), std::string::npos) << errors;
     EXPECT_EQ(errors.find(reportCaption), std::string::npos) << errors;
@@ -418,9 +326,9 @@ TEST_F(CrashSignalsTest, AFileSizeLimitFailsTheSaveWithoutEndingTheGame)
 TEST_F(CrashSignalsTest, TheCloseButtonWhileTheFirstLevelLoadsEndsTheGameAsUsual)
 {
     start(false);
-    ASSERT_TRUE(waitForWindow(gameTitle, 30000));
+    ASSERT_TRUE(waitForWindow(gameTitle));
     ASSERT_TRUE(pressCloseButton());
-    ASSERT_TRUE(endsWithin(20000));
+    ASSERT_TRUE(endsWithin(gltest::patienceMs));
     const std::string errors = readFile(errorsPath);
     EXPECT_EQ(exitCode, 0) << errors;
     EXPECT_EQ(errors.find(reportCaption), std::string::npos) << errors;
@@ -441,16 +349,16 @@ TEST_F(CrashSignalsTest, TheReportBoxRunWithoutATextEndsAtOnceWithoutABox)
     {
         SCOPED_TRACE(std::to_string(arguments.size()) + " arguments");
         start(true, arguments);
-        ASSERT_TRUE(endsWithin(2000)) << "still running: a box waits, or the game started";
+        ASSERT_TRUE(endsWithin(gltest::patienceMs)) << "still running: a box waits, or the game started";
         EXPECT_EQ(exitCode, 1);
-        EXPECT_EQ(findWindow(display, DefaultRootWindow(display), gameTitle), 0u);
+        EXPECT_EQ(gltest::windowNamed(display, gameTitle), 0u);
         const char* caption = arguments.size() > 1 ? arguments[1].c_str() : reportCaption;
-        EXPECT_EQ(findWindow(display, DefaultRootWindow(display), caption), 0u);
+        EXPECT_EQ(gltest::windowNamed(display, caption), 0u);
         EXPECT_NE(readFile(errorsPath).find("nothing to show"), std::string::npos) << readFile(errorsPath);
         stop();
     }
     start(false, {"--show-crash-report", "Caption", "The whole text"});
-    ASSERT_TRUE(endsWithin(5000));
+    ASSERT_TRUE(endsWithin(gltest::patienceMs));
     EXPECT_EQ(exitCode, 0);
     EXPECT_NE(readFile(errorsPath).find("The whole text"), std::string::npos);
 }

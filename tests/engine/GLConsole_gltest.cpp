@@ -8,6 +8,7 @@
 #include "engine/GLWindow.h"
 #include "game/Game.h"
 #include "level/LevelGeometryRenderer.h"
+#include "support/GlTestWindow.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -346,12 +347,7 @@ void pressInsert()
                    &event);
     }
     XSync(display, False);
-    for (int i = 0; i < 50 && GLWindow::keyboardKeyToggled(45) == before; ++i)
-    {
-        GLWindow::run();
-        usleep(2000);
-    }
-    ASSERT_NE(GLWindow::keyboardKeyToggled(45), before);
+    ASSERT_TRUE(gltest::pumpUntil([&] { return GLWindow::keyboardKeyToggled(45) != before; }));
 }
 
 void setInsertMode(bool on)

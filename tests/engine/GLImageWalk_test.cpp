@@ -60,6 +60,22 @@ void bgraPixel(Bytes& out, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
     out.insert(out.end(), {b, g, r, a});
 }
 
+Bytes bytesOf(std::initializer_list<int> values)
+{
+    Bytes out;
+    for (int v : values)
+        out.push_back(uint8_t(v));
+    return out;
+}
+
+Bytes joined(std::initializer_list<Bytes> parts)
+{
+    Bytes out;
+    for (const Bytes& part : parts)
+        imagetest::append(out, part);
+    return out;
+}
+
 struct ValidCase
 {
     const char* name;
@@ -234,6 +250,26 @@ std::vector<ValidCase> validFiles()
         rle.runLength = true;
         cases.push_back({"runs.bmp", imagetest::bmpFile(9, 4, 8, runs, bgrPalette(5), rle), 9, 4, 1, false,
                          indexedExpectation(runs)});
+
+        // Rows whose last run passes the row's end into its padding to four
+        // pixels (ImageMagick pads every row of an odd width so), which the
+        // decoder drops: a run of padding alone, an absolute run and an
+        // encoded one across the end; of 8 bits at a width of 13, and of 4
+        // bits at a width of 5. Rows bottom first.
+        Bytes absolute;
+        for (uint8_t i = 0; i < 15; ++i)
+            absolute.push_back(uint8_t(i % 6));
+        const Bytes codes8 = joined({bytesOf({10, 1, 5, 3, 0, 0, 0, 15}), absolute,
+                                     bytesOf({0, 0, 0, 13, 2, 3, 0, 0, 0, 0, 1})});
+        Bytes padded8(13, 2);
+        padded8.insert(padded8.end(), absolute.begin(), absolute.begin() + 13);
+        imagetest::append(padded8, joined({Bytes(10, 1), Bytes(3, 3)}));
+        cases.push_back({"padded_runs8.bmp", imagetest::bmpRunLengthFile(13, 3, 8, codes8, bgrPalette(6)), 13, 3, 1,
+                         false, indexedExpectation(padded8)});
+        const Bytes codes4 = bytesOf({8, 0x21, 0, 0, 0, 7, 0x34, 0x50, 0x12, 0x30, 0, 0, 5, 0x44, 0, 0, 0, 1});
+        const Bytes padded4 = bytesOf({4, 4, 4, 4, 4, 3, 4, 5, 0, 1, 2, 1, 2, 1, 2});
+        cases.push_back({"padded_runs4.bmp", imagetest::bmpRunLengthFile(5, 3, 4, codes4, bgrPalette(6)), 5, 3, 1,
+                         false, indexedExpectation(padded4)});
     }
 
     // TGA: 32 bits (the game's reader); 24 bits bottom-up, colour-mapped,
@@ -317,22 +353,6 @@ TEST_F(ImageFiles, ValidFilesOfEachFormatLoadWithTheirSizeAndPixels)
 
 // ---------------------------------------------------------------- damaged
 
-Bytes bytesOf(std::initializer_list<int> values)
-{
-    Bytes out;
-    for (int v : values)
-        out.push_back(uint8_t(v));
-    return out;
-}
-
-Bytes joined(std::initializer_list<Bytes> parts)
-{
-    Bytes out;
-    for (const Bytes& part : parts)
-        imagetest::append(out, part);
-    return out;
-}
-
 Bytes gifScreen(int width, int height)
 {
     return bytesOf({'G', 'I', 'F', '8', '9', 'a', width & 0xFF, width >> 8, height & 0xFF, height >> 8, 0, 0, 0});
@@ -397,6 +417,23 @@ Bytes bmpField(Bytes file, size_t offset, uint32_t value, int bytes = 4)
     for (int i = 0; i < bytes; ++i)
         file[offset + size_t(i)] = uint8_t(value >> (8 * i));
     return file;
+}
+
+// The PNG with a bit of the CRC of its first chunk of the type flipped.
+Bytes crcFlipped(Bytes png, const char* type)
+{
+    size_t pos = 8;
+    for (;;)
+    {
+        const size_t length = (size_t(png[pos]) << 24) | (size_t(png[pos + 1]) << 16) |
+                              (size_t(png[pos + 2]) << 8) | size_t(png[pos + 3]);
+        if (std::memcmp(&png[pos + 4], type, 4) == 0)
+        {
+            png[pos + 8 + length + 3] ^= 0x10;
+            return png;
+        }
+        pos += 12 + length;
+    }
 }
 
 struct DamagedCase
@@ -493,6 +530,15 @@ std::vector<DamagedCase> damagedFiles()
          "a picture of 8193 x 1, larger than 8192 a side"},
         {"depth.png", joined({imagetest::pngSignature(), imagetest::pngHeaderChunk(1, 1, 7, 2)}),
          "colour type 2 of 7 bits"},
+        // A damaged critical chunk libpng would refuse, an ancillary one it
+        // would drop.
+        {"header_crc.png", crcFlipped(greyPng(zlibDeflated(greyRows)), "IHDR"),
+         "a damaged IHDR chunk (its CRC does not match)"},
+        {"image_data_crc.png", crcFlipped(greyPng(zlibDeflated(greyRows)), "IDAT"),
+         "a damaged IDAT chunk (its CRC does not match)"},
+        {"text_crc.png",
+         crcFlipped(greyPng(zlibDeflated(greyRows), {imagetest::pngChunk("tEXt", {'a', 0, 'b'})}), "tEXt"),
+         "a damaged tEXt chunk (its CRC does not match)"},
 
         // JPEG: a cut scan would be decoded as 16 million grey pixels.
         {"cut_scan.jpg", cutJpeg, "a scan of 300 bytes for 262144 blocks"},
@@ -517,6 +563,23 @@ std::vector<DamagedCase> damagedFiles()
              return b;
          }(),
          "a run outside the picture"},
+        // Past the row's padding the decoder would write the rest into the
+        // row below.
+        {"run_into_row_below.bmp",
+         imagetest::bmpRunLengthFile(5, 3, 8, bytesOf({5, 1, 0, 0, 10, 2, 0, 0, 5, 3, 0, 0, 0, 1}), bgrPalette(4)),
+         "a run outside the picture"},
+        {"absolute_into_row_below.bmp",
+         imagetest::bmpRunLengthFile(5, 3, 4,
+                                     bytesOf({5, 0x11, 0, 0, 0, 10, 0x12, 0x34, 0x50, 0x12, 0x30, 0, 0, 0, 5, 0x33,
+                                              0, 0, 0, 1}),
+                                     bgrPalette(6)),
+         "a run outside the picture"},
+        {"run_past_last_row.bmp",
+         imagetest::bmpRunLengthFile(5, 1, 8, bytesOf({5, 1, 0, 0, 5, 2, 0, 0, 0, 1}), bgrPalette(4)),
+         "a run outside the picture"},
+        {"jump_past_last_row.bmp",
+         imagetest::bmpRunLengthFile(5, 3, 8, bytesOf({5, 1, 0, 0, 0, 2, 0, 3, 5, 2, 0, 0, 0, 1}), bgrPalette(4)),
+         "a jump outside the picture"},
         {"header16.bmp", bmpField(rgbBmp, 14, 16), "a header of 16 bytes"},
         {"depth0.bmp", bmpField(rgbBmp, 28, 0, 2), "0 bits per pixel"},
         {"jpeg_inside.bmp", bmpField(rgbBmp, 30, 4), "compression 4 of 24 bits"},

@@ -179,6 +179,67 @@ TEST(GLTga32LoaderDecode, SkipsTheImageId)
     EXPECT_EQ(body, pixels);
 }
 
+// A texture's load uploads these pixels from the file itself instead of
+// decoding them: they must be exactly what decode() would give, and nothing
+// else may be offered in place (another row order, run-length data, or a
+// file decode() refuses).
+TEST(GLTga32LoaderDecode, PixelsInPlaceOnlyWhereDecodeGivesTheStoredBytes)
+{
+    TgaHeaderFields withId;
+    withId.idLength = 7;
+    withId.width = 5;
+    withId.height = 6;
+    std::vector<uint8_t> idFile = tgatest::tgaHeader(withId);
+    std::vector<uint8_t> idPixels = tgatest::expectedPixels(5, 6);
+    idFile.insert(idFile.end(), idPixels.begin(), idPixels.end());
+    std::vector<uint8_t> oneShort = tgatest::uncompressedTga(6, 5, true);
+    oneShort.pop_back();
+    TgaHeaderFields rgb;
+    rgb.pixelDepth = 24;
+    std::vector<uint8_t> rgbFile = tgatest::tgaHeader(rgb);
+    rgbFile.resize(rgbFile.size() + 4 * 4 * 3, 0x40);
+
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> file;
+        uint32_t maxSize;
+        size_t pixelsAt;   // 0: not in place
+    };
+    const Case cases[] = {
+        {"uncompressed, top row first", tgatest::uncompressedTga(7, 5, true), 16384, 18},
+        {"with an image ID", idFile, 16384, 25},
+        {"as wide as the cap", tgatest::uncompressedTga(64, 4, true), 64, 18},
+        {"bottom row first", tgatest::uncompressedTga(7, 5, false), 16384, 0},
+        {"run-length, top row first", tgatest::runLengthTga(7, 5, true), 16384, 0},
+        {"one byte short", oneShort, 16384, 0},
+        {"wider than the cap", tgatest::uncompressedTga(65, 4, true), 64, 0},
+        {"24 bits", rgbFile, 16384, 0},
+        {"shorter than a header", std::vector<uint8_t>(idFile.begin(), idFile.begin() + 17), 16384, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        uint32_t w = 99, h = 99;
+        const uint8_t* inPlace = GLTga32Loader::pixelsInPlace(c.file.data(), c.file.size(), c.maxSize, w, h);
+        std::vector<uint8_t> decoded;
+        uint32_t decodedW = 0, decodedH = 0;
+        const bool accepted = decode(c.file, decoded, decodedW, decodedH, c.maxSize);
+        if (c.pixelsAt == 0)
+        {
+            EXPECT_EQ(nullptr, inPlace);
+            EXPECT_EQ(0u, w);
+            EXPECT_EQ(0u, h);
+            continue;
+        }
+        ASSERT_TRUE(accepted);
+        ASSERT_EQ(c.file.data() + c.pixelsAt, inPlace);
+        EXPECT_EQ(decodedW, w);
+        EXPECT_EQ(decodedH, h);
+        EXPECT_EQ(decoded, std::vector<uint8_t>(inPlace, inPlace + size_t(w) * h * 4));
+    }
+}
+
 std::vector<uint8_t> runLengthFile(uint16_t width, uint16_t height, const std::vector<uint8_t>& packets,
                                    uint8_t descriptor = 0x28)
 {

@@ -2,11 +2,13 @@
 // gone as after the close button, whatever the game was doing, without a
 // flood of X errors about it. In the game loop, at the main menu and while
 // the first level loads, the game ends with exit code 0 and saves its
-// scores. Also what the X error log shows of other errors.
+// scores. The window is known gone from the server's DestroyNotify about it
+// (not about another window), or from the errors of the game's own requests
+// on it where no DestroyNotify comes. Also what the X error log shows of
+// other errors.
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -16,12 +18,12 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "support/EnteredFolder.h"
 #include "support/GlTestWindow.h"
+#include "support/ProgramWatch.h"
 #include "support/ServerView.h"
 #include "engine/GLWindow.h"
 #include "engine/SplashScreen.h"
@@ -81,6 +83,24 @@ protected:
         XSync(other, False);
     }
 
+    // Changes what the game's own connection selects on its window.
+    void selectOnWindow(long add, long remove)
+    {
+        Display* own = static_cast<Display*>(GLWindow::instanceHandle);
+        XWindowAttributes attributes;
+        ASSERT_TRUE(XGetWindowAttributes(own, window, &attributes));
+        XSelectInput(own, window, (attributes.your_event_mask | add) & ~remove);
+        XSync(own, False);
+    }
+
+    void expectOpenAndDrawing()
+    {
+        EXPECT_TRUE(GLWindow::exists());
+        EXPECT_TRUE(listener.events.empty());
+        GLWindow::clearScreen(0.0f, 1.0f, 0.0f);
+        EXPECT_EQ((std::vector<uint8_t>{0, 255, 0, 255}), gltest::readBackBuffer(400, 300, 1, 1));
+    }
+
     gltest::OtherClient client;
     Display* other = nullptr;
     Window window = 0;
@@ -108,7 +128,7 @@ TEST_F(GLWindowDestroyedTest, ADestroyedWindowIsClosedAtTheNextPumpPass)
             }
             GLWindow::deviceContext->sync();
         }
-        EXPECT_TRUE(gltest::pumpUntil([] { return !GLWindow::exists(); }, 1000));
+        EXPECT_TRUE(gltest::pumpUntil([] { return !GLWindow::exists(); }));
         GLWindow::run();
         const std::string logged = testing::internal::GetCapturedStderr();
         EXPECT_EQ((std::vector<std::string>{"closed"}), listener.events);
@@ -138,10 +158,56 @@ TEST_F(GLWindowDestroyedTest, AForgedDestroyNotifyIsNotBelieved)
     XSendEvent(other, window, False, StructureNotifyMask, &forged);
     XSync(other, False);
     gltest::pumpFor(100);
-    EXPECT_TRUE(GLWindow::exists());
-    EXPECT_TRUE(listener.events.empty());
-    GLWindow::clearScreen(0.0f, 1.0f, 0.0f);
-    EXPECT_EQ((std::vector<uint8_t>{0, 255, 0, 255}), gltest::readBackBuffer(400, 300, 1, 1));
+    expectOpenAndDrawing();
+}
+
+// The server's DestroyNotify about another window is not the game's window
+// going: here a child that another program makes in the game's window and
+// destroys, told to the game through SubstructureNotify on its window, so
+// that the event is reported on the game's window and names the child.
+TEST_F(GLWindowDestroyedTest, AnotherWindowDestroyedLeavesTheWindowOpen)
+{
+    selectOnWindow(SubstructureNotifyMask, 0);
+    struct Destroyed
+    {
+        Window window;
+        bool queued;
+    } child{XCreateSimpleWindow(other, window, 0, 0, 10, 10, 0, 0, 0), false};
+    XDestroyWindow(other, child.window);
+    XSync(other, False);
+
+    // The event waits in the game's queue (looked at, not taken).
+    Display* own = static_cast<Display*>(GLWindow::instanceHandle);
+    XSync(own, False);
+    XEvent event;
+    XCheckIfEvent(
+        own, &event,
+        [](Display*, XEvent* e, XPointer argument) -> Bool {
+            auto* destroyed = reinterpret_cast<Destroyed*>(argument);
+            destroyed->queued |= e->type == DestroyNotify && !e->xdestroywindow.send_event &&
+                                 e->xdestroywindow.window == destroyed->window;
+            return False;
+        },
+        reinterpret_cast<XPointer>(&child));
+    ASSERT_TRUE(child.queued);
+
+    gltest::pumpFor(100);
+    expectOpenAndDrawing();
+}
+
+// Known gone from an error alone: where no DestroyNotify reaches the game
+// (its structure events deselected here), the BadWindow of its next request
+// on the destroyed window closes it at the next pump pass, unprinted.
+TEST_F(GLWindowDestroyedTest, ABadWindowAloneClosesTheWindow)
+{
+    selectOnWindow(0, StructureNotifyMask);
+    testing::internal::CaptureStderr();
+    destroyFromOutside();
+    GLWindow::setTitle("Still here?");
+    EXPECT_TRUE(gltest::pumpUntil([] { return !GLWindow::exists(); }, 1000));
+    const std::string logged = testing::internal::GetCapturedStderr();
+    EXPECT_EQ((std::vector<std::string>{"closed"}), listener.events);
+    EXPECT_EQ(0, lineCount(logged, "X error")) << logged;
 }
 
 // The window goes while a level loads: the loader's pump finds it gone,
@@ -199,8 +265,6 @@ TEST_F(GLWindowDestroyedTest, AnErrorThatRepeatsIsToldAFewTimes)
 namespace
 {
 
-const char* const gameTitle = "Quenmere: Version 1.00";
-
 // The real game, its window destroyed from a connection of the test's own.
 class DestroyedGameTest : public ::testing::Test
 {
@@ -236,7 +300,8 @@ protected:
         }
     }
 
-    void start()
+    // The game, with the library named preloaded when there is one.
+    void start(const std::string& preload = "")
     {
         pid = fork();
         if (pid == 0)
@@ -247,84 +312,43 @@ protected:
             dup2(errors, STDERR_FILENO);
             setenv("SDL_AUDIODRIVER", "no-such-audio-driver", 1);
             setenv("PLATFORM_NO_DIALOGS", "1", 1);
+            if (!preload.empty())
+                setenv("LD_PRELOAD", preload.c_str(), 1);
             const std::string path = std::string(QUENMERE_BINARY_DIR) + "/quenmere";
             execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
             _exit(98);
         }
     }
 
-    Window gameWindow(int timeoutMs)
+    Window gameWindow()
     {
-        for (int waited = 0; waited < timeoutMs; waited += 20)
-        {
-            if (Window found = gltest::windowNamed(display, gameTitle))
-                return found;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return 0;
+        Window found = 0;
+        gltest::waitUntil([&] {
+            found = gltest::windowNamed(display, gltest::gameTitle);
+            return found != 0;
+        });
+        return found;
     }
 
-    // The main menu stands still over the loaded level, while the loading
-    // screen before it moves and the window starts black.
-    bool mainMenuShown(Window window, int timeoutMs)
+    // Destroys the game's window from this connection once the main menu
+    // shows; false when the window or the menu did not show in time.
+    bool destroyAtTheMainMenu()
     {
-        // The window may not be viewable yet, and Xlib's own handler would
-        // end the test at the first refused XGetImage.
-        struct QuietErrors
-        {
-            static int ignore(Display*, XErrorEvent*) { return 0; }
-            XErrorHandler previous = XSetErrorHandler(ignore);
-            ~QuietErrors() { XSetErrorHandler(previous); }
-        } quiet;
-        auto picture = [&]() {
-            std::vector<unsigned long> pixels;
-            XWindowAttributes attributes;
-            if (!XGetWindowAttributes(display, window, &attributes))
-                return pixels;
-            XImage* image =
-                XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
-            if (!image)
-                return pixels;
-            for (int y = 0; y < attributes.height; y += 8)
-                for (int x = 0; x < attributes.width; x += 8)
-                    pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
-            XDestroyImage(image);
-            return pixels;
-        };
-        for (int waited = 0; waited < timeoutMs; waited += 250)
-        {
-            const std::vector<unsigned long> before = picture();
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
-            const std::vector<unsigned long> after = picture();
-            if (before.empty() || before.size() != after.size())
-                continue;
-            size_t black = 0;
-            size_t changed = 0;
-            for (size_t i = 0; i < after.size(); ++i)
-            {
-                black += after[i] == 0 ? 1 : 0;
-                changed += after[i] != before[i] ? 1 : 0;
-            }
-            if (black < after.size() / 2 && changed < after.size() / 100)
-                return true;
-        }
-        return false;
+        const Window window = gameWindow();
+        if (window == 0 || !gltest::mainMenuShown(display))
+            return false;
+        XDestroyWindow(display, window);
+        XSync(display, False);
+        return true;
     }
 
     // The game's exit code, -1 when it did not end in time.
-    int exitCode(int timeoutMs)
+    int exitCode()
     {
-        for (int waited = 0; waited <= timeoutMs; waited += 10)
-        {
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid)
-            {
-                pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return -1;
+        int code = -1;
+        if (gltest::childEnded(pid, code))
+            pid = -1;
+        return code;
     }
 
     std::string errors()
@@ -346,12 +370,22 @@ protected:
 TEST_F(DestroyedGameTest, AtTheMainMenuTheGameEndsAndSaves)
 {
     start();
-    const Window window = gameWindow(60000);
-    ASSERT_NE(window, 0u);
-    ASSERT_TRUE(mainMenuShown(window, 60000));
-    XDestroyWindow(display, window);
-    XSync(display, False);
-    EXPECT_EQ(0, exitCode(20000)) << errors();
+    ASSERT_TRUE(destroyAtTheMainMenu());
+    EXPECT_EQ(0, exitCode()) << errors();
+    EXPECT_TRUE(fileExists(folder + "/sav/scores.sav")) << "the scores were not saved";
+    EXPECT_EQ(0, lineCount(errors(), "X error")) << errors();
+}
+
+// The same where no DestroyNotify reaches the game (a preloaded library
+// keeps it from the pump): the errors of the game's own requests on the
+// destroyed window are all that tell it the window is gone.
+TEST_F(DestroyedGameTest, KnownGoneFromItsErrorsAloneTheGameEndsAndSaves)
+{
+    const std::string withoutDestroyNotify = std::string(QUENMERE_BINARY_DIR) + "/tests/libno_destroy_notify.so";
+    ASSERT_TRUE(fileExists(withoutDestroyNotify));
+    start(withoutDestroyNotify);
+    ASSERT_TRUE(destroyAtTheMainMenu());
+    EXPECT_EQ(0, exitCode()) << errors();
     EXPECT_TRUE(fileExists(folder + "/sav/scores.sav")) << "the scores were not saved";
     EXPECT_EQ(0, lineCount(errors(), "X error")) << errors();
 }
@@ -361,11 +395,11 @@ TEST_F(DestroyedGameTest, AtTheMainMenuTheGameEndsAndSaves)
 TEST_F(DestroyedGameTest, WhileTheFirstLevelLoadsTheGameEndsAndSaves)
 {
     start();
-    const Window window = gameWindow(60000);
+    const Window window = gameWindow();
     ASSERT_NE(window, 0u);
     XDestroyWindow(display, window);
     XSync(display, False);
-    EXPECT_EQ(0, exitCode(20000)) << errors();
+    EXPECT_EQ(0, exitCode()) << errors();
     EXPECT_TRUE(fileExists(folder + "/sav/scores.sav")) << "the scores were not saved";
     EXPECT_EQ(0, lineCount(errors(), "X error")) << errors();
 }

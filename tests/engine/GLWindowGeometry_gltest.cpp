@@ -22,7 +22,6 @@
 // Last: Xlib's macros would clash with the names above.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <unistd.h>
 
 namespace
 {
@@ -193,13 +192,7 @@ TEST_F(GLWindowGeometryTest, MinimisedAndRestoredBySomeoneElseShowsAtTheNextPump
     // Restored as a window manager does it: mapped again and given the focus.
     XMapRaised(other, window);
     XSync(other, False);
-    for (int i = 0; i < 1000; ++i)
-    {
-        XWindowAttributes attributes;
-        if (XGetWindowAttributes(other, window, &attributes) && attributes.map_state == IsViewable)
-            break;
-        usleep(1000);
-    }
+    ASSERT_TRUE(gltest::viewable(other, window));
     byAnotherClient([&] { XSetInputFocus(other, window, RevertToParent, CurrentTime); });
     GLWindow::run();
     EXPECT_FALSE(GLWindow::isMinimised());
@@ -228,7 +221,7 @@ TEST_F(GLWindowGeometryTest, WithoutAManagerOnlyAnUnmapMinimisesTheWindow)
     ASSERT_TRUE(gltest::pumpUntil([&] { return listener.focusLosses > 0; }));
     gltest::pumpFor(100);
     EXPECT_EQ(1, listener.focusLosses);
-    EXPECT_EQ(1, client.minimiseRequestsSeen(window));
+    EXPECT_EQ(1, client.minimiseRequestsSeen(window, 1));
     EXPECT_FALSE(GLWindow::isMinimised());
     gltest::expectGameSees(server());
     drawFrame(1.0f);

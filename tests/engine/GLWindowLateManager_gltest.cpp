@@ -32,7 +32,12 @@ TEST(GLWindowLateManagerTest, AFullScreenSwitchWaitsForTheMoveThatFollowsTheStat
     {
         SCOPED_TRACE(std::to_string(size[0]) + "x" + std::to_string(size[1]));
         GLWindow::setFullscreen(true, screenW, screenH);
-        gltest::pumpFor(200);
+        // Then the game reads what the manager did, once it has.
+        EXPECT_TRUE(gltest::pumpUntil([&] {
+            const gltest::ServerView view = client.view(window);
+            return view.fullscreen && view.x == 0 && view.y == 0 && view.width == screenW && view.height == screenH &&
+                   gltest::gameSees(view);
+        }));
         gltest::ServerView full = client.view(window);
         EXPECT_TRUE(full.fullscreen);
         EXPECT_EQ(0, full.x);
@@ -42,7 +47,10 @@ TEST(GLWindowLateManagerTest, AFullScreenSwitchWaitsForTheMoveThatFollowsTheStat
         gltest::expectGameSees(full);
 
         GLWindow::setFullscreen(false, size[0], size[1]);
-        gltest::pumpFor(200);
+        EXPECT_TRUE(gltest::pumpUntil([&] {
+            const gltest::ServerView view = client.view(window);
+            return !view.fullscreen && view.width == size[0] && view.height == size[1] && gltest::gameSees(view);
+        }));
         gltest::ServerView left = client.view(window);
         EXPECT_FALSE(left.fullscreen);
         EXPECT_EQ(size[0], left.width);

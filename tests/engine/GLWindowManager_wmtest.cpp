@@ -6,10 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/GlTestWindow.h"
@@ -50,17 +48,27 @@ protected:
 
     // A request made through the manager is carried out when the manager
     // gets to it: waits until the server shows it, then pumps a little more
-    // for the events the manager sends after it.
+    // for the events the manager sends after it, and until the game has
+    // read them.
     void throughTheManager(const std::function<void()>& request,
                            const std::function<bool(const gltest::ServerView&)>& done)
     {
         request();
         XSync(other, False);
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (!done(server()) && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        EXPECT_TRUE(done(server())) << "the manager did not carry the request out";
+        EXPECT_TRUE(gltest::waitUntil([&] { return done(server()); }, gltest::patienceMs, 2))
+            << "the manager did not carry the request out";
         gltest::pumpFor(150);
+        EXPECT_TRUE(gameCaughtUp());
+    }
+
+    // Pumps until every answer the game reads is the server's, once the
+    // server shows `shown` too; true when that came.
+    bool gameCaughtUp(const std::function<bool(const gltest::ServerView&)>& shown = nullptr)
+    {
+        return gltest::pumpUntil([&] {
+            const gltest::ServerView view = server();
+            return (!shown || shown(view)) && gltest::gameSees(view) && view.fullscreen == GLWindow::isFullscreen();
+        });
     }
 
     void expectGameSeesTheServer()
@@ -108,6 +116,11 @@ protected:
     }
 
     // Full screen as the server shows it: the state, at (0, 0), the screen's size.
+    static bool fullScreen(const gltest::ServerView& view)
+    {
+        return view.fullscreen && view.x == 0 && view.y == 0 && view.width == GLWindow::getScreenWidth() &&
+               view.height == GLWindow::getScreenHeight();
+    }
     void expectFullScreen(const gltest::ServerView& view)
     {
         EXPECT_TRUE(view.fullscreen);
@@ -117,15 +130,32 @@ protected:
         EXPECT_EQ(GLWindow::getScreenHeight(), view.height);
     }
 
-    // 800x600 centred as GLWindow::center places it: by the outer size.
+    // 800x600 in a frame, centred as GLWindow::center places it: by the
+    // outer size.
+    static void centredCorner(const gltest::ServerView& view, int& x, int& y)
+    {
+        const int outerW = view.width + view.frameLeft + view.frameRight;
+        const int outerH = view.height + view.frameTop + view.frameBottom;
+        x = GLWindow::getScreenWidth() / 2 - outerW / 2;
+        y = GLWindow::getScreenHeight() / 2 - outerH / 2;
+    }
+    static bool framedCentred800x600(const gltest::ServerView& view)
+    {
+        int x = 0;
+        int y = 0;
+        centredCorner(view, x, y);
+        return !view.fullscreen && view.frameTop > 0 && view.width == 800 && view.height == 600 &&
+               view.x - view.frameLeft == x && view.y - view.frameTop == y;
+    }
     void expectCentred800x600(const gltest::ServerView& view)
     {
         EXPECT_EQ(800, view.width);
         EXPECT_EQ(600, view.height);
-        const int outerW = view.width + view.frameLeft + view.frameRight;
-        const int outerH = view.height + view.frameTop + view.frameBottom;
-        EXPECT_EQ(GLWindow::getScreenWidth() / 2 - outerW / 2, view.x - view.frameLeft);
-        EXPECT_EQ(GLWindow::getScreenHeight() / 2 - outerH / 2, view.y - view.frameTop);
+        int x = 0;
+        int y = 0;
+        centredCorner(view, x, y);
+        EXPECT_EQ(x, view.x - view.frameLeft);
+        EXPECT_EQ(y, view.y - view.frameTop);
     }
 
     gltest::OtherClient client;
@@ -139,9 +169,9 @@ TEST_F(GLWindowManagerTest, EveryAnswerIsTheServersInAFrame)
     const int screenW = GLWindow::getScreenWidth();
     const int screenH = GLWindow::getScreenHeight();
     gltest::movePointerTo(screenW / 2 + 20, screenH / 2 + 10);
-    gltest::pumpFor(50);
     {
         SCOPED_TRACE("as the manager placed it");
+        EXPECT_TRUE(gameCaughtUp());
         expectGameSeesTheServer();
     }
 
@@ -196,6 +226,7 @@ TEST_F(GLWindowManagerTest, EveryAnswerIsTheServersInAFrame)
         step.second();
         expectGameSeesTheServer();
         gltest::pumpFor(150);
+        EXPECT_TRUE(gameCaughtUp());
         expectGameSeesTheServer();
     }
 }
@@ -231,6 +262,7 @@ void GLWindowManagerTest::switchFullScreenThreeTimes(bool pinned)
         if (pinned)
             GLWindow::setResizeable(false);
         gltest::pumpFor(200);
+        EXPECT_TRUE(gameCaughtUp());
         gltest::ServerView settled = server();
         EXPECT_EQ(800, settled.width);
         EXPECT_EQ(600, settled.height);
@@ -281,8 +313,7 @@ TEST_F(GLWindowManagerTest, AManagerThatDiedIsNoManager)
 
     ASSERT_TRUE(wmtest::killManager());
     // The server gives the window back to the root.
-    gltest::pumpFor(100);
-    EXPECT_FALSE(GLWindow::deviceContext->windowManagerRunning());
+    EXPECT_TRUE(gltest::pumpUntil([] { return !GLWindow::deviceContext->windowManagerRunning(); }));
     for (int round = 1; round <= 2; ++round)
     {
         SCOPED_TRACE("round " + std::to_string(round));
@@ -318,7 +349,7 @@ TEST_F(GLWindowManagerTest, AStoppedManagerCostsASwitchOneWaitAndLeavesTheWindow
     const int screenW = GLWindow::getScreenWidth();
     const int screenH = GLWindow::getScreenHeight();
     GLWindow::setFullscreen(true, screenW, screenH);
-    gltest::pumpFor(150);
+    EXPECT_TRUE(gameCaughtUp(fullScreen));
     expectFullScreen(server());
 
     wmtest::stopManager();
@@ -326,11 +357,7 @@ TEST_F(GLWindowManagerTest, AStoppedManagerCostsASwitchOneWaitAndLeavesTheWindow
     wmtest::resumeManager();
     EXPECT_EQ(1, left.begun);
     EXPECT_EQ(1, left.unanswered);
-    EXPECT_TRUE(gltest::pumpUntil([&] {
-        gltest::ServerView v = server();
-        return !v.fullscreen && v.width == 800 && v.frameTop > 0;
-    }, 5000));
-    gltest::pumpFor(300);
+    EXPECT_TRUE(gameCaughtUp(framedCentred800x600));
     {
         SCOPED_TRACE("left full screen");
         expectCentred800x600(server());
@@ -342,8 +369,7 @@ TEST_F(GLWindowManagerTest, AStoppedManagerCostsASwitchOneWaitAndLeavesTheWindow
     wmtest::resumeManager();
     EXPECT_EQ(1, entered.begun);
     EXPECT_EQ(1, entered.unanswered);
-    EXPECT_TRUE(gltest::pumpUntil([&] { return server().fullscreen && server().width == screenW; }, 5000));
-    gltest::pumpFor(300);
+    EXPECT_TRUE(gameCaughtUp(fullScreen));
     {
         SCOPED_TRACE("entered full screen");
         expectFullScreen(server());
@@ -360,7 +386,7 @@ TEST_F(GLWindowManagerTest, EnteringFullScreenAtTheScreensSizeWaitsForNoConfigur
     const int screenH = GLWindow::getScreenHeight();
     GLWindow::setClientSize(screenW, screenH);
     GLWindow::setPosition(0, 0);
-    gltest::pumpFor(200);
+    EXPECT_TRUE(gameCaughtUp([&](const gltest::ServerView& v) { return v.width == screenW && v.height == screenH; }));
     ASSERT_EQ(screenW, server().width);
     ASSERT_EQ(screenH, server().height);
 
@@ -369,6 +395,7 @@ TEST_F(GLWindowManagerTest, EnteringFullScreenAtTheScreensSizeWaitsForNoConfigur
     expectFullScreen(server());
     expectGameSeesTheServer();
     gltest::pumpFor(150);
+    EXPECT_TRUE(gameCaughtUp());
     expectFullScreen(server());
     expectGameSeesTheServer();
 }
@@ -387,13 +414,15 @@ TEST_F(GLWindowManagerTest, FocusLossMinimisesAndActivationRestoresTheDrawing)
         ASSERT_TRUE(gltest::pumpUntil([] { return GLWindow::isMinimised(); }));
         gltest::pumpFor(100);
         EXPECT_EQ(loss, listener.focusLosses);
-        EXPECT_EQ(1, client.minimiseRequestsSeen(window));
+        EXPECT_EQ(1, client.minimiseRequestsSeen(window, 1));
+        EXPECT_TRUE(gameCaughtUp([](const gltest::ServerView& v) { return v.minimised; }));
         EXPECT_TRUE(server().minimised);
         expectGameSeesTheServer();
 
         client.activate(window);
         ASSERT_TRUE(gltest::pumpUntil([] { return !GLWindow::isMinimised() && GLWindow::hasFocusByEvents(); }));
         gltest::pumpFor(100);
+        EXPECT_TRUE(gameCaughtUp([](const gltest::ServerView& v) { return !v.minimised; }));
         EXPECT_FALSE(server().minimised);
         expectGameSeesTheServer();
         const float red = loss == 1 ? 0.0f : 1.0f;

@@ -9,10 +9,8 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-#include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -35,31 +33,6 @@ struct FocusListener : GLWindowEventListener
     void windowFocusLost() override { ++focusLosses; }
 };
 
-// The top-level window named `caption`, 0 when there is none.
-Window findWindowNamed(Display* display, const std::string& caption)
-{
-    Window rootReturn = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    Window found = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &rootReturn, &parent, &children, &count))
-        return 0;
-    for (unsigned i = 0; i < count && !found; ++i)
-    {
-        char* name = nullptr;
-        if (XFetchName(display, children[i], &name) && name)
-        {
-            if (caption == name)
-                found = children[i];
-            XFree(name);
-        }
-    }
-    if (children)
-        XFree(children);
-    return found;
-}
-
 // Plays the player at the box: waits, on a connection of its own, until the
 // box named `caption` has the keyboard focus, then presses Return in it.
 class BoxDismisser
@@ -78,19 +51,9 @@ private:
         Display* display = XOpenDisplay(nullptr);
         if (!display)
             return;
-        for (int i = 0; i < 5000; ++i)
-        {
-            Window box = findWindowNamed(display, caption);
-            Window focus = 0;
-            int revert = 0;
-            XGetInputFocus(display, &focus, &revert);
-            if (box && focus == box)
-            {
-                hadFocus = true;
-                break;
-            }
-            usleep(1000);
-        }
+        // Return goes out even when the box did not get the focus, so that
+        // a box that has it late still closes and the test can tell.
+        hadFocus = gltest::focusedWindowNamed(display, caption.c_str()) != 0;
         KeyCode code = XKeysymToKeycode(display, XK_Return);
         XTestFakeKeyEvent(display, code, True, CurrentTime);
         XTestFakeKeyEvent(display, code, False, CurrentTime);
@@ -181,7 +144,7 @@ TEST_F(GLWindowMessageBoxTest, FocusLossAfterTheBoxStillMinimises)
     EXPECT_TRUE(gltest::pumpUntil([&] { return listener.focusLosses > 0; }));
     gltest::pumpFor(50);
     EXPECT_EQ(1, listener.focusLosses);
-    EXPECT_EQ(1, watcher.minimiseRequestsSeen(GLWindow::windowHandle));
+    EXPECT_EQ(1, watcher.minimiseRequestsSeen(GLWindow::windowHandle, 1));
     gltest::destroySecondWindow(other);
 }
 

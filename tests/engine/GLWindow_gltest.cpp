@@ -227,7 +227,7 @@ TEST_F(GLWindowTest, InsertToggleStartsOffAndFlipsPerPress)
 TEST_F(GLWindowTest, HeldKeyRepeatsPressesWithoutReleases)
 {
     gltest::sendKeysym(XK_b, true);
-    gltest::pumpUntil([&] { return listener.pressed.size() >= 3; }, 3000);
+    gltest::pumpUntil([&] { return listener.pressed.size() >= 3; });
     gltest::sendKeysym(XK_b, false);
     gltest::pumpUntil([&] { return !listener.released.empty(); });
     ASSERT_GE(listener.pressed.size(), 3u) << "the server did not auto-repeat";
@@ -252,7 +252,7 @@ TEST_F(GLWindowTest, MouseGivesClientCoordinatesAndWindowsButtonNumbers)
         gltest::sendButton(b, true);
         gltest::sendButton(b, false);
     }
-    gltest::pumpUntil([&] { return listener.events.size() >= 6; }, 500);
+    gltest::pumpUntil([&] { return listener.events.size() >= 6; });
     EXPECT_EQ((std::vector<std::string>{"press 1", "release 1", "press 2", "release 2", "press 4", "release 4"}),
               listener.events);
 
@@ -321,7 +321,7 @@ TEST_F(GLWindowTest, FocusLossAsksToMinimiseOnceAndReportsOnce)
     ASSERT_TRUE(gltest::pumpUntil([&] { return listener.focusLosses > 0; }));
     gltest::pumpFor(100);
     EXPECT_EQ(1, listener.focusLosses);
-    EXPECT_EQ(1, watcher.minimiseRequestsSeen(GLWindow::windowHandle));
+    EXPECT_EQ(1, watcher.minimiseRequestsSeen(GLWindow::windowHandle, 1));
     EXPECT_FALSE(GLWindow::isMinimised());
     EXPECT_FALSE(GLWindow::hasFocus());
 
@@ -337,7 +337,7 @@ TEST_F(GLWindowTest, FocusLossAsksToMinimiseOnceAndReportsOnce)
     ASSERT_TRUE(gltest::pumpUntil([&] { return listener.focusLosses > 1; }));
     gltest::pumpFor(100);
     EXPECT_EQ(2, listener.focusLosses);
-    EXPECT_EQ(1, watcher.minimiseRequestsSeen(GLWindow::windowHandle));
+    EXPECT_EQ(1, watcher.minimiseRequestsSeen(GLWindow::windowHandle, 1));
     gltest::destroySecondWindow(other);
 }
 
@@ -567,7 +567,7 @@ TEST_F(GLWindowTest, DoubleClickHidesTheSecondPress)
         gltest::sendButton(1, true);
         gltest::sendButton(1, false);
     }
-    gltest::pumpUntil([&] { return listener.events.size() >= 5; }, 500);
+    gltest::pumpUntil([&] { return listener.events.size() >= 5; });
     EXPECT_EQ((std::vector<std::string>{"press 1", "release 1", "release 1", "press 1", "release 1"}),
               listener.events);
 
@@ -579,7 +579,7 @@ TEST_F(GLWindowTest, DoubleClickHidesTheSecondPress)
     gltest::movePointerTo(cx + 60, cy + 50);
     gltest::sendButton(3, true);
     gltest::sendButton(3, false);
-    gltest::pumpUntil([&] { return listener.events.size() >= 4; }, 500);
+    gltest::pumpUntil([&] { return listener.events.size() >= 4; });
     EXPECT_EQ((std::vector<std::string>{"press 2", "release 2", "press 2", "release 2"}), listener.events);
 }
 

@@ -8,7 +8,8 @@
 //   is cleared when full), optional extensions before the image, optional
 //   interlacing.
 // - BMP: 24 or 32 bits, 8 bits with a palette (Windows or OS/2 header),
-//   bottom-up or top-down, 8-bit run-length encoding.
+//   bottom-up or top-down, 8-bit run-length encoding; or the 8- or 4-bit
+//   run-length codes given.
 // - TGA: the header, for any body.
 // - JPEG: baseline or progressive, grey or YCbCr; every 8 by 8 block is of
 //   one value, so only DC coefficients are coded and the decoded samples are
@@ -309,6 +310,53 @@ struct BmpOptions
     bool runLength = false;      // 8-bit run-length encoding (bottom-up only)
 };
 
+// The headers and the palette (BGR triples) before pixel data stored with
+// the given compression (0 none, 1 8-bit run-length, 2 4-bit run-length).
+inline Bytes bmpAround(int32_t width, int32_t height, int bitsPerPixel, uint32_t compression, const Bytes& data,
+                       Bytes palette, const BmpOptions& options)
+{
+    // An OS/2 palette always has an entry for every index.
+    if (options.os2Header && bitsPerPixel <= 8)
+        palette.resize((size_t(3) << bitsPerPixel), 0);
+    const size_t colours = palette.size() / 3;
+    const size_t headerSize = options.os2Header ? 12 : 40;
+    const size_t paletteBytes = colours * (options.os2Header ? 3 : 4);
+    const size_t offset = 14 + headerSize + paletteBytes;
+    Bytes out{'B', 'M'};
+    put32le(out, uint32_t(offset + data.size()));
+    put32le(out, 0);
+    put32le(out, uint32_t(offset));
+    put32le(out, uint32_t(headerSize));
+    if (options.os2Header)
+    {
+        put16le(out, uint32_t(width));
+        put16le(out, uint32_t(height));
+        put16le(out, 1);
+        put16le(out, uint32_t(bitsPerPixel));
+    }
+    else
+    {
+        put32le(out, uint32_t(width));
+        put32le(out, uint32_t(options.topDown ? -height : height));
+        put16le(out, 1);
+        put16le(out, uint32_t(bitsPerPixel));
+        put32le(out, compression);
+        put32le(out, uint32_t(data.size()));
+        put32le(out, 2835);
+        put32le(out, 2835);
+        put32le(out, uint32_t(colours));
+        put32le(out, 0);
+    }
+    for (size_t i = 0; i < colours; ++i)
+    {
+        out.insert(out.end(), palette.begin() + long(i * 3), palette.begin() + long(i * 3 + 3));
+        if (!options.os2Header)
+            out.push_back(0);
+    }
+    append(out, data);
+    return out;
+}
+
 // `pixels` holds the rows top first: BGR triples for 24 bits, BGRA for 32,
 // indices for 8 (with `palette` of BGR triples).
 inline Bytes bmpFile(int32_t width, int32_t height, int bitsPerPixel, const Bytes& pixels, Bytes palette = {},
@@ -342,47 +390,15 @@ inline Bytes bmpFile(int32_t width, int32_t height, int bitsPerPixel, const Byte
     }
     if (options.runLength)
         data.insert(data.end(), {0, 1});
+    return bmpAround(width, height, bitsPerPixel, options.runLength ? 1 : 0, data, palette, options);
+}
 
-    // An OS/2 palette always has an entry for every index.
-    if (options.os2Header && bitsPerPixel <= 8)
-        palette.resize((size_t(3) << bitsPerPixel), 0);
-    const size_t colours = palette.size() / 3;
-    const size_t headerSize = options.os2Header ? 12 : 40;
-    const size_t paletteBytes = colours * (options.os2Header ? 3 : 4);
-    const size_t offset = 14 + headerSize + paletteBytes;
-    Bytes out{'B', 'M'};
-    put32le(out, uint32_t(offset + data.size()));
-    put32le(out, 0);
-    put32le(out, uint32_t(offset));
-    put32le(out, uint32_t(headerSize));
-    if (options.os2Header)
-    {
-        put16le(out, uint32_t(width));
-        put16le(out, uint32_t(height));
-        put16le(out, 1);
-        put16le(out, uint32_t(bitsPerPixel));
-    }
-    else
-    {
-        put32le(out, uint32_t(width));
-        put32le(out, uint32_t(options.topDown ? -height : height));
-        put16le(out, 1);
-        put16le(out, uint32_t(bitsPerPixel));
-        put32le(out, options.runLength ? 1 : 0);
-        put32le(out, uint32_t(data.size()));
-        put32le(out, 2835);
-        put32le(out, 2835);
-        put32le(out, uint32_t(colours));
-        put32le(out, 0);
-    }
-    for (size_t i = 0; i < colours; ++i)
-    {
-        out.insert(out.end(), palette.begin() + long(i * 3), palette.begin() + long(i * 3 + 3));
-        if (!options.os2Header)
-            out.push_back(0);
-    }
-    append(out, data);
-    return out;
+// A Windows BMP of the run-length codes given (rows bottom first, with the
+// end-of-bitmap code): 8-bit or 4-bit indices into `palette` (BGR triples).
+inline Bytes bmpRunLengthFile(int32_t width, int32_t height, int bitsPerPixel, const Bytes& codes,
+                              const Bytes& palette)
+{
+    return bmpAround(width, height, bitsPerPixel, bitsPerPixel == 4 ? 2 : 1, codes, palette, {});
 }
 
 // ---------------------------------------------------------------- TGA

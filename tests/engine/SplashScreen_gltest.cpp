@@ -98,9 +98,9 @@ protected:
     }
 
     // Pumps the main thread until the window shows the colour at (x, y).
-    static bool waitForShown(int x, int y, uint32_t colour, int timeoutMs = 3000)
+    static bool waitForShown(int x, int y, uint32_t colour)
     {
-        return gltest::pumpUntil([&] { return near(showntest::shownPixel(x, y), rgb(colour)); }, timeoutMs);
+        return gltest::pumpUntil([&] { return near(showntest::shownPixel(x, y), rgb(colour)); });
     }
 
     audiotest::TemporaryFolder folder;

@@ -5,8 +5,7 @@
 
 #include <X11/keysym.h>
 
-#include <chrono>
-#include <thread>
+#include <cmath>
 
 #include "engine/GLWindow.h"
 #include "game/Camera.h"
@@ -49,16 +48,6 @@ protected:
         Game::shutdown();
         gltest::closeWindow();
     }
-    void play(int milliseconds)
-    {
-        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-        while (std::chrono::steady_clock::now() < end && GLWindow::exists())
-        {
-            GLWindow::run();
-            Game::gameLoop();
-            std::this_thread::sleep_for(std::chrono::milliseconds(15));
-        }
-    }
     void tap(unsigned long keysym)
     {
         gltest::sendKeysym(keysym, true);
@@ -73,14 +62,15 @@ protected:
     float settledAngle()
     {
         gltest::movePointerTo(GLWindow::getClientCenterX(), GLWindow::getClientCenterY());
-        play(600);
-        EXPECT_TRUE(GLWindow::hasFocus());
+        EXPECT_TRUE(
+            gltest::playUntil([] { return GLWindow::hasFocus() && std::fabs(Camera::angularVelocity) < 0.01f; }));
         return Camera::angle;
     }
+    // The pointer moved away from the centre, and the move handled.
     void movePointerOffCentre()
     {
         gltest::movePointerTo(GLWindow::getClientCenterX() + 220, GLWindow::getClientCenterY() + 90);
-        play(150);
+        gltest::playFor(150);
     }
 
     gametest::TemporaryWorkingFolder folder;
@@ -88,21 +78,21 @@ protected:
     GLWindowEventListener* previous = nullptr;
 };
 
+// After each close the level plays on for a while: a turn the pointer's
+// move left behind would show in the first frames.
 TEST_F(MenuCloseTurnTest, EscapeOpensAndClosesTheInGameMenuWithoutATurn)
 {
     float angle = settledAngle();
     tap(XK_Escape);
-    play(150);
-    ASSERT_EQ(GameMenus::getCurrentMenu(), 2);
+    ASSERT_TRUE(gltest::playUntil([] { return GameMenus::getCurrentMenu() == 2; }));
     movePointerOffCentre();
     tap(XK_Escape);
-    play(600);
-    ASSERT_EQ(GameMenus::getCurrentMenu(), 0);
+    ASSERT_TRUE(gltest::playUntil([] { return GameMenus::getCurrentMenu() == 0; }));
+    gltest::playFor(600);
     EXPECT_NEAR(Camera::angle, angle, 0.05f);
     // The pointer still steers afterwards.
     movePointerOffCentre();
-    play(300);
-    EXPECT_LT(Camera::angle, angle - 5.0f);
+    EXPECT_TRUE(gltest::playUntil([&] { return Camera::angle < angle - 5.0f; }));
 }
 
 TEST_F(MenuCloseTurnTest, AMenuClosedByItsButtonLeavesTheViewAlone)
@@ -111,10 +101,10 @@ TEST_F(MenuCloseTurnTest, AMenuClosedByItsButtonLeavesTheViewAlone)
     // the switcher showing no menu.
     float angle = settledAngle();
     GameMenus::setCurrentMenu(2);
-    play(150);
+    gltest::playFor(150);
     movePointerOffCentre();
     GameMenus::setCurrentMenu(0);
-    play(600);
+    gltest::playFor(600);
     EXPECT_NEAR(Camera::angle, angle, 0.05f);
 }
 
@@ -122,13 +112,12 @@ TEST_F(MenuCloseTurnTest, TheConsoleOpensAndClosesWithoutATurn)
 {
     float angle = settledAngle();
     tapConsoleKey();
-    play(150);
-    ASSERT_TRUE(Game::consoleOpen);
+    ASSERT_TRUE(gltest::playUntil([] { return Game::consoleOpen != 0; }));
     movePointerOffCentre();
     EXPECT_NEAR(Camera::angle, angle, 0.05f) << "no turning while the console is open";
     tapConsoleKey();
-    play(600);
-    ASSERT_FALSE(Game::consoleOpen);
+    ASSERT_TRUE(gltest::playUntil([] { return Game::consoleOpen == 0; }));
+    gltest::playFor(600);
     EXPECT_NEAR(Camera::angle, angle, 0.05f);
 }
 

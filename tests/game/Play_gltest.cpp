@@ -6,9 +6,6 @@
 
 #include <X11/keysym.h>
 
-#include <chrono>
-#include <thread>
-
 #include "support/GlTestWindow.h"
 #include "engine/GLWindow.h"
 #include "fluid/ParticleManager.h"
@@ -54,24 +51,26 @@ protected:
         Game::shutdown();
         gltest::closeWindow();
     }
-    // The loop of Game::run for a while, at about 60 frames per second as
-    // with vertical sync.
-    void play(int milliseconds)
-    {
-        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-        while (std::chrono::steady_clock::now() < end && GLWindow::exists())
-        {
-            GLWindow::run();
-            Game::gameLoop();
-            std::this_thread::sleep_for(std::chrono::milliseconds(15));
-        }
-    }
     static float meanWaterX()
     {
         float sum = 0.0f;
         for (const Particle& particle : ParticleManager::particles)
             sum += particle.position.x;
         return ParticleManager::particles.empty() ? 0.0f : sum / float(ParticleManager::particles.size());
+    }
+    // The water has fallen from its start at the height 0 onto the floor
+    // (its top at 100), and only jostles there.
+    static bool waterRestsOnTheFloor()
+    {
+        float height = 0.0f;
+        float speed = 0.0f;
+        for (const Particle& particle : ParticleManager::particles)
+        {
+            height += particle.position.y;
+            speed += particle.speed;
+        }
+        const float count = float(ParticleManager::particles.size());
+        return count > 0.0f && height / count > 90.0f && speed / count < 30.0f;
     }
 
     gametest::TemporaryWorkingFolder folder;
@@ -81,34 +80,32 @@ protected:
 
 TEST_F(PlayTest, KeyLeftOfOneOpensAndClosesTheConsole)
 {
-    play(200);
+    gltest::playFor(200);
     gltest::sendKeyByPosition("TLDE", true);
     gltest::sendKeyByPosition("TLDE", false);
-    play(200);
-    EXPECT_TRUE(Game::consoleOpen);
+    EXPECT_TRUE(gltest::playUntil([] { return Game::consoleOpen != 0; }));
     gltest::sendKeyByPosition("TLDE", true);
     gltest::sendKeyByPosition("TLDE", false);
-    play(200);
-    EXPECT_FALSE(Game::consoleOpen);
+    EXPECT_TRUE(gltest::playUntil([] { return Game::consoleOpen == 0; }));
 }
 
 TEST_F(PlayTest, ArrowKeysTiltTheLevelAndTheWaterFollows)
 {
-    play(2500); // the water settles on the floor
+    ASSERT_TRUE(gltest::playUntil(waterRestsOnTheFloor));
     float settledX = meanWaterX();
     EXPECT_NEAR(Camera::angle, 0.0f, 1.0f);
 
+    // Gravity turns with the view: the water runs towards -x.
     gltest::sendKeysym(XK_Left, true);
-    play(2500);
+    EXPECT_TRUE(gltest::playUntil([&] { return Camera::angle > 20.0f && meanWaterX() < settledX - 50.0f; }));
     gltest::sendKeysym(XK_Left, false);
     EXPECT_GT(Camera::angle, 20.0f);
     EXPECT_LE(Camera::angle, 40.0f);
-    // Gravity turned with the view: the water ran towards -x.
     float leftX = meanWaterX();
     EXPECT_LT(leftX, settledX - 50.0f);
 
     gltest::sendKeysym(XK_Right, true);
-    play(3500);
+    EXPECT_TRUE(gltest::playUntil([&] { return Camera::angle < -20.0f && meanWaterX() > leftX + 100.0f; }));
     gltest::sendKeysym(XK_Right, false);
     EXPECT_LT(Camera::angle, -20.0f);
     EXPECT_GT(meanWaterX(), leftX + 100.0f);
@@ -116,38 +113,41 @@ TEST_F(PlayTest, ArrowKeysTiltTheLevelAndTheWaterFollows)
 
 TEST_F(PlayTest, MouseMovementTurnsTheView)
 {
-    play(300);
-    ASSERT_TRUE(GLWindow::hasFocus());
+    ASSERT_TRUE(gltest::playUntil([] { return GLWindow::hasFocus(); }));
     float start = Camera::angle;
-    for (int i = 0; i < 20; ++i)
-    {
+    // Each frame the pointer is moved 40 pixels right of the centre, where
+    // the game takes it back from: moving right turns clockwise.
+    EXPECT_TRUE(gltest::playUntil([&] {
         gltest::movePointerTo(GLWindow::getClientCenterX() + 40, GLWindow::getClientCenterY());
-        play(50);
-    }
-    EXPECT_LT(Camera::angle, start - 5.0f); // moving right turns clockwise
+        return Camera::angle < start - 5.0f;
+    }));
 }
 
 TEST_F(PlayTest, FreeCameraMovesAndZoomsWithoutTurningTheView)
 {
-    play(300);
+    gltest::playFor(300);
     ASSERT_TRUE(Game::conCmdFreeCamera(true, true));
-    play(100);
+    gltest::playFor(100);
     float angle = Camera::angle;
     gltest::sendKeysym(XK_Up, true);
     gltest::sendKeysym(XK_Left, true);
-    play(500);
+    EXPECT_TRUE(gltest::playUntil(
+        [] { return Game::freeCameraOffset[1] < -50.0f && Game::freeCameraOffset[0] < -50.0f; }));
     gltest::sendKeysym(XK_Up, false);
     gltest::sendKeysym(XK_Left, false);
     EXPECT_LT(Game::freeCameraOffset[1], -50.0f); // up is towards -y
     EXPECT_LT(Game::freeCameraOffset[0], -50.0f);
     EXPECT_EQ(Camera::angle, angle); // the real camera did not turn
 
+    // Held on, the zoom stops at its limits.
     gltest::sendKeysym(XK_Page_Up, true);
-    play(3000);
+    EXPECT_TRUE(gltest::playUntil([] { return Game::freeCameraZoom >= 100.0f; }));
+    gltest::playFor(200);
     gltest::sendKeysym(XK_Page_Up, false);
     EXPECT_FLOAT_EQ(Game::freeCameraZoom, 100.0f);
     gltest::sendKeysym(XK_Page_Down, true);
-    play(4000);
+    EXPECT_TRUE(gltest::playUntil([] { return Game::freeCameraZoom <= 0.01f; }));
+    gltest::playFor(200);
     gltest::sendKeysym(XK_Page_Down, false);
     EXPECT_FLOAT_EQ(Game::freeCameraZoom, 0.01f);
 }

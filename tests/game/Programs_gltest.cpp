@@ -4,9 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -14,24 +12,20 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
-#include <vector>
 #include <unistd.h>
+
+#include "support/GlTestWindow.h"
+#include "support/ProgramWatch.h"
 
 namespace
 {
-
-const char* const windowTitle = "Quenmere: Version 1.00";
-
-// The high-quality program re-creates its window for anti-aliasing, so a
-// window found a moment ago may be gone: such errors are expected here.
-int ignoreXErrors(Display*, XErrorEvent*)
-{
-    return 0;
-}
 
 std::string dataFolder()
 {
@@ -44,50 +38,28 @@ bool fileExists(const std::string& path)
     return stat(path.c_str(), &info) == 0;
 }
 
-Window findWindow(Display* display, Window root)
-{
-    Window rootReturn, parent;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display, root, &rootReturn, &parent, &children, &count))
-        return 0;
-    Window found = 0;
-    for (unsigned int i = 0; i < count && !found; ++i)
-    {
-        char* name = nullptr;
-        if (XFetchName(display, children[i], &name) && name)
-        {
-            if (std::strcmp(name, windowTitle) == 0)
-                found = children[i];
-            XFree(name);
-        }
-        if (!found)
-            found = findWindow(display, children[i]);
-    }
-    if (children)
-        XFree(children);
-    return found;
-}
-
 // Runs one program until its window is up, inspects it and closes it.
 class RunningProgram
 {
 public:
-    explicit RunningProgram(const std::string& program, const std::string& folder = dataFolder())
+    // Its stderr goes into the file `errorsPath` when one is given.
+    explicit RunningProgram(const std::string& program, const std::string& folder = dataFolder(),
+                            const std::string& errorsPath = "")
+        : errorsPath(errorsPath)
     {
-        // A busy X server can refuse a connection for a moment.
-        for (int attempt = 0; attempt < 20 && !display; ++attempt)
-        {
-            display = XOpenDisplay(nullptr);
-            if (!display)
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        XSetErrorHandler(ignoreXErrors);
+        display = static_cast<Display*>(gltest::connectToServer());
         pid = fork();
         if (pid == 0)
         {
             if (chdir(folder.c_str()) != 0)
                 _exit(97);
+            if (!errorsPath.empty())
+            {
+                const int errors = open(errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                if (errors < 0)
+                    _exit(96);
+                dup2(errors, STDERR_FILENO);
+            }
             // No sound device: the game must run on silently.
             setenv("SDL_AUDIODRIVER", "no-such-audio-driver", 1);
             std::string path = std::string(QUENMERE_BINARY_DIR) + "/" + program;
@@ -106,18 +78,14 @@ public:
             XCloseDisplay(display);
     }
 
-    bool waitForWindow(int timeoutMs)
+    // The high-quality program makes its window anew for anti-aliasing, so
+    // the window is looked for again before each use.
+    bool waitForWindow()
     {
-        for (int waited = 0; waited < timeoutMs; waited += 50)
-        {
-            window = findWindow(display, DefaultRootWindow(display));
-            if (window)
-                return true;
-            if (processEnded(0))
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
+        return gltest::waitUntil([&] {
+            window = gltest::windowNamed(display, gltest::gameTitle);
+            return window != 0 || processEnded(0);
+        }) && window != 0;
     }
 
     // Share of the window's pixels that differ from the given colour by more
@@ -126,83 +94,28 @@ public:
     {
         XWindowAttributes attributes;
         XGetWindowAttributes(display, window, &attributes);
-        XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
-        colourSeen = false;
-        if (!image)
-            return 0.0;
-        long differing = 0, total = 0;
-        for (int y = 0; y < attributes.height; y += 4)
-        {
-            for (int x = 0; x < attributes.width; x += 4)
-            {
-                unsigned long pixel = XGetPixel(image, x, y);
-                int pr = int((pixel >> 16) & 0xFF), pg = int((pixel >> 8) & 0xFF), pb = int(pixel & 0xFF);
-                bool same = std::abs(pr - r) <= 3 && std::abs(pg - g) <= 3 && std::abs(pb - b) <= 3;
-                colourSeen = colourSeen || same;
-                differing += same ? 0 : 1;
-                ++total;
-            }
-        }
         width = attributes.width;
         height = attributes.height;
-        XDestroyImage(image);
-        return total ? double(differing) / double(total) : 0.0;
-    }
-
-    // Share of the pixels in the bottom quarter of the window that are
-    // clearly blue: the intro's picture ends in a band of water there.
-    double blueShareOfBottomQuarter()
-    {
-        XWindowAttributes attributes;
-        XGetWindowAttributes(display, window, &attributes);
-        int top = attributes.height * 3 / 4;
-        XImage* image = XGetImage(display, window, 0, top, attributes.width, attributes.height - top, AllPlanes, ZPixmap);
-        if (!image)
-            return 1.0;
-        long blue = 0, total = 0;
-        for (int y = 0; y < attributes.height - top; y += 4)
+        const gltest::Picture picture = gltest::windowPicture(display, window);
+        colourSeen = false;
+        long differing = 0;
+        for (unsigned long pixel : picture.pixels)
         {
-            for (int x = 0; x < attributes.width; x += 4)
-            {
-                unsigned long pixel = XGetPixel(image, x, y);
-                int pr = int((pixel >> 16) & 0xFF), pg = int((pixel >> 8) & 0xFF), pb = int(pixel & 0xFF);
-                blue += (pb > pr + 30 && pb > pg + 15) ? 1 : 0;
-                ++total;
-            }
+            int pr = int((pixel >> 16) & 0xFF), pg = int((pixel >> 8) & 0xFF), pb = int(pixel & 0xFF);
+            bool same = std::abs(pr - r) <= 3 && std::abs(pg - g) <= 3 && std::abs(pb - b) <= 3;
+            colourSeen = colourSeen || same;
+            differing += same ? 0 : 1;
         }
-        XDestroyImage(image);
-        return total ? double(blue) / double(total) : 1.0;
+        return picture.pixels.empty() ? 0.0 : double(differing) / double(picture.pixels.size());
     }
 
-    // Every fourth pixel of every fourth row of the window.
-    std::vector<unsigned long> capture()
-    {
-        std::vector<unsigned long> pixels;
-        XWindowAttributes attributes;
-        XGetWindowAttributes(display, window, &attributes);
-        XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
-        if (!image)
-            return pixels;
-        for (int y = 0; y < attributes.height; y += 4)
-            for (int x = 0; x < attributes.width; x += 4)
-                pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
-        XDestroyImage(image);
-        return pixels;
-    }
-
-    // Share of the window that changed between two captures taken `ms`
+    // Share of the window that changed between two pictures taken `ms`
     // apart.
     double shareChangedOver(int ms)
     {
-        std::vector<unsigned long> before = capture();
+        const gltest::Picture before = gltest::windowPicture(display, window);
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-        std::vector<unsigned long> after = capture();
-        if (before.empty() || before.size() != after.size())
-            return -1.0;
-        long changed = 0;
-        for (size_t i = 0; i < before.size(); ++i)
-            changed += before[i] != after[i] ? 1 : 0;
-        return double(changed) / double(before.size());
+        return gltest::shareChanged(before, gltest::windowPicture(display, window));
     }
 
     // A key typed on the keyboard, as the X server delivers it.
@@ -233,19 +146,15 @@ public:
 
     bool processEnded(int timeoutMs)
     {
-        for (int waited = 0;; waited += 20)
-        {
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid)
-            {
-                exited = true;
-                exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-                return true;
-            }
-            if (waited >= timeoutMs)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        exited = exited || gltest::childEnded(pid, exitCode, timeoutMs);
+        return exited;
+    }
+
+    // What the program wrote on stderr so far, when it went into a file.
+    std::string errors() const
+    {
+        std::ifstream in(errorsPath);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
     Display* display = nullptr;
@@ -255,6 +164,7 @@ public:
     int exitCode = -1;
     int width = 0;
     int height = 0;
+    std::string errorsPath;
 };
 
 class ProgramsTest : public ::testing::TestWithParam<const char*>
@@ -273,23 +183,26 @@ TEST_P(ProgramsTest, DrawsTheLevelAndClosesWithExitCodeZero)
 {
     RunningProgram program(GetParam());
     ASSERT_NE(program.display, nullptr);
-    ASSERT_TRUE(program.waitForWindow(30000)) << "exit code " << program.exitCode;
+    ASSERT_TRUE(program.waitForWindow()) << "exit code " << program.exitCode;
 
-    // The intro plays first; a key ends it. Then give the loading and the
-    // camera's tour time to pass; the window may have been re-created
-    // meanwhile (anti-aliasing of the high-quality program).
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    ASSERT_TRUE(program.waitForWindow(5000));
+    // The intro plays first, its water at the bottom of the picture; a key
+    // ends it. Then the level loads and the main menu shows over it.
+    ASSERT_TRUE(gltest::waitUntil([&] {
+        return gltest::blueShareOfBottomQuarter(gltest::gamePicture(program.display)) >= 0.25 ||
+               program.processEnded(0);
+    })) << "the intro did not show";
+    ASSERT_FALSE(program.processEnded(0)) << "exit code " << program.exitCode;
     int xtestEvent, xtestError, xtestMajor, xtestMinor;
     ASSERT_TRUE(XTestQueryExtension(program.display, &xtestEvent, &xtestError, &xtestMajor, &xtestMinor));
+    ASSERT_TRUE(program.waitForWindow());
     XWarpPointer(program.display, None, program.window, 0, 0, 0, 0, 10, 10);
     program.typeKey(XK_space);
-    std::this_thread::sleep_for(std::chrono::seconds(4));
+    ASSERT_TRUE(gltest::mainMenuShown(program.display)) << "exit code " << program.exitCode;
     ASSERT_FALSE(program.processEnded(0)) << "exit code " << program.exitCode;
-    ASSERT_TRUE(program.waitForWindow(5000));
+    ASSERT_TRUE(program.waitForWindow());
 
     // The intro's picture is gone.
-    EXPECT_LT(program.blueShareOfBottomQuarter(), 0.25);
+    EXPECT_LT(gltest::blueShareOfBottomQuarter(gltest::windowPicture(program.display, program.window)), 0.25);
 
     // The main menu shows over the level, which stands still behind it (no
     // simulation step and no camera move while a menu is open). The first
@@ -299,9 +212,9 @@ TEST_P(ProgramsTest, DrawsTheLevelAndClosesWithExitCodeZero)
     program.typeKey(XK_Return);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     program.typeKey(XK_Return);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    EXPECT_TRUE(gltest::levelPlaying(program.display)) << "the level plays once the menu has closed";
     ASSERT_FALSE(program.processEnded(0)) << "exit code " << program.exitCode;
-    EXPECT_GT(program.shareChangedOver(300), 0.05) << "the level plays once the menu has closed";
+    ASSERT_TRUE(program.waitForWindow());
 
     // The level's backdrop, walls and water cover most of the background
     // colour of "cfg\game.cfg" (0.07, 0.055, 0.08) that the frame is
@@ -313,7 +226,7 @@ TEST_P(ProgramsTest, DrawsTheLevelAndClosesWithExitCodeZero)
     EXPECT_EQ(program.height, DisplayHeight(program.display, DefaultScreen(program.display)));
 
     program.pressCloseButton();
-    ASSERT_TRUE(program.processEnded(20000));
+    ASSERT_TRUE(program.processEnded(gltest::patienceMs));
     EXPECT_EQ(program.exitCode, 0);
 }
 
@@ -321,23 +234,30 @@ TEST(ProgramsWithoutLevelTest, AStartLevelThatDoesNotLoadLeavesTheGameRunningUnt
 {
     if (!fileExists(dataFolder() + "/cfg/game.cfg") || !fileExists(std::string(QUENMERE_BINARY_DIR) + "/quenmere"))
         GTEST_SKIP() << "the data folder or the program is not built";
-    // The built data folder without its levels.
+    // The built data folder without its levels, and without the intro's
+    // video (the intro then ends at once).
     char pattern[] = "/tmp/quenmere-nolevel-XXXXXX";
     const char* made = mkdtemp(pattern);
     ASSERT_NE(made, nullptr);
     std::string folder = made;
-    for (const char* sub : {"cfg", "gfx", "snd", "vid"})
+    for (const char* sub : {"cfg", "gfx", "snd"})
         ASSERT_EQ(symlink((dataFolder() + "/" + sub).c_str(), (folder + "/" + sub).c_str()), 0);
     mkdir((folder + "/maps").c_str(), 0755);
     mkdir((folder + "/sav").c_str(), 0755);
     {
-        RunningProgram program("quenmere", folder);
-        ASSERT_TRUE(program.waitForWindow(30000)) << "exit code " << program.exitCode;
-        std::this_thread::sleep_for(std::chrono::seconds(2));
-        ASSERT_FALSE(program.processEnded(0)) << "exit code " << program.exitCode;
-        ASSERT_TRUE(program.waitForWindow(5000));
+        RunningProgram program("quenmere", folder, folder + "/stderr.txt");
+        ASSERT_TRUE(program.waitForWindow()) << "exit code " << program.exitCode;
+        // The level's failure is told (on stderr, as the box's text), and
+        // the game goes on: it has not ended a good while later either. The
+        // game has nothing left to wait for by then, so an end that was to
+        // come would come within that time.
+        EXPECT_TRUE(gltest::waitUntil([&] {
+            return program.errors().find("could not be loaded") != std::string::npos || program.processEnded(0);
+        })) << program.errors();
+        ASSERT_FALSE(program.processEnded(2000)) << "exit code " << program.exitCode << "\n" << program.errors();
+        ASSERT_TRUE(program.waitForWindow());
         program.pressCloseButton();
-        ASSERT_TRUE(program.processEnded(20000));
+        ASSERT_TRUE(program.processEnded(gltest::patienceMs));
         EXPECT_EQ(program.exitCode, 0);
     }
     // The high-score table is still written at the end.

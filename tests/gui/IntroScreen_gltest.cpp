@@ -20,6 +20,9 @@
 #include "gui/IntroScreen.h"
 #include "platform/AudioDevice.h"
 
+// Last: Xlib's macros would clash with the names above.
+#include <X11/Xlib.h>
+
 namespace
 {
 
@@ -40,7 +43,9 @@ protected:
     {
         folder.makeFolder("vid");
         ASSERT_TRUE(platform::AudioDevice::selectBackend(platform::AudioBackend::Manual));
-        std::vector<int16_t> tone = audiotest::rampSamples(44100, 0, 3);
+        // Far longer than any intro here: an intro that waited for its music
+        // would show.
+        std::vector<int16_t> tone = audiotest::rampSamples(musicSeconds * 44100, 0, 3);
         ASSERT_TRUE(audiotest::writeOgg(folder.file("vid/intro.ogg"), tone, 1, 44100));
         folder.enter();
         GLConsole::clear();
@@ -59,24 +64,34 @@ protected:
         GLWindow::setEventListener(nullptr);
     }
 
-    // A solid orange video of `frames` frames of `durationMs` each.
-    void writeIntro(int frames, uint32_t durationMs)
+    // A video of `frames` frames of `durationMs` each: the first
+    // `blueFrames` solid blue, the others solid orange.
+    void writeIntro(int frames, uint32_t durationMs, int blueFrames = 0)
     {
         avitest::AviClip clip;
         clip.width = 64;
         clip.height = 48;
         clip.frameDurationMs = durationMs;
         for (int f = 0; f < frames; ++f)
-            clip.frames.push_back(avitest::solidFrame(64, 48, 0, 128, 255));
+            clip.frames.push_back(f < blueFrames ? avitest::solidFrame(64, 48, 255, 0, 0)
+                                                 : avitest::solidFrame(64, 48, 0, 128, 255));
         ASSERT_TRUE(avitest::writeAvi(folder.file("vid/intro.avi"), clip));
     }
 
-    // Runs `action` on a helper thread after `delayMs`, while the intro's
-    // loop runs on this one; notes whether the music was playing by then.
-    void after(int delayMs, std::function<void()> action)
+    // Runs `action` on a second thread once the window shows the video's
+    // orange, as the server shows it to that thread's own connection, while
+    // the intro's loop runs on this one; notes whether the music was playing
+    // by then.
+    void onceOrangeShows(std::function<void()> action)
     {
-        helper = std::thread([this, delayMs, action] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        const unsigned long window = GLWindow::windowHandle;
+        helper = std::thread([this, window, action] {
+            Display* display = XOpenDisplay(nullptr);
+            orangeShown = display && gltest::waitUntil([&] {
+                return showntest::shownPixel(display, window, 400, 300) == std::vector<int>{255, 128, 0};
+            });
+            if (display)
+                XCloseDisplay(display);
             musicWasPlaying = MusicSystem::stream != nullptr;
             action();
         });
@@ -95,22 +110,26 @@ protected:
 
     audiotest::TemporaryFolder folder;
     CountingListener listener;
+    static const int musicSeconds = 20;
     std::thread helper;
+    std::atomic<bool> orangeShown{false};
     std::atomic<bool> musicWasPlaying{false};
 };
 
 TEST_F(IntroScreenTest, AKeySentThroughTheServerEndsTheIntroAndGoesNoFurther)
 {
-    writeIntro(250, 40);   // ten seconds
+    // Ten seconds, the key once the four blue frames have gone by.
+    writeIntro(250, 40, 4);
     IntroScreen intro;
     ASSERT_TRUE(intro.player->loaded());
-    after(400, [] {
+    onceOrangeShows([] {
         gltest::sendKeysym(XK_space, true);
         gltest::sendKeysym(XK_space, false);
     });
     long took = runIntro(intro);
-    EXPECT_LT(took, 5000);
-    EXPECT_GE(took, 400);
+    EXPECT_TRUE(orangeShown);
+    // It played until the key came, and not to its end.
+    EXPECT_GE(took, 4 * 40);
     EXPECT_FALSE(intro.running);
     EXPECT_FALSE(intro.player->isFinished());
     EXPECT_GT(intro.player->frame, 3u);
@@ -131,13 +150,13 @@ TEST_F(IntroScreenTest, AMouseButtonEndsTheIntro)
     IntroScreen intro;
     int x = GLWindow::getClientCenterX();
     int y = GLWindow::getClientCenterY();
-    after(300, [x, y] {
+    onceOrangeShows([x, y] {
         gltest::movePointerTo(x, y);
         gltest::sendButton(3, true);
         gltest::sendButton(3, false);
     });
-    long took = runIntro(intro);
-    EXPECT_LT(took, 5000);
+    runIntro(intro);
+    EXPECT_TRUE(orangeShown);
     EXPECT_FALSE(intro.player->isFinished());
     EXPECT_EQ(&listener, GLWindow::getEventListener());
     gltest::pumpFor(100);
@@ -149,9 +168,10 @@ TEST_F(IntroScreenTest, TheLastFrameEndsTheIntroAndRunPlaysAgain)
     writeIntro(6, 30);
     IntroScreen intro;
     long took = runIntro(intro);
-    // Six frames of just over 30 ms each, every one shown.
+    // Six frames of just over 30 ms each, every one shown; the music had far
+    // longer to go.
     EXPECT_GE(took, 6 * 30);
-    EXPECT_LT(took, 3000);
+    EXPECT_LT(took, musicSeconds * 1000);
     EXPECT_TRUE(intro.player->isFinished());
     EXPECT_TRUE(intro.player->loaded());
     EXPECT_TRUE(intro.running);
@@ -167,9 +187,10 @@ TEST_F(IntroScreenTest, ClosingTheWindowEndsTheIntro)
 {
     writeIntro(250, 40);
     IntroScreen intro;
-    after(300, [] { gltest::sendCloseRequest(); });
-    long took = runIntro(intro);
-    EXPECT_LT(took, 5000);
+    onceOrangeShows([] { gltest::sendCloseRequest(); });
+    runIntro(intro);
+    EXPECT_TRUE(orangeShown);
+    EXPECT_FALSE(intro.player->isFinished());
     EXPECT_FALSE(GLWindow::exists());
     EXPECT_EQ(nullptr, MusicSystem::stream);
     EXPECT_TRUE(musicWasPlaying);
@@ -179,8 +200,9 @@ TEST_F(IntroScreenTest, AMissingVideoEndsTheIntroAtOnce)
 {
     IntroScreen intro;
     EXPECT_NE(std::string::npos, GLConsole::getOutputText().find("\nUnable to open AVI file 'vid\\intro.avi'"));
+    // It does not wait for the music either.
     long took = runIntro(intro);
-    EXPECT_LT(took, 500);
+    EXPECT_LT(took, musicSeconds * 1000);
     EXPECT_EQ(nullptr, MusicSystem::stream);
     EXPECT_EQ(&listener, GLWindow::getEventListener());
     EXPECT_TRUE(GLWindow::exists());

@@ -463,8 +463,7 @@ TEST_F(LevelRenderGl, PortraitWindowWidensTheViewSquareByItsHeight)
     carried.offset = Vector2D(0.0f, 800.0f);
     EXPECT_FALSE(queued()) << "landscape: half size 0.65 times the view width 800";
     GLWindow::setClientSize(400, 800);
-    gltest::pumpFor(100);
-    if (GLWindow::getClientWidth() != 400 || GLWindow::getClientHeight() != 800)
+    if (!gltest::pumpUntil([] { return GLWindow::getClientWidth() == 400 && GLWindow::getClientHeight() == 800; }))
         GTEST_SKIP() << "the window manager kept another size";
     EXPECT_TRUE(queued()) << "portrait: view area 800 by 1600, half size 0.65 times 1600";
 }

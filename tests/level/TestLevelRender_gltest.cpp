@@ -10,12 +10,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/GLWindow.h"
@@ -142,13 +140,9 @@ TEST(TestLevelRender, ShippedTestLevelScreenshot)
     Camera::setState(1);
     Camera::position = Level::waterStart;
 
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
-    while (std::chrono::steady_clock::now() < end && GLWindow::exists())
-    {
-        GLWindow::run();
-        Game::gameLoop();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    // The water falls for a while, for a picture worth keeping; what is
+    // checked below holds from the first frame on.
+    gltest::playFor(2500);
     ASSERT_TRUE(GLWindow::exists());
     ASSERT_FALSE(ParticleManager::particles.empty());
     glcalllog::beforeSwap(captureFrame);

@@ -84,14 +84,14 @@ protected:
         for (int i = 0; i < downs; ++i)
             gltest::typeKeysym(XK_Down);
         gltest::typeKeysym(XK_Return);
-        ASSERT_TRUE(gltest::playUntil([menuId] { return GameMenus::getCurrentMenu() == menuId; }, 3000));
+        ASSERT_TRUE(gltest::playUntil([menuId] { return GameMenus::getCurrentMenu() == menuId; }));
     }
     static int clientScreenX() { return GLWindow::getClientCenterX() + 1 - GLWindow::getClientWidth() / 2; }
     static int clientScreenY() { return GLWindow::getClientCenterY() + 1 - GLWindow::getClientHeight() / 2; }
     static void movePointer(int x, int y)
     {
         gltest::movePointerTo(clientScreenX() + x, clientScreenY() + y);
-        gltest::playUntil([x, y] { return GLWindow::mouseX == x && GLWindow::mouseY == y; }, 1000);
+        EXPECT_TRUE(gltest::playUntil([x, y] { return GLWindow::mouseX == x && GLWindow::mouseY == y; }));
     }
 
     // Shows `shown`, clicks the arrow of one side on its outermost pixel
@@ -99,7 +99,7 @@ protected:
     static void clickArrow(GuiOptionChooser* chooser, uint32_t shown, bool right, bool outerEdge, uint32_t expected)
     {
         chooser->setCurrentOption(shown);
-        gltest::playUntil([] { return false; }, 40); // the arrows move to the text's ends
+        gltest::playFor(40); // the next frame moves the arrows to the text's ends
         const GuiAnimatedButton& arrow = right ? chooser->rightButton : chooser->leftButton;
         // The window draws the 800 by 600 screen stretched over its client
         // area; a quad covers the pixels whose centres lie inside it.
@@ -120,7 +120,7 @@ protected:
         movePointer(column, row);
         gltest::sendButton(1, true);
         gltest::sendButton(1, false);
-        gltest::playUntil([chooser, shown] { return chooser->currentOption != shown; }, 500);
+        gltest::playUntil([chooser, shown] { return chooser->currentOption != shown; });
         EXPECT_EQ(chooser->currentOption, expected);
     }
 

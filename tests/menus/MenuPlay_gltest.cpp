@@ -18,6 +18,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/GLWindow.h"
 #include "game/Game.h"
@@ -26,6 +27,7 @@
 #include "menus/HighScores.h"
 #include "tests/menus/HighScoresTestAccess.h"
 #include "platform/MessageBox.h"
+#include "support/GlCallLog.h"
 #include "support/GlTestWindow.h"
 #include "tests/game/GameTestHelpers.h"
 #include "tools/LevelText.h"
@@ -33,36 +35,58 @@
 namespace
 {
 
-// Keys typed later, from a connection of their own, so that the game's own
-// requests are never held up by the delays.
-class DelayedTyping
+// Whether the name entry is up, noted on the main thread before each
+// frame's swap, for the typist's thread.
+std::atomic<bool> nameEntryShown{false};
+
+void noteNameEntry()
+{
+    nameEntryShown = dynamic_cast<HighScores*>(GLWindow::getEventListener()) != nullptr;
+}
+
+// Types a name once the name entry is up. The main thread is inside the
+// entry's modal loop then, so the keys come from a thread and a connection
+// of their own, each 50 ms after the previous.
+class NameTypist
 {
 public:
-    DelayedTyping() : display(XOpenDisplay(nullptr)) {}
-    ~DelayedTyping()
+    struct Key
     {
-        if (display)
-            XCloseDisplay(display);
-    }
-    // Each key is pressed `delayMs` after the previous event of this typist.
-    void key(KeySym keysym, unsigned long delayMs, bool shifted = false)
+        KeySym keysym;
+        bool shifted;
+    };
+    explicit NameTypist(const std::vector<Key>& keys) : thread([this, keys] { type(keys); }) {}
+    ~NameTypist() { thread.join(); }
+
+private:
+    void type(const std::vector<Key>& keys)
     {
+        // Typed even when the entry did not show, so that an entry that came
+        // late still closes and the test can tell.
+        gltest::waitUntil([] { return nameEntryShown.load(); });
+        Display* display = XOpenDisplay(nullptr);
         if (!display)
             return;
-        KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
-        KeyCode code = XKeysymToKeycode(display, keysym);
-        if (shifted)
+        const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
+        for (const Key& key : keys)
         {
-            XTestFakeKeyEvent(display, shift, True, delayMs);
-            delayMs = 10;
+            const KeyCode code = XKeysymToKeycode(display, key.keysym);
+            unsigned long delayMs = 50;
+            if (key.shifted)
+            {
+                XTestFakeKeyEvent(display, shift, True, delayMs);
+                delayMs = 10;
+            }
+            XTestFakeKeyEvent(display, code, True, delayMs);
+            XTestFakeKeyEvent(display, code, False, 10);
+            if (key.shifted)
+                XTestFakeKeyEvent(display, shift, False, 10);
         }
-        XTestFakeKeyEvent(display, code, True, delayMs);
-        XTestFakeKeyEvent(display, code, False, 10);
-        if (shifted)
-            XTestFakeKeyEvent(display, shift, False, 10);
-        XFlush(display);
+        XSync(display, False);
+        XCloseDisplay(display);
     }
-    Display* display;
+
+    std::thread thread;
 };
 
 class MenuPlayTest : public ::testing::Test
@@ -98,9 +122,12 @@ protected:
         Game::initialise("maps\\cup.brel");
         previous = GLWindow::getEventListener();
         GLWindow::setEventListener(&game);
+        nameEntryShown = false;
+        glcalllog::beforeSwap(noteNameEntry);
     }
     void TearDown() override
     {
+        glcalllog::beforeSwap(nullptr);
         GLWindow::setEventListener(previous);
         Game::shutdown();
         gltest::closeWindow();
@@ -123,14 +150,14 @@ TEST_F(MenuPlayTest, FromTheMainMenuThroughAWonLevelToTheHighScores)
     gltest::typeKeysym(XK_Down);
     gltest::typeKeysym(XK_Return);
     auto pressed = std::chrono::steady_clock::now();
-    ASSERT_TRUE(gltest::playUntil([] { return GameMenus::getCurrentMenu() == 0; }, 3000));
+    ASSERT_TRUE(gltest::playUntil([] { return GameMenus::getCurrentMenu() == 0; }));
     // The delay counts from the menu's last redraw before the press, so
     // the action may come up to one frame before 0.8 s have passed.
     EXPECT_GE(std::chrono::steady_clock::now() - pressed, std::chrono::milliseconds(750));
 
     // The water falls into the level end; after the finish animation the
     // level-finished screen shows.
-    ASSERT_TRUE(gltest::playUntil([] { return GameMenus::getCurrentMenu() == 9; }, 20000));
+    ASSERT_TRUE(gltest::playUntil([] { return GameMenus::getCurrentMenu() == 9; }));
     EXPECT_TRUE(GameRules::gameIsFinished());
     uint32_t total = GameRules::getTotalScore();
     ASSERT_GT(total, 0u);
@@ -141,15 +168,10 @@ TEST_F(MenuPlayTest, FromTheMainMenuThroughAWonLevelToTheHighScores)
     gltest::typeKeysym(XK_Escape);
     gltest::typeKeysym(XK_Return);
     gltest::typeKeysym(XK_Return);
-    DelayedTyping typist;
-    ASSERT_NE(typist.display, nullptr);
-    typist.key(XK_a, 2500);
-    typist.key(XK_b, 50, true);
-    typist.key(XK_1, 50);
-    typist.key(XK_1, 50, true);
-    typist.key(XK_Return, 50);
-
-    ASSERT_TRUE(gltest::playUntil([] { return GameMenus::getCurrentMenu() == 4; }, 10000));
+    {
+        NameTypist typist({{XK_a, false}, {XK_b, true}, {XK_1, false}, {XK_1, true}, {XK_Return, false}});
+        ASSERT_TRUE(gltest::playUntil([] { return GameMenus::getCurrentMenu() == 4; }));
+    }
     EXPECT_EQ(GameMenus::getLastMenu(), 1);
     EXPECT_STREQ(HighScoresTestAccess::scores()[0].name, "aB1");
     EXPECT_EQ(HighScoresTestAccess::scores()[0].score, total);
@@ -157,13 +179,13 @@ TEST_F(MenuPlayTest, FromTheMainMenuThroughAWonLevelToTheHighScores)
     EXPECT_EQ(GLWindow::getEventListener(), &game);
 
     // The level was restarted behind the menus at the end of that frame.
-    gltest::playUntil([] { return false; }, 100);
+    gltest::playFor(100);
     EXPECT_FALSE(GameRules::finished);
     EXPECT_FALSE(Game::restartRequested);
 
     // Escape on the high scores leads back to the main menu.
     gltest::typeKeysym(XK_Escape);
-    ASSERT_TRUE(gltest::playUntil([] { return GameMenus::getCurrentMenu() == 1; }, 1000));
+    ASSERT_TRUE(gltest::playUntil([] { return GameMenus::getCurrentMenu() == 1; }));
 }
 
 // With "sav" a file, so that the table cannot be saved: a won level, a name
@@ -181,7 +203,7 @@ TEST_F(MenuPlayTest, AfterTheBoxOfAFailedSaveTheGameTakesKeysAgain)
     HighScoresTestAccess::saveFailureShown() = false;
 
     // The box is modal: the player answers it from outside, as a click on
-    // its button would, once it is up.
+    // its button would, once it is up and has the keyboard.
     std::atomic<bool> boxSeen{false};
     std::atomic<bool> stopWatching{false};
     std::thread player([&] {
@@ -190,16 +212,14 @@ TEST_F(MenuPlayTest, AfterTheBoxOfAFailedSaveTheGameTakesKeysAgain)
             return;
         while (!stopWatching && !boxSeen)
         {
-            if (gltest::windowNamed(display, "High scores"))
+            if (gltest::focusedWindowNamed(display, "High scores", 50))
             {
                 boxSeen = true;
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));
                 const KeyCode code = XKeysymToKeycode(display, XK_Return);
                 XTestFakeKeyEvent(display, code, True, 0);
                 XTestFakeKeyEvent(display, code, False, 0);
                 XSync(display, False);
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         XCloseDisplay(display);
     });
@@ -207,16 +227,12 @@ TEST_F(MenuPlayTest, AfterTheBoxOfAFailedSaveTheGameTakesKeysAgain)
     auto winAndEnterName = [&](KeySym first, KeySym second) {
         gltest::typeKeysym(XK_Down);
         gltest::typeKeysym(XK_Return);
-        ASSERT_TRUE(gltest::playUntil([] { return GameMenus::getCurrentMenu() == 0; }, 3000));
-        ASSERT_TRUE(gltest::playUntil([] { return GameMenus::getCurrentMenu() == 9; }, 20000));
+        ASSERT_TRUE(gltest::playUntil([] { return GameMenus::getCurrentMenu() == 0; }));
+        ASSERT_TRUE(gltest::playUntil([] { return GameMenus::getCurrentMenu() == 9; }));
         gltest::typeKeysym(XK_Return);
         gltest::typeKeysym(XK_Return);
-        DelayedTyping typist;
-        ASSERT_NE(typist.display, nullptr);
-        typist.key(first, 2500);
-        typist.key(second, 50, true);
-        typist.key(XK_Return, 50);
-        ASSERT_TRUE(gltest::playUntil([] { return GameMenus::getCurrentMenu() == 4; }, 15000));
+        NameTypist typist({{first, false}, {second, true}, {XK_Return, false}});
+        ASSERT_TRUE(gltest::playUntil([] { return GameMenus::getCurrentMenu() == 4; }));
     };
 
     winAndEnterName(XK_a, XK_b);
@@ -224,7 +240,7 @@ TEST_F(MenuPlayTest, AfterTheBoxOfAFailedSaveTheGameTakesKeysAgain)
     EXPECT_STREQ(HighScoresTestAccess::scores()[0].name, "aB");
 
     // The window has the keyboard again and stands as it was.
-    EXPECT_TRUE(gltest::pumpUntil([] { return GLWindow::hasFocus(); }, 2000));
+    EXPECT_TRUE(gltest::pumpUntil([] { return GLWindow::hasFocus(); }));
     EXPECT_FALSE(GLWindow::isMinimised());
     Display* display = static_cast<Display*>(GLWindow::instanceHandle);
     XWindowAttributes attributes;
@@ -234,7 +250,7 @@ TEST_F(MenuPlayTest, AfterTheBoxOfAFailedSaveTheGameTakesKeysAgain)
     // Escape on the high scores leads back to the main menu, and from there
     // the level is won once more and the second name typed.
     gltest::typeKeysym(XK_Escape);
-    ASSERT_TRUE(gltest::playUntil([] { return GameMenus::getCurrentMenu() == 1; }, 2000)) << "keys do not reach the game";
+    ASSERT_TRUE(gltest::playUntil([] { return GameMenus::getCurrentMenu() == 1; })) << "keys do not reach the game";
     winAndEnterName(XK_c, XK_d);
     EXPECT_FALSE(GLWindow::isMinimised());
     const std::string first = HighScoresTestAccess::scores()[0].name;

@@ -110,7 +110,7 @@ TEST_F(OptionsQualityTest, FullScreenFollowsItsChooser)
     Menu_Options::fullscreenChooser->setCurrentOption(0);
     Menu_Options::commitSettings();
     EXPECT_FALSE(GLWindow::isFullscreen());
-    gltest::pumpFor(100);
+    EXPECT_TRUE(gltest::pumpUntil([] { return GLWindow::getClientWidth() == 800 && GLWindow::getClientHeight() == 600; }));
     EXPECT_EQ(GLWindow::getClientWidth(), 800);
     EXPECT_EQ(GLWindow::getClientHeight(), 600);
 }

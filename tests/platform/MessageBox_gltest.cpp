@@ -7,7 +7,6 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -32,12 +31,9 @@ BoxSize showAndMeasure(Display* display, const std::string& text, const char* ca
     platform::setDialogsEnabled(true);
     std::thread box([&] { platform::showMessageBox(text, caption); });
     BoxSize size;
-    Window window = 0;
-    for (int waited = 0; waited < 5000 && !window; waited += 20)
-    {
-        window = gltest::windowNamed(display, caption);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    // The box takes the keyboard focus when it is mapped; Return is OK.
+    const Window window = gltest::focusedWindowNamed(display, caption);
+    EXPECT_NE(window, 0u) << "the box did not show, or did not take the focus";
     if (window)
     {
         XWindowAttributes attributes;
@@ -45,15 +41,12 @@ BoxSize showAndMeasure(Display* display, const std::string& text, const char* ca
         size.width = attributes.width;
         size.height = attributes.height;
     }
-    // The box takes the keyboard focus when it is mapped; Return is OK.
-    for (int tries = 0; tries < 50 && gltest::windowNamed(display, caption); ++tries)
-    {
-        const KeyCode code = XKeysymToKeycode(display, XK_Return);
-        XTestFakeKeyEvent(display, code, True, 0);
-        XTestFakeKeyEvent(display, code, False, 0);
-        XSync(display, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    // Pressed even without the box in view, so that a box that came late
+    // still goes and the thread ends.
+    const KeyCode code = XKeysymToKeycode(display, XK_Return);
+    XTestFakeKeyEvent(display, code, True, 0);
+    XTestFakeKeyEvent(display, code, False, 0);
+    XSync(display, False);
     box.join();
     platform::setDialogsEnabled(false);
     return size;

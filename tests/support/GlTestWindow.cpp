@@ -4,7 +4,6 @@
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
@@ -49,40 +48,62 @@ void closeWindow()
 
 bool pumpUntil(const std::function<bool()>& condition, int timeoutMs)
 {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (true)
-    {
-        GLWindow::run();
-        if (condition())
-            return true;
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    return waitUntil(
+        [&] {
+            GLWindow::run();
+            return condition();
+        },
+        timeoutMs, 2);
 }
 
 void pumpFor(int milliseconds)
 {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end)
+    flushX();
+    do
     {
         GLWindow::run();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    } while (std::chrono::steady_clock::now() < end);
 }
+
+namespace
+{
+
+// One pass of Game::run's loop, about as often as vertical sync allows.
+void playFrame()
+{
+    GLWindow::run();
+    Game::gameLoop();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+} // namespace
 
 bool playUntil(const std::function<bool()>& condition, int timeoutMs)
 {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < end && GLWindow::exists())
+    bool gone = false;
+    const bool held = waitUntil(
+        [&] {
+            gone = !GLWindow::exists();
+            if (gone)
+                return true;
+            playFrame();
+            return condition();
+        },
+        timeoutMs, 0);
+    return held && !gone;
+}
+
+void playFor(int milliseconds)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (GLWindow::exists())
     {
-        GLWindow::run();
-        Game::gameLoop();
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        playFrame();
+        if (std::chrono::steady_clock::now() >= end)
+            break;
     }
-    return false;
 }
 
 void typeKeysym(unsigned long keysym)
@@ -166,13 +187,7 @@ unsigned long focusSecondWindow()
         return 0;
     Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 10, 10, 100, 100, 0, 0, 0);
     XMapRaised(d, w);
-    for (int i = 0; i < 1000; ++i)
-    {
-        XWindowAttributes a;
-        if (XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable)
-            break;
-        usleep(1000);
-    }
+    viewable(d, w);
     XSetInputFocus(d, w, RevertToPointerRoot, CurrentTime);
     XSync(d, False);
     return w;
@@ -220,6 +235,33 @@ unsigned long windowNamed(void* connection, const char* name)
 {
     Display* d = static_cast<Display*>(connection);
     return d ? findUnder(d, DefaultRootWindow(d), name) : 0;
+}
+
+unsigned long focusedWindowNamed(void* connection, const char* name, int timeoutMs)
+{
+    Display* d = static_cast<Display*>(connection);
+    Window found = 0;
+    waitUntil(
+        [&] {
+            Window focus = 0;
+            int revert = 0;
+            XGetInputFocus(d, &focus, &revert);
+            found = focus != 0 && focus == windowNamed(d, name) ? focus : 0;
+            return found != 0;
+        },
+        timeoutMs);
+    return found;
+}
+
+bool viewable(void* connection, unsigned long window, int timeoutMs)
+{
+    Display* d = static_cast<Display*>(connection);
+    return waitUntil(
+        [&] {
+            XWindowAttributes attributes;
+            return XGetWindowAttributes(d, window, &attributes) && attributes.map_state == IsViewable;
+        },
+        timeoutMs, 1);
 }
 
 void flushX()

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/Waiting.h"
+
 namespace gltest
 {
 
@@ -19,12 +21,19 @@ void closeWindow();
 
 // Pumps the window (GLWindow::run) until the condition holds or the time runs
 // out; true when it held.
-bool pumpUntil(const std::function<bool()>& condition, int timeoutMs = 2000);
-// Pumps for a while, for events that should not come.
+bool pumpUntil(const std::function<bool()>& condition, int timeoutMs = patienceMs);
+// Pumps for a while, for events that should not come: every event the server
+// has sent the window by the call is handled (a round trip, then at least
+// one pass), and whatever else comes within the time.
 void pumpFor(int milliseconds);
 // The loop of Game::run (a pump pass, then a frame) until the condition holds
-// or the time runs out; true when it held.
-bool playUntil(const std::function<bool()>& condition, int timeoutMs);
+// or the time runs out; true when it held, false at once when the window is
+// gone.
+bool playUntil(const std::function<bool()>& condition, int timeoutMs = patienceMs);
+// The loop of Game::run for a while, at least one frame while the window
+// exists: for what should not happen meanwhile, or for frames drawn after a
+// change.
+void playFor(int milliseconds);
 
 // Input through the X server, as a user would give it.
 void sendKeysym(unsigned long keysym, bool press);
@@ -45,6 +54,13 @@ void flushX();
 // The window whose name is `name` anywhere under the root window of the
 // display connection (a Display*), 0 when there is none.
 unsigned long windowNamed(void* display, const char* name);
+// Waits until the window named `name` has the keyboard focus, as a message
+// box has once it is mapped; the window, or 0 when it did not come to have
+// it in time.
+unsigned long focusedWindowNamed(void* display, const char* name, int timeoutMs = patienceMs);
+// Waits until `window` is viewable (mapped, with its parents); true when it
+// is.
+bool viewable(void* display, unsigned long window, int timeoutMs = patienceMs);
 
 // RGBA bytes of a rectangle of the back buffer, rows from the top of the
 // window (origin top-left like the game's 2D space).

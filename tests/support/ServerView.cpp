@@ -162,6 +162,18 @@ void OtherClient::activate(unsigned long window)
     XSync(d, False);
 }
 
+int OtherClient::minimiseRequestsSeen(unsigned long window, int atLeast, int timeoutMs)
+{
+    int requests = 0;
+    waitUntil(
+        [&] {
+            requests += minimiseRequestsSeen(window);
+            return requests >= atLeast;
+        },
+        timeoutMs);
+    return requests;
+}
+
 int OtherClient::minimiseRequestsSeen(unsigned long window)
 {
     Display* d = asDisplay(connection);
@@ -184,30 +196,60 @@ void OtherClient::sync()
     XSync(asDisplay(connection), False);
 }
 
-void expectGameSees(const ServerView& view)
+namespace
 {
-    EXPECT_EQ(view.width, GLWindow::getClientWidth());
-    EXPECT_EQ(view.height, GLWindow::getClientHeight());
-    EXPECT_EQ(view.x - view.frameLeft, GLWindow::getX());
-    EXPECT_EQ(view.y - view.frameTop, GLWindow::getY());
-    EXPECT_EQ(view.width + view.frameLeft + view.frameRight, GLWindow::getWidth());
-    EXPECT_EQ(view.height + view.frameTop + view.frameBottom, GLWindow::getHeight());
-    EXPECT_EQ(view.x + view.width / 2 - 1, GLWindow::getClientCenterX());
-    EXPECT_EQ(view.y + view.height / 2 - 1, GLWindow::getClientCenterY());
-    EXPECT_EQ(view.minimised, GLWindow::isMinimised());
-    EXPECT_EQ(view.pointerInside, GLWindow::mouseInClientArea());
+
+// One answer the game gives about its window, beside the server's.
+struct Answer
+{
+    const char* what;
+    double server;
+    double game;
+};
+
+std::vector<Answer> answers(const ServerView& view)
+{
+    std::vector<Answer> list = {
+        {"client width", double(view.width), double(GLWindow::getClientWidth())},
+        {"client height", double(view.height), double(GLWindow::getClientHeight())},
+        {"x", double(view.x - view.frameLeft), double(GLWindow::getX())},
+        {"y", double(view.y - view.frameTop), double(GLWindow::getY())},
+        {"width", double(view.width + view.frameLeft + view.frameRight), double(GLWindow::getWidth())},
+        {"height", double(view.height + view.frameTop + view.frameBottom), double(GLWindow::getHeight())},
+        {"client centre x", double(view.x + view.width / 2 - 1), double(GLWindow::getClientCenterX())},
+        {"client centre y", double(view.y + view.height / 2 - 1), double(GLWindow::getClientCenterY())},
+        {"minimised", double(view.minimised), double(GLWindow::isMinimised())},
+        {"pointer in the client area", double(view.pointerInside), double(GLWindow::mouseInClientArea())},
+    };
     int dx = 0;
     int dy = 0;
-    EXPECT_EQ(view.pointerInside, GLWindow::mouseOffsetFromCenter(dx, dy));
+    list.push_back({"pointer offset known", double(view.pointerInside), double(GLWindow::mouseOffsetFromCenter(dx, dy))});
     if (view.pointerInside)
     {
-        EXPECT_EQ(view.pointerX - GLWindow::getClientCenterX(), dx);
-        EXPECT_EQ(view.pointerY - GLWindow::getClientCenterY(), dy);
+        list.push_back({"pointer offset x", double(view.pointerX - GLWindow::getClientCenterX()), double(dx)});
+        list.push_back({"pointer offset y", double(view.pointerY - GLWindow::getClientCenterY()), double(dy)});
     }
     const float w = float(view.width);
     const float h = float(view.height);
-    EXPECT_EQ(h < w ? (600.0f / h) * w : 800.0f, Game::getViewAreaX());
-    EXPECT_EQ(h < w ? 600.0f : (800.0f / w) * h, Game::getViewAreaY());
+    list.push_back({"view area x", double(h < w ? (600.0f / h) * w : 800.0f), double(Game::getViewAreaX())});
+    list.push_back({"view area y", double(h < w ? 600.0f : (800.0f / w) * h), double(Game::getViewAreaY())});
+    return list;
+}
+
+} // namespace
+
+void expectGameSees(const ServerView& view)
+{
+    for (const Answer& answer : answers(view))
+        EXPECT_EQ(answer.server, answer.game) << answer.what;
+}
+
+bool gameSees(const ServerView& view)
+{
+    for (const Answer& answer : answers(view))
+        if (answer.server != answer.game)
+            return false;
+    return true;
 }
 
 } // namespace gltest

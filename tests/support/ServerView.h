@@ -4,6 +4,8 @@
 // from its events against it. Also that connection's requests: what a window
 // manager, a pager or another program does to the game's window.
 
+#include "support/Waiting.h"
+
 namespace gltest
 {
 
@@ -53,6 +55,10 @@ public:
     // that this client saw since the previous call; it listens from its
     // construction on.
     int minimiseRequestsSeen(unsigned long window);
+    // The same, waiting until at least `atLeast` of them have come: the
+    // game's request may still be on its way through the server when the
+    // game has told of the loss.
+    int minimiseRequestsSeen(unsigned long window, int atLeast, int timeoutMs = patienceMs);
     // Waits until the server has done everything this client asked.
     void sync();
 
@@ -63,5 +69,7 @@ private:
 // Each answer the game reads about its window, its frame, the pointer over it
 // and the view area equals what the server says.
 void expectGameSees(const ServerView& view);
+// Whether it does, for waiting until the game has read what the server did.
+bool gameSees(const ServerView& view);
 
 } // namespace gltest

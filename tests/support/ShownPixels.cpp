@@ -11,11 +11,16 @@ namespace showntest
 
 std::vector<int> shownPixel(int x, int y)
 {
-    Display* display = static_cast<Display*>(GLWindow::instanceHandle);
-    if (!display || !GLWindow::windowHandle)
+    return shownPixel(GLWindow::instanceHandle, GLWindow::windowHandle, x, y);
+}
+
+std::vector<int> shownPixel(void* connection, unsigned long window, int x, int y)
+{
+    Display* display = static_cast<Display*>(connection);
+    if (!display || !window)
         return {-1, -1, -1};
     XSync(display, False);
-    XImage* image = XGetImage(display, GLWindow::windowHandle, x, y, 1, 1, AllPlanes, ZPixmap);
+    XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
     if (!image)
         return {-1, -1, -1};
     unsigned long pixel = XGetPixel(image, 0, 0);

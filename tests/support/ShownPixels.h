@@ -11,5 +11,8 @@ namespace showntest
 // RGB of one pixel of the game window, x and y from the top left of the
 // client area; {-1, -1, -1} when the window cannot be read.
 std::vector<int> shownPixel(int x, int y);
+// The same read on another connection (a Display*), as another thread or
+// program sees the window.
+std::vector<int> shownPixel(void* display, unsigned long window, int x, int y);
 
 } // namespace showntest

@@ -6,10 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
-#include <thread>
+
+#include "support/Waiting.h"
 
 namespace wmtest
 {
@@ -62,15 +62,12 @@ bool managerChecksOut(Window& named)
 
 bool waitFor(bool alive)
 {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    Window named = 0;
-    while (std::chrono::steady_clock::now() < end)
-    {
-        if (managerChecksOut(named) == alive && (alive || named != 0))
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+    return gltest::waitUntil(
+        [&] {
+            Window named = 0;
+            return managerChecksOut(named) == alive && (alive || named != 0);
+        },
+        gltest::patienceMs, 20);
 }
 
 } // namespace

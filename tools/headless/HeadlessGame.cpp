@@ -1,14 +1,18 @@
 #include "tools/headless/HeadlessGame.h"
 
 #include "engine/GLTextureManager.h"
+#include "engine/GLWindow.h"
 #include "fluid/ParticleGroupMover.h"
 #include "fluid/ParticleManager.h"
 #include "game/Camera.h"
 #include "game/Game.h"
 #include "game/GameRules.h"
+#include "game/TriggerFunctions.h"
+#include "game/TriggerManager.h"
 #include "level/SurfaceTypeManager.h"
 #include "menus/GameMenus.h"
 #include "platform/PlatformClock.h"
+#include "platform/VirtualKeys.h"
 
 #include <algorithm>
 #include <iterator>
@@ -16,9 +20,18 @@
 namespace headless
 {
 
-HeadlessGame::HeadlessGame() { platform::setClockSource(&HeadlessGame::readClock); }
+HeadlessGame::HeadlessGame()
+{
+    platform::setClockSource(&HeadlessGame::readClock);
+    GLWindow::setHeldKeySource(&HeadlessGame::keyHeld);
+    heldTurnKey() = 0;
+}
 
-HeadlessGame::~HeadlessGame() { platform::setClockSource(nullptr); }
+HeadlessGame::~HeadlessGame()
+{
+    GLWindow::setHeldKeySource(nullptr);
+    platform::setClockSource(nullptr);
+}
 
 double& HeadlessGame::exactMilliseconds()
 {
@@ -27,6 +40,19 @@ double& HeadlessGame::exactMilliseconds()
 }
 
 uint32_t HeadlessGame::readClock() { return uint32_t(exactMilliseconds()); }
+
+int& HeadlessGame::heldTurnKey()
+{
+    static int direction = 0;
+    return direction;
+}
+
+bool HeadlessGame::keyHeld(unsigned key)
+{
+    return (key == virtualKey::Left && heldTurnKey() > 0) || (key == virtualKey::Right && heldTurnKey() < 0);
+}
+
+void HeadlessGame::holdTurnKey(int direction) { heldTurnKey() = direction; }
 
 void HeadlessGame::start()
 {
@@ -112,6 +138,19 @@ Vector2D HeadlessGame::waterCentre()
         n += m;
     }
     return n > 0.0f ? Vector2D(x / n, y / n) : Vector2D(0.0f, 0.0f);
+}
+
+unsigned HeadlessGame::areasSetOff()
+{
+    unsigned areas = 0;
+    for (const Trigger& trigger : TriggerManager::triggers)
+    {
+        // Spikes are set off as readily on a wrong way as on the right one.
+        const TriggerFunction does = trigger.triggerType->function;
+        if (trigger.fireCount > 0 && does != trigFuncParticleKill && does != trigFuncParticleKillRandom)
+            ++areas;
+    }
+    return areas;
 }
 
 } // namespace headless

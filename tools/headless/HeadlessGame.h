@@ -31,7 +31,8 @@ const FramePace kSixtyHertz = {"16", 16.0, 0.0};
 // While one exists, the game's millisecond clock is this object's: frames of
 // any length move it, the exact time is kept, and the clock reads its whole
 // milliseconds, as a real clock does at 75 frames a second (13 and 14 ms in
-// turn). The time goes on from one object to the next in a process.
+// turn). The time goes on from one object to the next in a process. The
+// keys the game sees held are this object's too (holdTurnKey).
 class HeadlessGame
 {
 public:
@@ -58,6 +59,10 @@ public:
     // worked out from the accumulator as the loop leaves it.
     float frame(const FramePace& pace = kSixtyHertz);
 
+    // The turn key held from the next frame on, as the window's key events
+    // would leave it: +1 Left, -1 Right, 0 neither.
+    void holdTurnKey(int direction);
+
     // The level clock's seconds, as the score counts them.
     static float levelSeconds();
     // Drops of water in the level, ice included.
@@ -69,10 +74,17 @@ public:
     static bool allWaterLost();
     // The middle of all the water, ice included.
     static Vector2D waterCentre();
+    // The level's trigger areas (heaters, freezers, basins that call movers,
+    // checkpoints, the whirlpool, ...; spikes aside) that the water has set
+    // off since the level was loaded or restarted, each counted once: the
+    // further the water gets along a level, the more of them.
+    static unsigned areasSetOff();
 
 private:
     static double& exactMilliseconds();
     static uint32_t readClock();
+    static int& heldTurnKey();
+    static bool keyHeld(unsigned key);
 
     uint32_t jitterState = 12345u;
     std::size_t cadenceFrame = 0;
