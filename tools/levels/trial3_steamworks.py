@@ -95,6 +95,10 @@ plan(lv, 'over the third piston at once', -40, 'xright', px3 + 130, maxs=30)
 WX = px3 + 1000
 landing(lv, px3, py3, WX - px3)
 cy2 = boiler(lv, WX, py3, 46, s=-1, reach=900, label='the last chimney')
+# Its pipes drip too, and the view widens while the steam is at them.
+for k in range(4):
+    lv.emitter('drips', WX - 112 - 64 * k, py3 - 300, 0, 1)
+lv.trig(602, WX - 400, py3 - 336, WX + 120, py3 - 256, 0)
 finish_left(lv, WX - 900, cy2)
 plan(lv, 'into the last well', -30, 'xright', WX + 30, maxs=60)
 plan(lv, 'boil up the last chimney', 20, 'ybelow', cy2 + 30, maxs=60)
