@@ -70,7 +70,11 @@ landing(lv, px, py, 400)
 floor(lv, px + 400, px + 1100, py)
 checkpoint(lv, px + 600, px + 740, py, [47], bell=13)
 x, y = hot_plates(lv, px + 1100, py, plate=24)
-plan(lv, 'over the hot plates', -30, 'xright', x, maxs=30)
+# Tilted back, the water comes to rest by the flag: from there the plates
+# are in view, and crossed in one go.
+plan(lv, 'ease off past the flag', 10, 'xright', px + 500, maxs=30)
+plan(lv, 'back to the flag', 30, 'xleft', px + 450, maxs=30)
+plan(lv, 'over the hot plates', -30, 'xright', x, maxs=30, think=True)
 # Off the end of the plates the water falls against a wall into the hollow
 # of a second piston, whose basin lies up the slope under the plates.
 lv.box(x + 80, y - 260, x + 120, 340, 'stone')
