@@ -66,7 +66,10 @@ plan(lv, 'hold the water in the basin', 40, 'mover', 44, 229, maxs=40, think=Tru
 plan(lv, 'over the piston at once', -40, 'xright', px + 60, maxs=30)
 # Beyond the pit a trough, where water that comes back at the flag waits;
 # then a long run-up to the plates: water that comes slowly onto them boils.
-landing(lv, px, py, 400)
+h1, h2 = landing(lv, px, py, 400)
+# Resting in the hollow behind the shelf, the view widens to show the flag
+# and the plates ahead.
+lv.trig(602, h1, py - 60, h2, py + 40, 0)
 floor(lv, px + 400, px + 1100, py)
 checkpoint(lv, px + 600, px + 740, py, [47], bell=13)
 x, y = hot_plates(lv, px + 1100, py, plate=24)
