@@ -28,11 +28,21 @@ shot 'maps\trial2_sieve.brel' "$out/sieve_hollow.tga" 30:4.1,-25:5.9,-15:0.1,-25
 shot 'maps\trial2_sieve.brel' "$out/sieve_overview.tga" 0:0.1 overview 1700 150 0.16
 # The well behind the start: the steam on its way up the chimney.
 shot 'maps\trial3_steamworks.brel' "$out/steamworks_well.tga" 30:2.3,-20:2.5
+# The steam at the dripping pipes, where it turns back into water on the loft.
+shot 'maps\trial3_steamworks.brel' "$out/steamworks_pipes.tga" 30:2.25,-20:2.97,-30:1.2
+# Where the water rests before each piston: the hollow, the basin up the slope, the pit.
+shot 'maps\trial3_steamworks.brel' "$out/steamworks_hollow.tga" 30:2.25,-20:2.97,-30:5.66,-20:0.37,0:10
 # The water held in the basin up the slope, the piston half way up its pit.
-shot 'maps\trial3_steamworks.brel' "$out/steamworks_basin.tga" 30:2.3,-20:2.9,-30:5.2,40:12
+shot 'maps\trial3_steamworks.brel' "$out/steamworks_basin.tga" 30:2.25,-20:2.97,-30:5.66,-20:0.37,40:12
 # Let go of once the piston is up: over it before it sinks.
-shot 'maps\trial3_steamworks.brel' "$out/steamworks_piston.tga" 30:2.3,-20:2.9,-30:5.2,40:22.2,-30:3.5
-shot 'maps\trial3_steamworks.brel' "$out/steamworks_overview.tga" 0:0.1 overview 2270 310 0.15
+shot 'maps\trial3_steamworks.brel' "$out/steamworks_piston.tga" 30:2.25,-20:2.97,-30:5.66,-20:0.37,40:23.1,-40:1.5
+# Resting by the flag before the hot plates.
+shot 'maps\trial3_steamworks.brel' "$out/steamworks_flag.tga" 30:2.25,-20:2.97,-30:5.66,-20:0.37,40:23.1,-40:4.47,10:0.96,30:6.49,0:10
+shot 'maps\trial3_steamworks.brel' "$out/steamworks_hollow2.tga" 30:2.25,-20:2.97,-30:5.66,-20:0.37,40:23.1,-40:4.47,10:0.96,30:6.49,-30:8.85,-20:1.88,0:10
+shot 'maps\trial3_steamworks.brel' "$out/steamworks_hollow3.tga" 30:2.25,-20:2.97,-30:5.66,-20:0.37,40:23.1,-40:4.47,10:0.96,30:6.49,-30:8.85,-20:1.88,40:23.2,-40:4.58,-40:3.75,0:10
+# The last well's steam at its pipes, over the loft back to the whirlpool.
+shot 'maps\trial3_steamworks.brel' "$out/steamworks_last_pipes.tga" 30:2.25,-20:2.97,-30:5.66,-20:0.37,40:23.1,-40:4.47,10:0.96,30:6.49,-30:8.85,-20:1.88,40:23.2,-40:4.58,-40:3.75,40:23.22,-40:4.57,-30:1.63,20:3.6
+shot 'maps\trial3_steamworks.brel' "$out/steamworks_overview.tga" 0:0.1 overview 3190 380 0.125
 # The water held in the first cup, tilted against the way on, while the bridge comes out.
 shot 'maps\trial4_still.brel' "$out/still_cup.tga" -30:6,30:8.8,-30:6.6,30:9.1,-30:6.5,30:8.7,-30:6.5,30:9,-30:5.1,-25:1.4,-15:0.2,-20:3.2,-25:2,-20:2.6,-5:1.1,32:12
 # Let go of once the bridge is out: over it at once.
