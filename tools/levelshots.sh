@@ -37,11 +37,11 @@ shot 'maps\trial3_steamworks.brel' "$out/steamworks_basin.tga" 30:2.25,-20:2.97,
 # Let go of once the piston is up: over it before it sinks.
 shot 'maps\trial3_steamworks.brel' "$out/steamworks_piston.tga" 30:2.25,-20:2.97,-30:5.66,-20:0.37,40:23.1,-40:1.5
 # Resting by the flag before the hot plates.
-shot 'maps\trial3_steamworks.brel' "$out/steamworks_flag.tga" 30:2.25,-20:2.97,-30:5.66,-20:0.37,40:23.1,-40:4.47,10:0.96,30:6.49,0:10
-shot 'maps\trial3_steamworks.brel' "$out/steamworks_hollow2.tga" 30:2.25,-20:2.97,-30:5.66,-20:0.37,40:23.1,-40:4.47,10:0.96,30:6.49,-30:8.85,-20:1.88,0:10
-shot 'maps\trial3_steamworks.brel' "$out/steamworks_hollow3.tga" 30:2.25,-20:2.97,-30:5.66,-20:0.37,40:23.1,-40:4.47,10:0.96,30:6.49,-30:8.85,-20:1.88,40:23.2,-40:4.58,-40:3.75,0:10
+shot 'maps\trial3_steamworks.brel' "$out/steamworks_flag.tga" 30:2.25,-20:2.97,-30:5.66,-20:0.37,40:23.1,-40:4.47,20:0.73,30:6.52,0:10
+shot 'maps\trial3_steamworks.brel' "$out/steamworks_hollow2.tga" 30:2.25,-20:2.97,-30:5.66,-20:0.37,40:23.1,-40:4.47,20:0.73,30:6.52,-30:8.15,-20:1.88,0:10
+shot 'maps\trial3_steamworks.brel' "$out/steamworks_hollow3.tga" 30:2.25,-20:2.97,-30:5.66,-20:0.37,40:23.1,-40:4.47,20:0.73,30:6.52,-30:8.15,-20:1.88,40:23.18,-40:4.59,-40:3.75,0:10
 # The last well's steam at its pipes, over the loft back to the whirlpool.
-shot 'maps\trial3_steamworks.brel' "$out/steamworks_last_pipes.tga" 30:2.25,-20:2.97,-30:5.66,-20:0.37,40:23.1,-40:4.47,10:0.96,30:6.49,-30:8.85,-20:1.88,40:23.2,-40:4.58,-40:3.75,40:23.22,-40:4.57,-30:1.63,20:3.6
+shot 'maps\trial3_steamworks.brel' "$out/steamworks_last_pipes.tga" 30:2.25,-20:2.97,-30:5.66,-20:0.37,40:23.1,-40:4.47,20:0.73,30:6.52,-30:8.15,-20:1.88,40:23.18,-40:4.59,-40:3.75,40:23.2,-40:4.58,-30:1.65,20:4.8
 shot 'maps\trial3_steamworks.brel' "$out/steamworks_overview.tga" 0:0.1 overview 3190 380 0.125
 # The water held in the first cup, tilted against the way on, while the bridge comes out.
 shot 'maps\trial4_still.brel' "$out/still_cup.tga" -30:6,30:8.8,-30:6.6,30:9.1,-30:6.5,30:8.7,-30:6.5,30:9,-30:5.1,-25:1.4,-15:0.2,-20:3.2,-25:2,-20:2.6,-5:1.1,32:12
