@@ -36,6 +36,14 @@ and 14 the checkpoint bells, 18 the sparkle burst, 19 the gong, 20 the
 objects that animate from the start.""")
 lv.backdrop = 'gfx\\backgrounds\\brick.tga'
 
+def pipes_in_view(x, y, s):
+    """Where a well's steam turns back into water (its boiler at x, y,
+    facing s): the cold pipes drip, and the view widens while the steam is
+    up there, so that the pipes and the loft under them are seen."""
+    for k in range(4):
+        lv.emitter('drips', x + s * (112 + 64 * k), y - 300, 0, 1)
+    lv.trig(602, min(x - s * 120, x + s * 400), y - 336, max(x - s * 120, x + s * 400), y - 256, 0)
+
 
 start(lv, 150, 0, left=-180, sign=-1)
 BX = -100                                     # the well lies left of here
@@ -45,11 +53,7 @@ cy = boiler(lv, BX, 0, 41, reach=1100, label='the well behind the start')
 # The loft's end: the water drops through the gap before it, straight down
 # into the hollow at the foot of the slope below.
 lv.box(BX + 1190, cy - 80, BX + 1230, -40, 'stone')
-# Where the steam turns back into water: the pipes drip, and the view widens
-# while the steam is up there.
-for k in range(4):
-    lv.emitter('drips', BX + 112 + 64 * k, -300, 0, 1)
-lv.trig(602, BX - 120, -336, BX + 400, -256, 0)
+pipes_in_view(BX, 0, 1)
 checkpoint(lv, 560, 700, cy, [44], bell=12)
 plan(lv, 'back into the heated well', 30, 'xleft', BX + 20, maxs=30)
 plan(lv, 'boil up behind the start', -20, 'ybelow', cy + 30, maxs=60)
@@ -65,13 +69,13 @@ plan(lv, 'over the piston at once', -40, 'xright', px + 60, maxs=30)
 # then a long run-up to the plates: water that comes slowly onto them boils.
 h1, h2 = landing(lv, px, py, 400)
 # Resting in the hollow behind the shelf, the view widens to show the flag
-# and the plates ahead.
+# and the floor on towards the plates.
 lv.trig(602, h1, py - 60, h2, py + 40, 0)
 floor(lv, px + 400, px + 1100, py)
 checkpoint(lv, px + 600, px + 740, py, [47], bell=13)
 x, y = hot_plates(lv, px + 1100, py, plate=24)
-# Tilted back, the water comes to rest by the flag: from there the plates
-# are in view, and crossed in one go.
+# Tilted back, the water comes to rest in the hollow behind the shelf, by
+# the flag: from there the run-up is long enough to cross the plates in one go.
 plan(lv, 'ease off before the flag', 20, 'xright', px + 400, maxs=30)
 plan(lv, 'back behind the shelf', 30, 'xleft', px + 350, maxs=30)
 plan(lv, 'over the hot plates', -30, 'xright', x, maxs=30, think=True)
@@ -99,10 +103,7 @@ plan(lv, 'over the third piston at once', -40, 'xright', px3 + 130, maxs=30)
 WX = px3 + 1000
 landing(lv, px3, py3, WX - px3)
 cy2 = boiler(lv, WX, py3, 46, s=-1, reach=900, label='the last chimney')
-# Its pipes drip too, and the view widens while the steam is at them.
-for k in range(4):
-    lv.emitter('drips', WX - 112 - 64 * k, py3 - 300, 0, 1)
-lv.trig(602, WX - 400, py3 - 336, WX + 120, py3 - 256, 0)
+pipes_in_view(WX, py3, -1)
 finish_left(lv, WX - 900, cy2)
 plan(lv, 'into the last well', -30, 'xright', WX + 30, maxs=60)
 plan(lv, 'boil up the last chimney', 20, 'ybelow', cy2 + 30, maxs=60)
