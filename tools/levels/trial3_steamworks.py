@@ -105,6 +105,9 @@ landing(lv, px3, py3, WX - px3)
 cy2 = boiler(lv, WX, py3, 46, s=-1, reach=900, label='the last chimney')
 pipes_in_view(WX, py3, -1)
 finish_left(lv, WX - 900, cy2)
+# The opening glide starts below the whirlpool, so that on its way to the
+# start it passes over all three pistons' hollows.
+lv.camera = (lv.camera[0], lv.camera[1] + 200)
 plan(lv, 'into the last well', -30, 'xright', WX + 30, maxs=60)
 plan(lv, 'boil up the last chimney', 20, 'ybelow', cy2 + 30, maxs=60)
 plan(lv, 'back left to the whirlpool', 30, 'finished', maxs=60)
