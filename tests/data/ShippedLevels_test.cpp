@@ -486,8 +486,8 @@ std::vector<Step> theSievePlan()
     };
 }
 
-// trial3_steamworks: a heated well behind the start, a piston held up from a basin, hot plates, a ferry
-// and a last loft back to the left.
+// trial3_steamworks: a heated well behind the start, three pistons held up from basins, hot plates
+// between the first two, and a last loft back to the left.
 std::vector<Step> steamworksPlan()
 {
     return {
@@ -497,7 +497,9 @@ std::vector<Step> steamworksPlan()
         {"down to the hollow", -20.0f, [] { return waterCentre().y > -60.0f; }, 30.0f},
         {"hold the water in the basin", 40.0f, [] { return moverProgress(44) >= 229.0f; }, 40.0f, 0, 0, kStopToThink},
         {"over the piston at once", -40.0f, [] { return centreRightOf(1860.0f); }, 30.0f},
-        {"over the hot plates", -30.0f, [] { return centreRightOf(3248.0f); }, 30.0f},
+        {"ease off before the flag", 20.0f, [] { return centreRightOf(2200.0f); }, 30.0f},
+        {"back behind the shelf", 30.0f, [] { return !centreRightOf(2150.0f); }, 30.0f},
+        {"over the hot plates", -30.0f, [] { return centreRightOf(3248.0f); }, 30.0f, 0, 0, kStopToThink},
         {"down into the second hollow", -20.0f, [] { return waterCentre().y > 380.0f; }, 30.0f},
         {"hold the water in the second basin", 40.0f, [] { return moverProgress(47) >= 229.0f; }, 40.0f, 0, 0, kStopToThink},
         {"over the second piston at once", -40.0f, [] { return centreRightOf(4148.0f); }, 30.0f},

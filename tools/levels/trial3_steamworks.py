@@ -8,36 +8,41 @@ lv = L("""Steamworks - heat that lifts, heat that scalds.
 The new idea: a heater can be the way up, and it need not lie where the
 slope pulls. The start's floor runs right to a pit of spikes; the way on is
 behind the start, in a heated well to the left: boil the water there, then
-tilt right while the steam rises up the chimney, condenses under the cold
-pipes (they drip) and runs along the loft above the start (tilted left, the
-loft drains back down the chimney and the water only goes round). The view
-widens while the steam is up there, so the pipes and the loft are seen.
+tilt right while the steam rises up the chimney. At the top a fan blows it
+under cold pipes, which drip: there it turns back into water, on the loft
+above the start, and the view widens while the steam is up there so that
+the pipes and the loft are seen. Tilted left, the loft drains back down the
+chimney and the water only goes round.
 Off the end of the loft the water lands on a slope and comes to rest in a
 hollow at its foot. Up the slope to the left, under a valve, is a basin;
 ahead to the right, a pit of spikes with a piston at its bottom, too wide
-to leap. The piston rises only while water lies in the basin, and sinks as
-soon as the water leaves it or reaches the edge of the pit: hold the water
-up there until the gauge is full, then go right at once; the floor beyond
-is a step lower, so water that goes at once is over before the piston has
-sunk far. The view is wide in the hollow and in the basin: the piston is
-in sight all the while.
-Beyond it two hot plates boil water that lingers on them (cross them
-without stopping, or the steam is lost out of the hood), and the floor
-steps down into a dip before a heated well. Its steam rises up a tall
-shaft to a fork: steam goes to the raised side. On the left a hot vent
-takes it away; on the right cold pipes turn it back into water over a
-trough. So the water is let into the well (right), and the level tilted
-left while the steam rises, held so until the steam has come down as water
-in the trough, and then tilted right along the loft. The loft ends over a
-floor that runs back left under it to the whirlpool; to the right that
-floor ends in a scalding well under a vent.
-The opening tour glides from the whirlpool over the fork, the hot plates
-and the piston to the start.
+to leap. The piston rises only while water lies in the basin, and sinks a
+second after the water leaves it, or at once when water reaches the edge of
+the pit: hold the water up there until the gauge is full, then go right at
+once; the floor beyond is a step lower, so water that goes at once is over
+before the piston has sunk far. The view is wide in the hollow and in the
+basin: the piston is in sight all the while.
+Beyond the pit, behind a shelf, a hollow where the water rests by a flag;
+then a long run-up to two hot plates under a hood. Water that lingers on
+them boils into the hood and is lost: cross them in one go. Off the plates
+the water falls into a second hollow, whose basin lies up the slope under
+the plates, and a second piston; then a flag and a third hollow, basin and
+piston. Last, a well like the first: its steam rises to dripping pipes over
+a loft that runs back left, over the way in, to the whirlpool.
+The opening tour glides from the whirlpool over the pistons to the start.
 
-Ids: 41 the well's fan force, 44 the piston, 12 and 13 the checkpoint
-bells, 18 the sparkle burst, 19 the gong, 20 the objects that animate from
-the start.""")
+Ids: 41 and 46 the wells' fan forces, 44, 47 and 49 the pistons, 12, 13
+and 14 the checkpoint bells, 18 the sparkle burst, 19 the gong, 20 the
+objects that animate from the start.""")
 lv.backdrop = 'gfx\\backgrounds\\brick.tga'
+
+def pipes_in_view(x, y, s):
+    """Where a well's steam turns back into water (its boiler at x, y,
+    facing s): the cold pipes drip, and the view widens while the steam is
+    up there, so that the pipes and the loft under them are seen."""
+    for k in range(4):
+        lv.emitter('drips', x + s * (112 + 64 * k), y - 300, 0, 1)
+    lv.trig(602, min(x - s * 120, x + s * 400), y - 336, max(x - s * 120, x + s * 400), y - 256, 0)
 
 
 start(lv, 150, 0, left=-180, sign=-1)
@@ -48,11 +53,7 @@ cy = boiler(lv, BX, 0, 41, reach=1100, label='the well behind the start')
 # The loft's end: the water drops through the gap before it, straight down
 # into the hollow at the foot of the slope below.
 lv.box(BX + 1190, cy - 80, BX + 1230, -40, 'stone')
-# Where the steam turns back into water: the pipes drip, and the view widens
-# while the steam is up there.
-for k in range(4):
-    lv.emitter('drips', BX + 112 + 64 * k, -300, 0, 1)
-lv.trig(602, BX - 120, -336, BX + 400, -256, 0)
+pipes_in_view(BX, 0, 1)
 checkpoint(lv, 560, 700, cy, [44], bell=12)
 plan(lv, 'back into the heated well', 30, 'xleft', BX + 20, maxs=30)
 plan(lv, 'boil up behind the start', -20, 'ybelow', cy + 30, maxs=60)
@@ -66,11 +67,18 @@ plan(lv, 'hold the water in the basin', 40, 'mover', 44, 229, maxs=40, think=Tru
 plan(lv, 'over the piston at once', -40, 'xright', px + 60, maxs=30)
 # Beyond the pit a trough, where water that comes back at the flag waits;
 # then a long run-up to the plates: water that comes slowly onto them boils.
-landing(lv, px, py, 400)
+h1, h2 = landing(lv, px, py, 400)
+# Resting in the hollow behind the shelf, the view widens to show the flag
+# and the floor on towards the plates.
+lv.trig(602, h1, py - 60, h2, py + 40, 0)
 floor(lv, px + 400, px + 1100, py)
 checkpoint(lv, px + 600, px + 740, py, [47], bell=13)
 x, y = hot_plates(lv, px + 1100, py, plate=24)
-plan(lv, 'over the hot plates', -30, 'xright', x, maxs=30)
+# Tilted back, the water comes to rest in the hollow behind the shelf, by
+# the flag: from there the run-up is long enough to cross the plates in one go.
+plan(lv, 'ease off before the flag', 20, 'xright', px + 400, maxs=30)
+plan(lv, 'back behind the shelf', 30, 'xleft', px + 350, maxs=30)
+plan(lv, 'over the hot plates', -30, 'xright', x, maxs=30, think=True)
 # Off the end of the plates the water falls against a wall into the hollow
 # of a second piston, whose basin lies up the slope under the plates.
 lv.box(x + 80, y - 260, x + 120, 340, 'stone')
@@ -95,7 +103,11 @@ plan(lv, 'over the third piston at once', -40, 'xright', px3 + 130, maxs=30)
 WX = px3 + 1000
 landing(lv, px3, py3, WX - px3)
 cy2 = boiler(lv, WX, py3, 46, s=-1, reach=900, label='the last chimney')
+pipes_in_view(WX, py3, -1)
 finish_left(lv, WX - 900, cy2)
+# The opening glide starts below the whirlpool, so that on its way to the
+# start it passes over all three pistons' hollows.
+lv.camera = (lv.camera[0], lv.camera[1] + 200)
 plan(lv, 'into the last well', -30, 'xright', WX + 30, maxs=60)
 plan(lv, 'boil up the last chimney', 20, 'ybelow', cy2 + 30, maxs=60)
 plan(lv, 'back left to the whirlpool', 30, 'finished', maxs=60)
