@@ -21,13 +21,16 @@ it runs over a lip onto spikes.
 
 The cold basins, one under the other: the water falls into a cold corner
 and freezes. The rest of the basin's floor is a grate over spikes, rising
-away to the right. Ice pushed up onto the grate's far half brings a tray
-under it (the gauge at the grate's end fills as it comes); held there until
-it melts, the water falls through into the tray, which carries it home to
-the left, where a tilt to the left pours it out. As the tray is called, a
-shutter rises behind the ice at the corner's edge: ice let go of too soon
-slides back against it, out of the cold, and melts where the tray is not.
-A block of a few drops does not reach high enough to call the tray. Below the second basin: a flag, a bucket
+away to the right. Ice pushed up onto the grate's far half, under a valve,
+brings a tray under it (the gauge at the grate's end fills as it comes);
+held there until it melts, the water falls through into the tray, which
+carries it home to the left, where a tilt to the left pours it out over its
+low lip. Tipped that way while it is still on its way, over the spikes, the
+tray pours the water out there: it is ridden leaning on its high rim. As
+the tray is called, a shutter rises behind the ice at the corner's edge:
+ice let go of too soon slides back against it, out of the cold, and melts
+where the tray is not. A block of a few drops does not reach high enough
+to call the tray. Below the second basin: a flag, a bucket
 lift and the whirlpool at the left.
 
 Ids: 32 and 34 the trays, 132 and 134 their shutters, 33 the lift, 40 the speck the melt gauge shows,
