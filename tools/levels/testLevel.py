@@ -53,9 +53,10 @@ def valley_bucket(L, x0, yf, height, mid, speed, grace=3.0):
     by = yb - 51                    # the ramp's top, up a slope steeper than a gentle tilt (20 degrees)
     bx0, bx1 = x0 - 280, x0 - 140   # the basin, from its back wall to the ramp's top
     # The basin's floor goes on climbing to the back wall: the water stays
-    # there only while it is held there, tilted left harder than the slope;
-    # level, it runs back down into the valley.
-    bb = by - 51
+    # there only while it is held there, tilted left harder than the slope
+    # (22 degrees: a gentle tilt of 20 lets it go); level, it runs back
+    # down into the valley.
+    bb = by - round(140 * math.tan(math.radians(22)))
     xs = x0 + 300                   # the shaft's left edge
     yt = yv - height                # the ledge at the top
     L.box(bx0 - 40, yf + 40, bx0, yb + 40, 'stone')                  # the basin's back wall
@@ -103,7 +104,7 @@ def step_ferry(L, xs, yt, mid, length, speed, grace=3.0):
     xe = xs - 120                  # the step
     yd = yt + 80                   # its foot
     xm = xe - 100                  # the dip's bottom, from xm - 80 to xm
-    ym = yd + round(100 * math.tan(math.radians(20)))
+    ym = yd + round(100 * math.tan(math.radians(22)))   # a tilt of 20 does not hold the water at the step
     xp = xm - 160                  # the lip's edge, over the pit
     ylip = ym - 24
     L.box(xe, yt, xs, yt + 40, 'stone')                               # the ledge
