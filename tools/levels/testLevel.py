@@ -76,7 +76,8 @@ def valley_bucket(L, x0, yf, height, mid, speed, grace=3.0):
     # going back, and water that goes on at once is in it before it goes.
     L.trig(404, x0 - 20, by - 70, x0 + 220, yb, mid, delay=grace)
     L.box(x0, yb, x0 + 120, yb + 20, 'sand')                         # sand in the valley: the water settles there
-    L.box(x0 + 110, yf - 100, x0 + 125, yv - 30, 'metal')           # water coming off the step fast meets it
+    # Stone, not metal, for what stays put: gold is what moves.
+    L.box(x0 + 110, yf - 100, x0 + 125, yv - 30, 'stone')           # water coming off the step fast meets it
     L.box(x0 + 110, yf - 140, xs, yf - 100, 'stone')
     L.box(x0 + 220, yv, xs, yv + 6, 'sand', layer=3)
     L.trig(602, bx0, bb - 70, x0 + 220, yb, 0)                        # the view widens over the valley and the basin
@@ -112,7 +113,7 @@ def step_ferry(L, xs, yt, mid, length, speed, grace=3.0):
     L.poly([xe, yd, xm, ym, xm - 80, ym, xp + 20, ylip, xp, ylip, xp, ym + 100, xe + 40, ym + 100,
             xe + 40, yt + 40, xe, yt + 40], 'stone')                  # the step, the dip and the lip
     L.box(xm - 80, ym, xm, ym + 30, 'cloth')                          # cloth in the dip: water coming fast stops there
-    L.box(xm - 30, yt - 80, xm - 15, ym - 36, 'metal')               # and water flying off the step meets this
+    L.box(xm - 30, yt - 80, xm - 15, ym - 36, 'stone')               # and water flying off the step meets this
     L.box(xm - 30, yt - 120, xe + 20, yt - 80, 'stone')
     # The tray, drawn at the far side: a floor and a rim at its right end,
     # over which the water drops in at the lip. Its left wall rides with it
@@ -145,8 +146,6 @@ def step_ferry(L, xs, yt, mid, length, speed, grace=3.0):
     L.obj('valve', xe - 40, yd - 40, layer=1)
     tilt_sign(L, xm - 20, ym)
     L.obj('warning', (tx2 + xp) / 2, ylip + 100)
-    L.obj('pulley', tx1 + 50, ylip - 150)
-    L.obj('pulley', xp - 50, ylip - 150)
     L.sound('chain', (tx2 + xp) / 2, ylip - 20, 500, 1)
     return xf, ylip + 44
 
