@@ -13,24 +13,28 @@ the wall or on the shelf below, whichever way the level is held).
 The floor below ends in a step down into a valley, where the water comes to
 rest. Right of the valley a shaft: its bucket waits at the top. Left, up a
 ramp under the floor, a basin with a valve and a gauge, whose floor climbs
-on to its back wall: held there (tilted left, harder than the slope), the
-water calls the bucket down, and the gauge fills as it comes (about 20 s;
-the view widens over the valley). Let go of too soon, or levelled, the
-water runs back into the valley, and a moment later the bucket goes back
-up; tilted right before it is down, the water falls down the empty shaft
-onto spikes. Held until the gauge is full, then tilted right at
-once, the water runs into the bucket, which carries it up to a ledge over
-the valley, open on the left.
+on to its back wall at 22 degrees: held there (tilted left harder than
+that; a gentle tilt of 20 lets it go), the water calls the bucket down, and
+the gauge fills as it comes (about 20 s; the view widens over the valley).
+Let go of too soon, or levelled, the water runs back into the valley, and a
+moment later the bucket goes back up; tilted right before it is down, the
+water falls down the empty shaft onto spikes. Held until the gauge is full,
+then tilted right at once, the water runs into the bucket, which carries it
+up to a ledge over the valley, open on the left.
 Tilted left, the water drops off a step into a dip at the foot of it; the
 ferry's tray waits on the far side of a pit beyond the dip. The valve is
-the other way round now: held right, against the step, the water calls the
-tray over (about 17 s, a second gauge), and water back in the dip sends it
-home a moment later. Tilted left at once, the water drops into the tray and
-rides it over to the whirlpool. Water that misses the tray falls onto the
-spikes in the pit and comes back at the flag.
+the other way round now: held right, against the step (up a slope of 22
+degrees from the dip), the water calls the tray over (about 17 s, a second
+gauge), and water back in the dip sends it home a moment later. Tilted left
+at once, the water drops into the tray and rides it over to the whirlpool.
+Water that misses the tray falls onto the spikes in the pit and comes back
+at the flag.
 Thoughtless tilting loses: the shelves need both ways in turn, each valve
 needs the water held one way for longer than a regular swing holds it and
 then sent the other way at once, and a miss at the ferry is final.
+
+In the water's way, gold is what moves (the bucket, the tray); what stays
+put is stone.
 
 Ids: 22 the bucket, 23 and 123 the ferry's tray and wall, 12 the checkpoint
 bell, 18 the sparkle burst at the end, 19 the gong, 20 the objects that
