@@ -15,20 +15,23 @@ the pipes and the loft are seen. Tilted left, the loft drains back down the
 chimney and the water only goes round.
 Off the end of the loft the water lands on a slope and comes to rest in a
 hollow at its foot. Up the slope to the left, under a valve, is a basin;
-ahead to the right, a pit of spikes with a piston at its bottom, too wide
-to leap. The piston rises only while water lies in the basin, and sinks a
-second after the water leaves it, or at once when water reaches the edge of
-the pit: hold the water up there until the gauge is full, then go right at
+ahead to the right, a pit with a piston at its bottom, too wide to leap.
+The piston rises only while water lies in the basin, and sinks a second
+after the water leaves it, or at once when water reaches the edge of the
+pit: hold the water up there until the gauge is full, then go right at
 once; the floor beyond is a step lower, so water that goes at once is over
-before the piston has sunk far. The view is wide in the hollow and in the
-basin: the piston is in sight all the while.
-Beyond the pit, behind a shelf, a hollow where the water rests by a flag;
-then a long run-up to two hot plates under a hood. Water that lingers on
-them boils into the hood and is lost: cross them in one go. Off the plates
-the water falls into a second hollow, whose basin lies up the slope under
-the plates, and a second piston; then a flag and a third hollow, basin and
-piston. Last, a well like the first: its steam rises to dripping pipes over
-a loft that runs back left, over the way in, to the whirlpool.
+before the piston has sunk far. Water that goes sooner falls onto the
+piston at the bottom of the pit and stays there for good: no flag brings
+it back to try again, so the level must be restarted. The view is wide in
+the hollow and in the basin: the piston is in sight all the while.
+Beyond the pit a long shelf, then a step down into a hollow by a flag,
+where the water rests with the two hot plates under their hood in view;
+then a run-up to them. Water that lingers on them boils into the hood and
+is lost: cross them in one go. Off the plates the water falls into a
+second hollow, whose basin lies up the slope under the plates, and a
+second piston; then a flag and a third hollow, basin and piston. Last, a
+well like the first: its steam rises to dripping pipes over a loft that
+runs back left, over the way in, to the whirlpool.
 The opening tour glides from the whirlpool over the pistons to the start.
 
 Ids: 41 and 46 the wells' fan forces, 44, 47 and 49 the pistons, 12, 13
