@@ -11,13 +11,19 @@ New here: water HELD in a cup moves a bridge, and a share of the water.
 The water starts beside a cup before a pit of spikes: while it lies in the
 cup's deep end a bridge slides out over the pit, so it is tilted LEFT,
 against the way on, and held there until the gauge is full; then RIGHT at
-once. Past a flag, a chute under a baffle drops the water into a notch
-under a freezer, where it freezes into one round block; a block rests with
-its centre the higher the bigger it is, and the notch's bridge comes only
-while the centre stands where a block of most of the water (about 80
-drops) reaches, so a few drops left after losses cannot bring it. Full,
-the block is tilted hard right, rolls up the notch's gentle side and over
-the bridge, and thaws beyond. A heated well boils the water up a tall
+once. The cup's floor falls only gently to the ledge, so a small tilt left
+holds the water in the deep end, and a kerb at the ledge's end, which sinks
+as the bridge comes, stops water that rushes in or is let go too soon, in
+view, short of the spikes. Past a flag, a chute under a baffle drops the
+water into a notch under a freezer, where it freezes into one round block;
+a block rests with its centre the higher the bigger it is, and the notch's
+bridge comes only while the centre stands where a block of most of the
+water (about 80 drops) reaches, so a few drops left after losses cannot
+bring it. A gate at the ledge's end rises with the bridge and clears the
+way only in the last seconds of the wait: a block pushed on too soon stops
+at it and rolls back. Full, the block is tilted hard right, rolls up the
+notch's gentle side, under the gate and over the bridge, and thaws
+beyond, where a sign points on. A heated well boils the water up a tall
 still to a cold loft back over the way in, where a second notch, turned
 about, asks the same again. Last, a sanded dish: its bridge comes only
 while the water lies still in its middle, the tilt within a few degrees of
