@@ -96,7 +96,7 @@ def ice_notch(L, x, y, mid, gid, s=1, need=80, far=18, lip=10, ledge=60, gap=240
     _mbox(L, s, x, f + lead, ly + 2, f + lead + length, ly + 14, 'metal', id=mid, layer=1)
     L.mover(mid, (length + lead) / hold, -s * (length + lead), 0)
     # The gate's foot waits deep in the floor, so that the gap under it is
-    # tall enough for a block only in the last second or so of the wait.
+    # tall enough for a block only in the last two seconds of the wait.
     deep, clear = 240, 140
     _mbox(L, s, x, p - 14, ly - 60, p, ly + deep, 'metal', id=gid, layer=1)
     L.mover(gid, (deep + clear) / hold, 0, -(deep + clear))
@@ -227,7 +227,7 @@ x, y = cup_bridge(lv, 420, 0, 53, label='first cup', width=200, slope=cup_slope,
 # is let go at any tilt, stops against it in view instead of running on
 # into the spikes. It sinks into the ledge as the bridge comes out, and
 # rises again with it.
-kerb_x, kerb_y = 420 + 60 + 200 + 60, 90 + cup_slope
+kerb_x, kerb_y = 420 + 60 + 200 + 60, 90 + cup_slope     # the cup's chute, floor and ledge, as cup_bridge lays them
 lv.box(kerb_x - 16, kerb_y - 14, kerb_x, kerb_y + 4, 'metal', id=65, layer=1)
 lv.mover(65, 16 / 20, 0, 16)
 follow(lv, 53, 65)
