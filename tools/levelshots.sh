@@ -55,12 +55,16 @@ shot 'maps\trial3_steamworks.brel' "$out/steamworks_last_pipes.tga" 30:2.25,-20:
 shot 'maps\trial3_steamworks.brel' "$out/steamworks_overview.tga" 0:0.1 overview 3190 380 0.125
 # The Still: the water at its start beside the first cup, the view wide to show the cup, its pit and bridge.
 shot 'maps\trial4_still.brel' "$out/still_start.tga" -10:1.2,0:4
+# The water held in the first cup's deep end at a small tilt left, by the lamp, the gauge filling, the kerb up.
+shot 'maps\trial4_still.brel' "$out/still_cup.tga" -10:1.20,-20:2.10,-5:2.08,12:10
 # The block of ice in the first notch under the freezer: the bridge comes only for a block of most of the water.
-shot 'maps\trial4_still.brel' "$out/still_notch.tga" -10:1.2,0:10.0,-20:1.4,-5:2.7,32:20.4,-30:3.2,-20:1.6,-10:0.8,0:4
+shot 'maps\trial4_still.brel' "$out/still_notch.tga" -10:1.20,-20:2.10,-5:2.08,32:20.47,-30:3.30,-20:1.72,-10:0.81,0:4
+# The block pushed on hard before the gauge is full, stopped at the gate at the ledge's end.
+shot 'maps\trial4_still.brel' "$out/still_notch_gate.tga" -10:1.20,-20:2.10,-5:2.08,32:20.47,-30:3.30,-20:1.72,-10:0.81,10:6,-40:3
 # The second notch, on the loft the still leads to, turned about.
-shot 'maps\trial4_still.brel' "$out/still_second_notch.tga" -10:1.2,0:10.0,-20:1.4,-5:2.7,32:20.4,-30:3.2,-20:1.6,-10:0.8,0:10.0,10:10.2,-40:4.0,-15:0.1,-20:1.3,-20:3.4,25:5.3,20:1.6,10:1.2,0:4
+shot 'maps\trial4_still.brel' "$out/still_second_notch.tga" -10:1.20,-20:2.10,-5:2.08,32:20.47,-30:3.30,-20:1.72,-10:0.81,10:20.22,-40:3.92,-15:0.10,-20:1.28,-20:3.37,25:5.23,20:1.60,10:1.18,0:4
 # The water lying still in the dish, the tilt level, while its bridge comes.
-shot 'maps\trial4_still.brel' "$out/still_dish.tga" -10:1.2,0:10.0,-20:1.4,-5:2.7,32:20.4,-30:3.2,-20:1.6,-10:0.8,0:10.0,10:10.2,-40:4.0,-15:0.1,-20:1.3,-20:3.4,25:5.3,20:1.6,10:1.2,0:10.0,-15:10.4,40:3.9,15:0.1,25:2.3,0:4
+shot 'maps\trial4_still.brel' "$out/still_dish.tga" -10:1.20,-20:2.10,-5:2.08,32:20.47,-30:3.30,-20:1.72,-10:0.81,10:20.22,-40:3.92,-15:0.10,-20:1.28,-20:3.37,25:5.23,20:1.60,10:1.18,-15:20.44,40:3.93,15:0.08,25:2.29,0:4
 shot 'maps\trial4_still.brel' "$out/still_overview.tga" 0:0.1 overview 1460 -200 0.3
 # Fan Shafts: the start beside the first fan shaft.
 shot 'maps\trial5_fans.brel' "$out/fans_start.tga" 0:0.1,0:2

@@ -528,7 +528,7 @@ std::vector<Step> theStillPlan()
         {"roll the ice over the bridge", -40.0f, [] { return centreRightOf(2488.0f); }, 20.0f, 2, 0},
         {"thaw beyond the notch", -15.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 30.0f, 2, 0},
         {"into the still", -20.0f, [] { return centreRightOf(3048.0f); }, 30.0f},
-        {"boil up the still", -20.0f, [] { return waterCentre().y < -382.0f; }, 40.0f},
+        {"boil up the still", -20.0f, [] { return waterCentre().y < -398.0f; }, 40.0f},
         {"condense in the loft", 25.0f, [] { return !centreRightOf(2828.0f); }, 30.0f},
         {"on to the second notch", 20.0f, [] { return !centreRightOf(2378.0f); }, 30.0f},
         {"into the second notch to freeze", 10.0f, [] { return !ParticleGroupMover::particleGroups.empty(); }, 30.0f},

@@ -11,20 +11,27 @@ New here: water HELD in a cup moves a bridge, and a share of the water.
 The water starts beside a cup before a pit of spikes: while it lies in the
 cup's deep end a bridge slides out over the pit, so it is tilted LEFT,
 against the way on, and held there until the gauge is full; then RIGHT at
-once. Past a flag, a chute under a baffle drops the water into a notch
-under a freezer, where it freezes into one round block; a block rests with
-its centre the higher the bigger it is, and the notch's bridge comes only
-while the centre stands where a block of most of the water (about 80
-drops) reaches, so a few drops left after losses cannot bring it. Full,
-the block is tilted hard right, rolls up the notch's gentle side and over
-the bridge, and thaws beyond. A heated well boils the water up a tall
+once. The cup's floor falls only gently to the ledge, so a small tilt left
+holds the water in the deep end, and a kerb at the ledge's end, which sinks
+as the bridge comes, stops water that rushes in or is let go too soon, in
+view, short of the spikes. Past a flag, a chute under a baffle drops the
+water into a notch under a freezer, where it freezes into one round block;
+a block rests with its centre the higher the bigger it is, and the notch's
+bridge comes only while the centre stands where a block of most of the
+water (about 80 drops) reaches, so a few drops left after losses cannot
+bring it. A gate at the ledge's end rises with the bridge and clears the
+way only in the last seconds of the wait: a block pushed on too soon stops
+at it and rolls back. Full, the block is tilted hard right, rolls up the
+notch's gentle side, under the gate and over the bridge, and thaws
+beyond, where a sign points on. A heated well boils the water up a tall
 still to a cold loft back over the way in, where a second notch, turned
 about, asks the same again. Last, a sanded dish: its bridge comes only
 while the water lies still in its middle, the tilt within a few degrees of
 level; then left, over the bridge, to the whirlpool above the start. The
 dish's pit is a sump with sheer sides: water sent on too soon stays there.
 
-Ids: 51 the still's fan force, 53, 55, 57 and 59 the bridges, 12 to 15 the
+Ids: 51 the still's fan force, 53, 55, 57 and 59 the bridges, 65 the
+first cup's kerb, 61 and 63 the notches' gates, 12 to 15 the
 checkpoint bells, 18 the sparkle burst, 19 the gong, 20 the objects that
 animate from the start.""")
 
@@ -40,7 +47,14 @@ def think_at(L, what):
     raise KeyError(what)
 
 
-def ice_notch(L, x, y, mid, s=1, need=80, far=18, lip=10, ledge=60, gap=240, lead=200, hold=20.0, grace=2.0, label='notch'):
+def follow(L, mid, fid):
+    """Every trigger written so far that moves the mover mid moves fid too,
+    so that the two go together."""
+    L.out += [(typ, corners, fid, delay) for typ, corners, target, delay in
+              [r for r in L.out if not isinstance(r, str)] if target == mid]
+
+
+def ice_notch(L, x, y, mid, gid, s=1, need=80, far=18, lip=10, ledge=60, gap=240, lead=200, hold=20.0, grace=2.0, label='notch'):
     """The floor at y ends at x, for water going right (s = 1) or left
     (s = -1), in a steep chute under a baffle (which takes the rush out of
     the water) down into a notch under a freezer, whose far side climbs at
@@ -54,7 +68,10 @@ def ice_notch(L, x, y, mid, s=1, need=80, far=18, lip=10, ledge=60, gap=240, lea
     rolls up out of the notch, over the ledge and the bridge; any other
     tilt keeps it in. The bridge waits `lead` further back than it need, so
     that it reaches over the pit only late in the wait: a wait cut short
-    leaves a gap too wide for the block to roll over. Returns the far side's
+    leaves a gap too wide for the block to roll over. A gate gid stands at
+    the ledge's end and rises with the bridge, clearing the way only as the
+    bridge reaches over: a block tilted on too soon stops at the gate, in
+    view, and rolls back into the notch. Returns the far side's
     cursor (where the floor beyond begins, which must run on at least the
     bridge's length and its lead), its top and the bridge's travel."""
     L.c('--- %s: a freezer over a notch whose bridge comes only for a block of most of the water ---' % label.capitalize())
@@ -78,6 +95,11 @@ def ice_notch(L, x, y, mid, s=1, need=80, far=18, lip=10, ledge=60, gap=240, lea
     length = gap + ledge - 10
     _mbox(L, s, x, f + lead, ly + 2, f + lead + length, ly + 14, 'metal', id=mid, layer=1)
     L.mover(mid, (length + lead) / hold, -s * (length + lead), 0)
+    # The gate's foot waits deep in the floor, so that the gap under it is
+    # tall enough for a block only in the last two seconds of the wait.
+    deep, clear = 240, 140
+    _mbox(L, s, x, p - 14, ly - 60, p, ly + deep, 'metal', id=gid, layer=1)
+    L.mover(gid, (deep + clear) / hold, 0, -(deep + clear))
     # A block wedged in the notch has its centre on the line that halves
     # the notch's angle, the higher the bigger it is: the area starts at
     # the height of a block of `need` drops (radius 2 sqrt(need)).
@@ -88,6 +110,12 @@ def ice_notch(L, x, y, mid, s=1, need=80, far=18, lip=10, ledge=60, gap=240, lea
     _mtrig(L, s, x, 405, a - 4, ay - 50, a + 24, ay - h, mid)
     _mtrig(L, s, x, 404, a - 4, ay - 50, a + 24, ay - h, mid, delay=grace)
     _mtrig(L, s, x, 404, p, ly + 20, f, ly + 110, mid)            # anything falling in: back it goes
+    # The gate goes with the bridge, but stays up a while longer once the
+    # block has left the notch: a block rolling slowly up the far side must
+    # not find it coming down in front of it.
+    _mtrig(L, s, x, 405, a - 4, ay - 50, a + 24, ay - h, gid)
+    _mtrig(L, s, x, 404, a - 4, ay - 50, a + 24, ay - h, gid, delay=grace + 6)
+    _mtrig(L, s, x, 404, p, ly + 20, f, ly + 110, gid)
     _mtrig(L, s, x, 701, p, ly + 120, f, ly + 200)
     _mtrig(L, s, x, 0, 20, ay - 60, r - 20, ay)                    # the freezer's cold, low in the notch
     _mtrig(L, s, x, 602, 0, y, r, ay)                              # the view stays wide to show the bridge coming
@@ -99,6 +127,7 @@ def ice_notch(L, x, y, mid, s=1, need=80, far=18, lip=10, ledge=60, gap=240, lea
     L.spikes(min(X(p), X(f)), max(X(p), X(f)), ly + 184)
     L.obj('warning', X(p + gap / 2), ly + 100)
     L.obj('gear_frame00', X(f + 30), ly + 40, id=20)
+    L.obj('sign_right', X(f + 120), ly - 32, mirror=1 if s < 0 else 0)   # where the block is to go
     L.sound('machine', X(f), ly - 20, 450, 1)
     return X(f), ly, length + lead
 
@@ -192,12 +221,21 @@ start(lv, 60, 0, left=-40)
 floor(lv, -40, 420, 0)
 lv.trig(602, -40, -120, 300, 0, 0)                 # the view widens over the start to show the cup
 plan(lv, 'off the start', -10, 'xright', 90, maxs=10)
-x, y = cup_bridge(lv, 420, 0, 53, label='first cup', width=200, slope=32, gap=240, hold=20, overlap=20, lead=90, drain_back=2)
+cup_slope = 16
+x, y = cup_bridge(lv, 420, 0, 53, label='first cup', width=200, slope=cup_slope, gap=240, hold=20, overlap=20, lead=90, drain_back=2)
+# A kerb at the ledge's end: water that comes into the cup with a rush, or
+# is let go at any tilt, stops against it in view instead of running on
+# into the spikes. It sinks into the ledge as the bridge comes out, and
+# rises again with it.
+kerb_x, kerb_y = 420 + 60 + 200 + 60, 90 + cup_slope     # the cup's chute, floor and ledge, as cup_bridge lays them
+lv.box(kerb_x - 16, kerb_y - 14, kerb_x, kerb_y + 4, 'metal', id=65, layer=1)
+lv.mover(65, 16 / 20, 0, 16)
+follow(lv, 53, 65)
 think_at(lv, 'on to the first cup')
 floor(lv, x, x + 700, y, 'metal')
-checkpoint(lv, x + 200, x + 320, y, [55], bell=12)
+checkpoint(lv, x + 200, x + 320, y, [55, 61], bell=12)
 plan(lv, 'on to the notch', -20, 'xright', x + 560, maxs=30)
-nx, ny, nl = ice_notch(lv, x + 700, y, 55, label='notch')
+nx, ny, nl = ice_notch(lv, x + 700, y, 55, 61, label='notch')
 plan(lv, 'into the notch to freeze', -10, 'ice', maxs=30, carrier=0)
 plan(lv, 'hold the ice in the notch', 10, 'mover', 55, nl - 1, maxs=25, cont=True, think=True)
 plan(lv, 'roll the ice over the bridge', -40, 'xright', nx + 60, maxs=20, cont=True)
@@ -213,9 +251,9 @@ plan(lv, 'condense in the loft', 25, 'xleft', nx + 400, maxs=30)
 sx = nx - 200
 floor(lv, sx, nx + 100, top, 'wood')
 lv.trig(602, sx + 300, top - 100, sx + 800, top, 0)            # the view widens to show the cup ahead
-checkpoint(lv, sx + 500, sx + 620, top, [57], bell=14)
+checkpoint(lv, sx + 500, sx + 620, top, [57, 63], bell=14)
 plan(lv, 'on to the second notch', 20, 'xleft', sx + 150, maxs=30)
-x, y, nl = ice_notch(lv, sx, top, 57, s=-1, label='second notch')
+x, y, nl = ice_notch(lv, sx, top, 57, 63, s=-1, label='second notch')
 plan(lv, 'into the second notch to freeze', 10, 'ice', maxs=30)
 plan(lv, 'hold the ice in the second notch', -15, 'mover', 57, nl - 1, maxs=25, carrier=0, think=True)
 plan(lv, 'roll the ice over the second bridge', 40, 'xleft', x - 60, maxs=20, cont=True)
