@@ -46,12 +46,12 @@ shot 'maps\trial3_steamworks.brel' "$out/steamworks_hollow.tga" 30:2.25,-20:2.97
 shot 'maps\trial3_steamworks.brel' "$out/steamworks_basin.tga" 30:2.25,-20:2.97,-30:5.66,-20:0.37,40:12
 # Let go of once the piston is up: over it before it sinks.
 shot 'maps\trial3_steamworks.brel' "$out/steamworks_piston.tga" 30:2.25,-20:2.97,-30:5.66,-20:0.37,40:23.1,-40:1.5
-# Resting in the hollow by the flag, the hot plates and their hood in view.
-shot 'maps\trial3_steamworks.brel' "$out/steamworks_flag.tga" 30:2.25,-20:2.97,-30:5.66,-20:0.37,40:23.1,-40:4.45,30:4.59,0:10
-shot 'maps\trial3_steamworks.brel' "$out/steamworks_hollow2.tga" 30:2.25,-20:2.97,-30:5.66,-20:0.37,40:23.1,-40:4.45,30:4.59,-30:5.91,-20:1.9,0:10
-shot 'maps\trial3_steamworks.brel' "$out/steamworks_hollow3.tga" 30:2.25,-20:2.97,-30:5.66,-20:0.37,40:23.1,-40:4.45,30:4.59,-30:5.91,-20:1.9,40:23.18,-40:4.59,-40:3.75,0:10
+# Resting by the flag before the hot plates.
+shot 'maps\trial3_steamworks.brel' "$out/steamworks_flag.tga" 30:2.25,-20:2.97,-30:5.66,-20:0.37,40:23.1,-40:4.47,20:0.73,30:6.52,0:10
+shot 'maps\trial3_steamworks.brel' "$out/steamworks_hollow2.tga" 30:2.25,-20:2.97,-30:5.66,-20:0.37,40:23.1,-40:4.47,20:0.73,30:6.52,-30:8.15,-20:1.88,0:10
+shot 'maps\trial3_steamworks.brel' "$out/steamworks_hollow3.tga" 30:2.25,-20:2.97,-30:5.66,-20:0.37,40:23.1,-40:4.47,20:0.73,30:6.52,-30:8.15,-20:1.88,40:23.18,-40:4.59,-40:3.75,0:10
 # The last well's steam at its pipes, over the loft back to the whirlpool.
-shot 'maps\trial3_steamworks.brel' "$out/steamworks_last_pipes.tga" 30:2.25,-20:2.97,-30:5.66,-20:0.37,40:23.1,-40:4.45,30:4.59,-30:5.91,-20:1.9,40:23.18,-40:4.59,-40:3.75,40:23.2,-40:4.58,-30:1.65,20:4.8
+shot 'maps\trial3_steamworks.brel' "$out/steamworks_last_pipes.tga" 30:2.25,-20:2.97,-30:5.66,-20:0.37,40:23.1,-40:4.47,20:0.73,30:6.52,-30:8.15,-20:1.88,40:23.18,-40:4.59,-40:3.75,40:23.2,-40:4.58,-30:1.65,20:4.8
 shot 'maps\trial3_steamworks.brel' "$out/steamworks_overview.tga" 0:0.1 overview 3190 380 0.125
 # The Still: the water at its start beside the first cup, the view wide to show the cup, its pit and bridge.
 shot 'maps\trial4_still.brel' "$out/still_start.tga" -10:1.2,0:4

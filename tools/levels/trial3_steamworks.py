@@ -15,23 +15,20 @@ the pipes and the loft are seen. Tilted left, the loft drains back down the
 chimney and the water only goes round.
 Off the end of the loft the water lands on a slope and comes to rest in a
 hollow at its foot. Up the slope to the left, under a valve, is a basin;
-ahead to the right, a pit with a piston at its bottom, too wide to leap.
-The piston rises only while water lies in the basin, and sinks a second
-after the water leaves it, or at once when water reaches the edge of the
-pit: hold the water up there until the gauge is full, then go right at
+ahead to the right, a pit of spikes with a piston at its bottom, too wide
+to leap. The piston rises only while water lies in the basin, and sinks a
+second after the water leaves it, or at once when water reaches the edge of
+the pit: hold the water up there until the gauge is full, then go right at
 once; the floor beyond is a step lower, so water that goes at once is over
-before the piston has sunk far. Water that goes sooner falls onto the
-piston at the bottom of the pit and stays there for good: no flag brings
-it back to try again, so the level must be restarted. The view is wide in
-the hollow and in the basin: the piston is in sight all the while.
-Beyond the pit a long shelf, then a step down into a hollow by a flag,
-where the water rests with the two hot plates under their hood in view;
-then a run-up to them. Water that lingers on them boils into the hood and
-is lost: cross them in one go. Off the plates the water falls into a
-second hollow, whose basin lies up the slope under the plates, and a
-second piston; then a flag and a third hollow, basin and piston. Last, a
-well like the first: its steam rises to dripping pipes over a loft that
-runs back left, over the way in, to the whirlpool.
+before the piston has sunk far. The view is wide in the hollow and in the
+basin: the piston is in sight all the while.
+Beyond the pit, behind a shelf, a hollow where the water rests by a flag;
+then a long run-up to two hot plates under a hood. Water that lingers on
+them boils into the hood and is lost: cross them in one go. Off the plates
+the water falls into a second hollow, whose basin lies up the slope under
+the plates, and a second piston; then a flag and a third hollow, basin and
+piston. Last, a well like the first: its steam rises to dripping pipes over
+a loft that runs back left, over the way in, to the whirlpool.
 The opening tour glides from the whirlpool over the pistons to the start.
 
 Ids: 41 and 46 the wells' fan forces, 44, 47 and 49 the pistons, 12, 13
@@ -48,30 +45,6 @@ def pipes_in_view(x, y, s):
     lv.trig(602, min(x - s * 120, x + s * 400), y - 336, max(x - s * 120, x + s * 400), y - 256, 0)
 
 
-def sump_piston(lv, x, y, mid, basin, width=500, depth=230, speed=11.6, step=50):
-    """A piston held up from a basin, as pieces.held_piston, over a sump
-    rather than spikes: water that goes before the piston is up falls onto
-    it at the bottom and stays there, alive, for good; no flag brings it
-    back to try again. The piston rises only while water lies in the basin,
-    so a few drops fallen in are lifted out with it when the rest is held
-    there. Returns the cursor on the lower floor beyond the pit."""
-    lv.c('--- The piston: it rises only while water is held in the basin up the slope; its pit keeps what falls in ---')
-    lv.box(x + width, y + step, x + width + 40, y + depth + 40, 'stone')  # pit's far wall, a step down
-    lv.box(x, y + depth, x + width, y + depth + 20, 'metal', id=mid)
-    lv.mover(mid, speed, 0, -depth)
-    h1, h2, lip = basin_slope(lv, x, y, mid, basin)
-    # A low ceiling from the hollow to the pit: water coming fast out of the
-    # hollow is not thrown over the pit.
-    lv.box(lip - 40, y - 90, x, y - 50, 'stone')
-    lv.box(x - 40, y + 40, x, y + depth + 40, 'stone')                   # pit's near wall
-    lv.box(x - 40, y + depth + 20, x + width + 40, y + depth + 60, 'stone')  # pit floor
-    # Water on the way to the pit sends the piston down at once.
-    lv.trig(Mover_goto_start_a, x - 100, y - 80, x, y, mid)
-    lv.obj('warning', x + width / 2, y - 60)
-    lv.sound('machine', x + width / 2, y + depth / 2, 450, 1)
-    return x + width, y + step
-
-
 start(lv, 150, 0, left=-180, sign=-1)
 BX = -100                                     # the well lies left of here
 floor(lv, BX, 400, 0)
@@ -85,33 +58,33 @@ checkpoint(lv, 560, 700, cy, [44], bell=12)
 plan(lv, 'back into the heated well', 30, 'xleft', BX + 20, maxs=30)
 plan(lv, 'boil up behind the start', -20, 'ybelow', cy + 30, maxs=60)
 plan(lv, 'along the loft', -30, 'yabove', cy + 120, maxs=40)
-px, py = sump_piston(lv, 1300, 0, 44, basin=640)
+px, py, hollow = held_piston(lv, 1300, 0, 44, basin=640)
 # Drops left behind in the basin while the rest goes round are lost, and come
 # back here, where the water started: they call the piston down as they come.
 lv.trig(404, 120, -45, 180, -15, 44)
 plan(lv, 'down to the hollow', -20, 'yabove', -60, maxs=30)
 plan(lv, 'hold the water in the basin', 40, 'mover', 44, 229, maxs=40, think=True)
 plan(lv, 'over the piston at once', -40, 'xright', px + 60, maxs=30)
-# Beyond the pit a long shelf, then a step down into a hollow by a flag,
-# where water that comes back waits, and a ramp up to the run-up to the
-# plates: water that comes slowly onto them boils. Tilted back, the water
-# in the hollow meets the shelf's face rather than running on to the pit;
-# resting there, the view widens over the plates and the hood.
-h1, h2 = px + 520, px + 640
-lv.poly([px, py, h1, py, h1, py + 40, h2, py + 40, h2 + 160, py, px + 1100, py,
-         px + 1100, py + 100, px, py + 100], 'stone')
+# Beyond the pit a trough, where water that comes back at the flag waits;
+# then a long run-up to the plates: water that comes slowly onto them boils.
+h1, h2 = landing(lv, px, py, 400)
+# Resting in the hollow behind the shelf, the view widens to show the flag
+# and the floor on towards the plates.
 lv.trig(602, h1, py - 60, h2, py + 40, 0)
-checkpoint(lv, h1, h2, py, [47], bell=13)
+floor(lv, px + 400, px + 1100, py)
+checkpoint(lv, px + 600, px + 740, py, [47], bell=13)
 x, y = hot_plates(lv, px + 1100, py, plate=24)
-plan(lv, 'ease off by the flag', 30, 'xright', h1 + 40, maxs=30)
-plan(lv, 'back to the flag', 30, 'xleft', h1 + 40, maxs=30)
+# Tilted back, the water comes to rest in the hollow behind the shelf, by
+# the flag: from there the run-up is long enough to cross the plates in one go.
+plan(lv, 'ease off before the flag', 20, 'xright', px + 400, maxs=30)
+plan(lv, 'back behind the shelf', 30, 'xleft', px + 350, maxs=30)
 plan(lv, 'over the hot plates', -30, 'xright', x, maxs=30, think=True)
 # Off the end of the plates the water falls against a wall into the hollow
 # of a second piston, whose basin lies up the slope under the plates.
 lv.box(x + 80, y - 260, x + 120, 340, 'stone')
 lv.box(x, y - 260, x + 80, y - 220, 'stone')                  # the hood reaches the wall
 lv.box(x - 420, y + 40, x - 380, 440, 'stone')                # the basin's back wall
-px2, py2 = sump_piston(lv, x + 270, 400, 47, basin=x - 380)
+px2, py2, hollow2 = held_piston(lv, x + 270, 400, 47, basin=x - 380)
 plan(lv, 'down into the second hollow', -20, 'yabove', 380, maxs=30)
 plan(lv, 'hold the water in the second basin', 40, 'mover', 47, 229, maxs=40, think=True)
 plan(lv, 'over the second piston at once', -40, 'xright', px2 + 130, maxs=30)
@@ -122,7 +95,7 @@ checkpoint(lv, t1, t2, py2 + 40, [49], bell=14)
 E = px2 + 700
 lv.box(E + 80, py2 - 100, E + 120, py2 + 340, 'stone')
 lv.box(E - 420, py2 + 100, E - 380, py2 + 440, 'stone')      # the basin's back wall
-px3, py3 = sump_piston(lv, E + 270, py2 + 400, 49, basin=E - 380)
+px3, py3, hollow3 = held_piston(lv, E + 270, py2 + 400, 49, basin=E - 380)
 plan(lv, 'down into the third hollow', -40, 'yabove', py2 + 380, maxs=30)
 plan(lv, 'hold the water in the third basin', 40, 'mover', 49, 229, maxs=40, think=True)
 plan(lv, 'over the third piston at once', -40, 'xright', px3 + 130, maxs=30)
