@@ -4,6 +4,10 @@
 from pieces import *
 import math
 
+# The slope the water is held against at both valves: steeper than a gentle
+# tilt of 20 degrees, so only a firm tilt keeps the water there.
+HOLD_SLOPE = math.radians(22)
+
 lv = L("""The Long Tilt - the first level, and the one the game starts with.
 
 Teaches tilting both ways, and the valve. The water starts on the top of
@@ -60,7 +64,7 @@ def valley_bucket(L, x0, yf, height, mid, speed, grace=3.0):
     # there only while it is held there, tilted left harder than the slope
     # (22 degrees: a gentle tilt of 20 lets it go); level, it runs back
     # down into the valley.
-    bb = by - round(140 * math.tan(math.radians(22)))
+    bb = by - round(140 * math.tan(HOLD_SLOPE))
     xs = x0 + 300                   # the shaft's left edge
     yt = yv - height                # the ledge at the top
     L.box(bx0 - 40, yf + 40, bx0, yb + 40, 'stone')                  # the basin's back wall
@@ -109,7 +113,7 @@ def step_ferry(L, xs, yt, mid, length, speed, grace=3.0):
     xe = xs - 120                  # the step
     yd = yt + 80                   # its foot
     xm = xe - 100                  # the dip's bottom, from xm - 80 to xm
-    ym = yd + round(100 * math.tan(math.radians(22)))   # a tilt of 20 does not hold the water at the step
+    ym = yd + round(100 * math.tan(HOLD_SLOPE))
     xp = xm - 160                  # the lip's edge, over the pit
     ylip = ym - 24
     L.box(xe, yt, xs, yt + 40, 'stone')                               # the ledge
