@@ -85,13 +85,15 @@ shot 'maps\trial5_fans.brel' "$out/fans_last_fork.tga" 0:10.0,-20:3.3,-5:2.8,-30
 shot 'maps\trial5_fans.brel' "$out/fans_overview.tga" 0:0.1 overview 1600 -750 0.22
 # The Foundry's rests: the hollow under the basin that calls the bridge, the
 # flag's hollow under the crucible's first basin, the crucible's hollow, and
-# the landing over the last floor; and the first basin held, the block going
-# back into the wall, and the crucible held, the piston up.
+# the landing over the last floor; the first basin held, the block going
+# back into the wall, the crucible held, the piston up, and the water on its
+# way up the ramp to the whirlpool.
 shot 'maps\trial6_foundry.brel' "$out/foundry_basin.tga" -30:6.5,0:8
 shot 'maps\trial6_foundry.brel' "$out/foundry_first_basin.tga" -30:6.5,40:23.3,-40:4.7,-30:3.1,0:8
 shot 'maps\trial6_foundry.brel' "$out/foundry_block.tga" -30:6.5,40:23.3,-40:4.7,-30:3.1,40:12
 shot 'maps\trial6_foundry.brel' "$out/foundry_crucible.tga" -30:6.5,40:23.3,-40:4.7,-30:3.1,40:23.4,-40:6.5,0:8
 shot 'maps\trial6_foundry.brel' "$out/foundry_piston.tga" -30:6.5,40:23.3,-40:4.7,-30:3.1,40:23.4,-40:6.5,40:18
 shot 'maps\trial6_foundry.brel' "$out/foundry_landing.tga" -30:6.5,40:23.3,-40:4.7,-30:3.1,40:23.4,-40:6.5,40:23.3,-40:2.5,0:8
-shot 'maps\trial6_foundry.brel' "$out/foundry_overview.tga" 0:0.1 overview 2400 800 0.14
+shot 'maps\trial6_foundry.brel' "$out/foundry_ramp.tga" -30:6.5,40:23.3,-40:4.7,-30:3.1,40:23.4,-40:6.5,40:23.3,-40:2.5,0:8,-30:3
+shot 'maps\trial6_foundry.brel' "$out/foundry_overview.tga" 0:0.1 overview 2750 800 0.13
 echo "Screenshots in $out"

@@ -579,7 +579,7 @@ std::vector<Step> fanShaftsPlan()
 }
 
 // trial6_foundry: a bridge held out from a basin; a crucible whose basin raises the piston only after a first basin
-// has slid the block out of its corner; a turn as the water lands on the last floor.
+// has slid the block out of its corner; a ramp up to the whirlpool, held the whole way.
 std::vector<Step> theFoundryPlan()
 {
     return {
@@ -592,8 +592,7 @@ std::vector<Step> theFoundryPlan()
         {"hold the water in the crucible", 40.0f, [] { return moverProgress(75) >= 229.0f; }, 40.0f, 0, 0, kStopToThink},
         {"over the piston at once", -40.0f, [] { return centreRightOf(3890.0f); }, 30.0f},
         {"off the end of the floor", -30.0f, [] { return waterCentre().y > 1590.0f; }, 30.0f, 0, 0, kStopToThink},
-        {"turned as it lands", 30.0f, [] { return !centreRightOf(4060.0f); }, 30.0f},
-        {"back left to the whirlpool", 30.0f, [] { return GameRules::finished != 0; }, 60.0f},
+        {"into the whirlpool", -30.0f, [] { return GameRules::finished != 0; }, 60.0f},
     };
 }
 

@@ -21,15 +21,17 @@ the block comes back a second later, slowly. So the first basin is held
 until its gauge is full and the water dropped at once into the crucible.
 Resting in the crucible's hollow, the water stops the block where it is;
 held up in the corner, it keeps the block back and raises the piston; once
-the piston is up it goes over it at once. Water that comes to the crucible
-too late finds the corner shut, and is lost to the spikes to come back at
-the flag.
+the piston is up it goes over it at once. The piston stands at the bottom of
+a mould: water that falls in stays there for good, alive, so no flag brings
+it back. Water that comes to the crucible too late finds the corner shut,
+and has nowhere to go but the mould.
 Over the piston the water rests in a hollow on the landing, by the second
 flag, with the last floor in view below. The landing's floor ends, and the
-water falls to the last floor, where spikes lie to the right, the way it
-is going, and the whirlpool to the left, under the crucible: it is turned
-as it lands.
-The opening tour glides from the whirlpool, under the crucible, to the start.
+water falls to the last floor: up a long ramp to the right, the way it is
+going, lies the whirlpool; to the left, under the crucible, a sump that
+keeps for good what runs into it. The tilt is kept right all the way up;
+let go of, the water rolls back down and waits on the floor below the ramp.
+The opening tour glides from the whirlpool at the top of the ramp to the start.
 
 Ids: 73 the bridge, 75 the piston, 77 the block, 12 and 13 the checkpoint
 bells, 18 the sparkle burst, 19 the gong, 20 the objects that animate from
@@ -38,24 +40,54 @@ lv.matmap = {'metal': 'gfx\\surfaces\\iron.tga'}
 lv.backdrop = 'gfx\\backgrounds\\foundry.tga'
 
 
-def turn_below(L, x, y, run, drop=400, pit=300):
-    """The floor at y ends at x with the water going right; it falls past a
-    wall onto a floor below: to the right, the way it is going, that floor
-    ends in a pit of spikes; to the left, `run` long, it goes on. The water
-    is turned as it comes down. Returns the lower floor's left end and top."""
-    L.c('--- The turn: spikes the way the water falls, the way on behind it ---')
+def ramp_below(L, x, y, run, drop=400, ramp=900, rise=120, sump=300):
+    """The floor at y ends at x with the water going right; it falls onto a
+    floor below that runs on up a long ramp to the right, `ramp` long and
+    `rise` high, and back left `run` long to a sump. Water on the ramp rolls
+    back when the tilt is let go, and comes to rest on the floor below it;
+    tilted left, it runs into the sump, where it stays for good: it is not
+    lost, so no flag brings it back. Returns the top of the ramp."""
+    L.c('--- The ramp: up to the right, a sump to the left that keeps what falls in ---')
     fy = y + drop
-    px = x + 400                   # the pit's left edge
-    L.box(x - run, fy, px, fy + 40, 'stone')
-    L.box(x + 100, y - 300, x + 140, fy - 80, 'stone')          # the falling water meets it
-    L.box(px, fy + 40, px + 40, fy + 200, 'stone')
-    L.box(px, fy + 200, px + pit + 40, fy + 240, 'stone')
-    L.box(px + pit, y - 300, px + pit + 40, fy + 240, 'stone')
-    L.spikes(px, px + pit, fy + 184)
-    L.trig(701, px, fy + 120, px + pit, fy + 200, 0)
-    L.obj('warning', px + pit / 2, fy - 60)
-    back_sign(L, x + 60, fy)
-    return x - run, fy
+    sx = x - run                     # the sump's left edge
+    L.box(sx - 40, fy - 300, sx, fy + 240, 'stone')
+    L.box(sx - 40, fy + 200, sx + sump + 40, fy + 240, 'stone')
+    L.box(sx + sump, fy, sx + sump + 40, fy + 240, 'stone')
+    foot = x + 300                   # the water lands on the flat, where it can rest
+    L.box(sx + sump + 40, fy, foot, fy + 40, 'stone')
+    L.poly([foot, fy, foot + ramp, fy - rise, foot + ramp, fy - rise + 40, foot, fy + 40], 'stone')
+    L.box(x + 100, y - 300, x + 140, fy - 80, 'stone')          # the falling water meets it and drops onto the ramp's foot
+    L.obj('warning', sx + sump / 2, fy - 60)
+    tilt_sign(L, x + 60, fy)
+    return foot + ramp, fy - rise
+
+
+def mould(L, x, y, mid, basin, lid, width=500, depth=230, speed=11.6, step=50):
+    """The crucible's way on: the water lands in a hollow under the slope up
+    to the crucible's basin (basin_slope, with the block `lid` in its
+    corner); right of the hollow the floor runs to the edge of a mould,
+    `width` wide and `depth` deep, with a piston at its bottom that rises
+    only while water is held in the basin and sinks as soon as it leaves,
+    and at once when water reaches the mould's edge; beyond it the floor
+    goes on `step` lower. Water that falls into the mould stays there for
+    good: it is not lost, so no flag brings it back, and while it lies on
+    the piston the piston stays down. Returns the cursor beyond the mould
+    and the hollow's middle."""
+    L.c('--- The mould: the piston rises only while water is held in the basin up the slope ---')
+    L.box(x + width, y + step, x + width + 40, y + depth + 40, 'stone')  # the far wall, a step down
+    L.box(x, y + depth, x + width, y + depth + 20, 'metal', id=mid)
+    L.mover(mid, speed, 0, -depth)
+    h1, h2, lip = basin_slope(L, x, y, mid, basin, lid=lid)
+    L.box(lip - 40, y - 90, x, y - 50, 'stone')                         # water coming fast out of the hollow is not thrown over
+    L.box(x - 40, y + 40, x, y + depth + 40, 'stone')
+    L.box(x - 40, y + depth + 20, x + width + 40, y + depth + 60, 'stone')
+    L.trig(Mover_goto_start_a, x - 100, y - 80, x, y, mid)              # water on its way over sends the piston down at once
+    # and water in the mould keeps it down. This area reaches back under the
+    # slope, so that it is awake whenever the basin's is.
+    L.area(Mover_goto_start_a, [(basin, y + 40), (x + width, y + 4), (x + width, y + depth), (x, y + depth)], mid)
+    L.obj('warning', x + width / 2, y - 60)
+    L.sound('machine', x + width / 2, y + depth / 2, 450, 1)
+    return x + width, y + step, (h1 + h2) / 2
 
 
 start(lv, 150, 0, left=-100)
@@ -78,18 +110,12 @@ lv.box(E1 + 80, by - 100, E1 + 120, by + 340, 'stone')
 lv.box(E1 - 420, by + 40, E1 - 380, by + 440, 'stone')
 lv.box(E2 + 80, by + 300, E2 + 120, by + 740, 'stone')
 lv.box(E2 - 620, by + 440, E2 - 380, by + 840, 'stone')       # the crucible's back wall, where the block goes
-px, py, crucible = held_piston(lv, E2 + 270, by + 800, 75, basin=E2 - 380, lid=77)
+px, py, crucible = mould(lv, E2 + 270, by + 800, 75, basin=E2 - 380, lid=77)
 # Water that rests in the crucible's hollow stops the block where it is: come
 # in time, it may wait there with the corner still open; come too late, it
-# finds the corner shut, and only the first basin opens it again.
+# finds the corner shut, with the first basin out of reach above it.
 lv.trig(406, crucible - 35, by + 740, crucible + 35, by + 830, 77)
-# Water that falls into the piston's pit sends the block back at once, so
-# that by the time the water has come back at the flag and down again the
-# corner is shut.
-lv.trig(404, E2 + 270, by + 824, E2 + 770, by + 1030, 77)
 h1, h2, lip = basin_slope(lv, E2, by + 400, 77, basin=E1 - 380)
-# Water that comes back here finds the block in the corner again, even if
-# water that rested in the crucible had stopped it open before it was lost.
 checkpoint(lv, h1, h2, by + 430, [73, 77], bell=12)
 plan(lv, 'down to the first basin of the crucible', -30, 'yabove', by + 380, maxs=30)
 plan(lv, 'hold the water in the first basin', 40, 'mover', 77, 239, maxs=40, think=True)
@@ -98,13 +124,8 @@ plan(lv, 'hold the water in the crucible', 40, 'mover', 75, 229, maxs=40, think=
 plan(lv, 'over the piston at once', -40, 'xright', px + 130, maxs=30)
 t1, t2 = landing(lv, px, py, 500)
 checkpoint(lv, t1, t2, py + 40, [], bell=13)
-lv.trig(602, t1, py - 60, t2, py + 40, 0)        # waiting there, the floor below, its spikes and the whirlpool in view
-x, y = turn_below(lv, px + 500, py, 1200)
-plan(lv, 'off the end of the floor', -30, 'yabove', y - 60, maxs=30, think=True)
-plan(lv, 'turned as it lands', 30, 'xleft', px + 300, maxs=30)
-finish_left(lv, x + 500, y)
-plan(lv, 'back left to the whirlpool', 30, 'finished', maxs=60)
-# The opening tour starts over the whirlpool, under the crucible, and on its
-# way to the water passes the crucible's two basins and the bridge's pit.
-lv.camera = (x + 140, y - 250)
+lv.trig(602, t1, py - 60, t2, py + 40, 0)        # waiting there, the floor below, the sump and the ramp in view
+x, y = ramp_below(lv, px + 500, py, 1200)
+plan(lv, 'off the end of the floor', -30, 'yabove', py + 340, maxs=30, think=True)
+finish(lv, x, y)
 write(lv, 'trial6_foundry')
