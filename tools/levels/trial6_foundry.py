@@ -56,7 +56,7 @@ def ramp_below(L, x, y, run, drop=400, ramp=900, rise=120, sump=300):
     foot = x + 300                   # the water lands on the flat, where it can rest
     L.box(sx + sump + 40, fy, foot, fy + 40, 'stone')
     L.poly([foot, fy, foot + ramp, fy - rise, foot + ramp, fy - rise + 40, foot, fy + 40], 'stone')
-    L.box(x + 100, y - 300, x + 140, fy - 80, 'stone')          # the falling water meets it and drops onto the ramp's foot
+    L.box(x + 100, y - 300, x + 140, fy - 80, 'stone')          # the falling water meets it and drops onto the flat
     L.obj('warning', sx + sump / 2, fy - 60)
     tilt_sign(L, x + 60, fy)
     return foot + ramp, fy - rise
