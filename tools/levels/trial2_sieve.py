@@ -132,12 +132,16 @@ def cold_basin(L, x, y, mid, sign, length=400, drop=200, back=300, far=300, baff
     L.trig(602, min(f.x(-40), f.x(g2)), y - 300, max(f.x(-40), f.x(g2)), y, 0)
     gx, gyb = gauge_at or (f.x(g2 + 70), y - 60)
     gauge(L, mid, gx, gyb, height=140)
-    # the pit under the grate and the tray's way home
+    # the pit under the grate, and beside it, under the tray's way home, a
+    # sump without spikes: water a tray tipped towards its low lip pours
+    # out on the way lies there alive for good, and no flag gives it back.
     f.box(g2, y + 20, g2 + 40, ty + 260)
     f.box(t1 + 8, ty + 220, g2 + 40, ty + 260)
+    f.box(t1 - 32, ty + 40, t1 + 8, ty + 260)        # the sump's near wall
+    f.box(g1 - 8, ty + 30, g1, ty + 220, 'metal')   # between the sump and the spikes
     f.box(0, y + 40, g1, ty - 40)                    # under the corner
-    L.spikes(min(f.x(t1 + 8), f.x(g2)), max(f.x(t1 + 8), f.x(g2)), ty + 204)
-    f.trig(701, t1 + 8, ty + 140, g2, ty + 220, 0)
+    L.spikes(min(f.x(g1), f.x(g2)), max(f.x(g1), f.x(g2)), ty + 204)
+    f.trig(701, g1, ty + 140, g2, ty + 220, 0)
     L.obj('warning', f.x(call), ty + 120)
     L.obj('sign_right', f.x(g1 + 60), gy1 - 32, mirror=1 if sign < 0 else 0)
     # the valve over the grate's far half: ice held under it calls the tray
@@ -192,8 +196,8 @@ lv.box(160, 40, 200, 200)
 lv.box(440, 0, 480, 200)
 lv.box(160, 200, 480, 240)
 lv.grate(200, 440, 0, bar=6, gap=8)                 # narrow bars: loose water does not skim over them
-lv.spikes(200, 440, 184)
-lv.trig(701, 200, 120, 440, 200, 0)
+# no spikes under it: water that falls through lies there alive, and no flag
+# gives it back
 lv.obj('warning', 320, -62)
 plan(lv, 'up into the cold store', 30, 'allice', maxs=40, think=True)
 plan(lv, 'ice over the first grate', -25, 'xright', 520, maxs=40, carrier=0)
@@ -220,8 +224,7 @@ lv.poly([780, 192, 820, 170, 820, 240, 780, 240])    # the lip, and past it spik
 lv.box(820, 170, 860, 330)
 lv.box(860, 290, 1060, 330)
 lv.box(1060, 40, 1100, 330)
-lv.spikes(860, 1060, 274)
-lv.trig(701, 860, 210, 1060, 290, 0)
+# a pit without spikes: ice or water over the lip lies there for good
 lv.obj('warning', 960, 120)
 lv.obj('sign_right', 640, 160, mirror=1)
 gauge(lv, MELT, 740, 150, height=120)
