@@ -11,13 +11,13 @@ over it. Each decision is where to freeze the water, and how long to keep
 it frozen.
 
 The start: a sign points left, up a ramp to a cold store; to the right a
-grate lies over spikes. Frozen in the store, the water slides down as ice,
+grate lies over a pit. Frozen in the store, the water slides down as ice,
 over the grate, and drops into a hollow.
 
 The hollow: a gauge beside it fills as the ice warms, and is full when ice
 fresh from the store has melted. The melted water rests against a low sill
 at the left; a tilt to the left pours it over, down a drain; to the right
-it runs over a lip onto spikes.
+it runs over a lip into a pit.
 
 The cold basins, one under the other: the water falls into a cold corner
 and freezes. The rest of the basin's floor is a grate over spikes, rising
@@ -25,13 +25,20 @@ away to the right. Ice pushed up onto the grate's far half, under a valve,
 brings a tray under it (the gauge at the grate's end fills as it comes);
 held there until it melts, the water falls through into the tray, which
 carries it home to the left, where a tilt to the left pours it out over its
-low lip. Tipped that way while it is still on its way, over the spikes, the
-tray pours the water out there: it is ridden leaning on its high rim. As
+low lip. Tipped that way while it is still on its way, the tray pours the
+water into a pit under its way: it is ridden leaning on its high rim. As
 the tray is called, a shutter rises behind the ice at the corner's edge:
 ice let go of too soon slides back against it, out of the cold, and melts
 where the tray is not. A block of a few drops does not reach high enough
 to call the tray. Below the second basin: a flag, a bucket
 lift and the whirlpool at the left.
+
+Lost for good: the pits under the first grate, past the hollow's lip and
+under the trays' way home have no spikes. Water that falls there stays
+alive, stuck, and no flag gives it back: a player who gets it wrong sees it
+lying there and restarts; a player who only tilts gets no second try. Only
+the spikes under the cold basins' grates take water, which then comes back
+at the start.
 
 Ids: 32 and 34 the trays, 132 and 134 their shutters, 33 the lift, 40 the speck the melt gauge shows,
 12 the checkpoint bell, 18 the sparkle burst, 19 the gong, 20 the objects
