@@ -62,49 +62,125 @@ def ramp_below(L, x, y, run, drop=400, ramp=900, rise=120, sump=300):
     return foot + ramp, fy - rise
 
 
+def held(L, x1, y1, x2, y2, mid):
+    """While water is in the area, the mover mid comes, or stays where it
+    is; a second after the last drop has left, it goes back. Laid over a
+    bridge or a piston and the floor the water lands on beyond, it keeps the
+    mover under the water until every drop is across."""
+    L.trig(Mover_goto_end_a, x1, y1, x2, y2, mid)
+    L.trig(Mover_goto_start_a, x1, y1, x2, y2, mid, delay=1)
+
+
+def foundry_basin(L, end, y, mid, basin, rise=80, lid=None):
+    """pieces.basin_slope with a gauge a player can read from the hollow in
+    the wide view: twice as wide and nearly twice as tall. A floor at y that
+    dips into a hollow and, left of it, rises to a basin against a wall at
+    `basin`; level, water in the hollow rests there; held up in the basin
+    it calls the mover `mid`, which goes back a second after it has left.
+    With lid, a block fills the basin's corner and slides back into the
+    wall while water is held there. Returns the hollow's ends and the lip
+    beyond it."""
+    top = basin + 80
+    foot = basin + 320
+    h1, h2 = foot + 80, foot + 150
+    lip = foot + 250
+    by = y - rise
+    L.poly([basin, by, foot, y, h1, y + 30, h2, y + 30, lip, y, end, y, end, y + 40, basin, y + 40], 'stone')
+    L.box(h1, y + 30, h2, y + 36, 'cloth', layer=3)                     # cloth: the water settles in the hollow
+    held = (basin, by - 80, top + 20, by)
+    if lid is not None:
+        L.poly([basin, by - 120, basin + 120, by - 120, basin + 120, by + rise // 2, basin, by], 'metal', id=lid)
+        L.mover(lid, 12, -240, 0)
+        held = (basin, by - 80, basin + 30, by)
+        L.trig(Mover_goto_end_a, *held, target=lid)
+        L.trig(Mover_goto_start_a, *held, target=lid, delay=1)
+    L.trig(Mover_goto_end_a, *held, target=mid)
+    L.trig(Mover_goto_start_a, *held, target=mid, delay=1)
+    L.trig(Camera_zoom_a, basin, by - 80, top + 20, by, target=0)       # the view stays wide to show what comes
+    L.trig(Camera_zoom_a, h1, y - 60, h2, y + 30, 0)                    # and while the water waits in the hollow
+    gauge(L, mid, top + 50, y + 30, height=200, width=56)
+    L.obj('valve', basin + 40, by - 60 - (80 if lid is not None else 0), layer=1)
+    back_sign(L, top + 120, by + 40)                                    # hold the water up here
+    return h1, h2, lip
+
+
+def held_bridge(L, x, y, mid, basin, far, width=500, depth=230, speed=11.6):
+    """The water lands in a hollow under a slope that rises left to a basin
+    (basin_slope); right of the hollow the floor ends over a pit of spikes,
+    `width` wide, and goes on level beyond it to `far`. A bridge hidden in
+    the far floor slides out over the pit while the water is held in the
+    basin, and draws back a second after it has left; water on the bridge,
+    or beyond it on the far floor, keeps it out, so water that left the
+    basin while it was across finds it there all the way. Returns the far
+    side of the pit and the hollow's middle."""
+    L.c('--- The bridge: it comes out only while water is held in the basin up the slope ---')
+    L.box(x + width, y, far, y + 40, 'stone')                             # the far floor, where the bridge waits
+    L.box(x + width, y + 40, x + width + 40, y + depth + 40, 'stone')
+    L.box(x + width, y + 2, x + 2 * width + 80, y + 14, 'metal', id=mid, layer=1)
+    L.mover(mid, (width + 80) * speed / depth, -(width + 80), 0)
+    h1, h2, lip = foundry_basin(L, x, y, mid, basin)
+    # A low ceiling from the hollow to the pit: water coming fast out of the
+    # hollow is not thrown over the pit.
+    L.box(lip - 40, y - 90, x, y - 50, 'stone')
+    L.box(x - 40, y + 40, x, y + depth + 40, 'stone')                   # pit's near wall
+    L.box(x - 40, y + depth + 20, x + width + 40, y + depth + 60, 'stone')  # pit floor
+    held(L, x, y - 80, far, y + 2, mid)
+    L.trig(Particle_kill_a, x, y + 24, x + width, y + depth, 0)
+    L.spikes(x, x + width, y + depth - 16)
+    L.obj('warning', x + 60, y + depth - 70)                            # down by the spikes, not over the bridge
+    L.sound('machine', x + width / 2, y + depth / 2, 450, 1)
+    return x + width, (h1 + h2) / 2
+
+
 def mould(L, x, y, mid, basin, lid, width=500, depth=230, speed=11.6, step=50):
     """The crucible's way on: the water lands in a hollow under the slope up
     to the crucible's basin (basin_slope, with the block `lid` in its
     corner); right of the hollow the floor runs to the edge of a mould,
-    `width` wide and `depth` deep, with a piston at its bottom that rises
-    only while water is held in the basin and sinks as soon as it leaves,
-    and at once when water reaches the mould's edge; beyond it the floor
-    goes on `step` lower. Water that falls into the mould stays there for
-    good: it is not lost, so no flag brings it back, and while it lies on
-    the piston the piston stays down. Returns the cursor beyond the mould
-    and the hollow's middle."""
+    `width` wide and `depth` deep, walled in iron, with a piston at its
+    bottom that rises only while water is held in the basin and sinks a
+    second after it has left; beyond it the floor goes on `step` lower.
+    Water on the risen piston, or on the shelf it falls to beyond, keeps it
+    up, so water that left the basin with the piston up crosses at any pace.
+    Water that falls into the mould stays there for good: it is not lost,
+    so no flag brings it back, and while it lies on the piston the piston
+    stays down. Returns the cursor beyond the mould and the hollow's
+    middle."""
     L.c('--- The mould: the piston rises only while water is held in the basin up the slope ---')
-    L.box(x + width, y + step, x + width + 40, y + depth + 40, 'stone')  # the far wall, a step down
+    iron = 'gfx\\surfaces\\iron.tga'                                     # unlike the stone pits with spikes
+    L.box(x + width, y + step, x + width + 40, y + depth + 40, 'stone', tex=iron)  # the far wall, a step down
     L.box(x, y + depth, x + width, y + depth + 20, 'metal', id=mid)
     L.mover(mid, speed, 0, -depth)
-    h1, h2, lip = basin_slope(L, x, y, mid, basin, lid=lid)
+    h1, h2, lip = foundry_basin(L, x, y, mid, basin, lid=lid)
     L.box(lip - 40, y - 90, x, y - 50, 'stone')                         # water coming fast out of the hollow is not thrown over
-    L.box(x - 40, y + 40, x, y + depth + 40, 'stone')
-    L.box(x - 40, y + depth + 20, x + width + 40, y + depth + 60, 'stone')
-    L.trig(Mover_goto_start_a, x - 100, y - 80, x, y, mid)              # water on its way over sends the piston down at once
-    # and water in the mould keeps it down. This area reaches back under the
-    # slope, so that it is awake whenever the basin's is.
-    L.area(Mover_goto_start_a, [(basin, y + 40), (x + width, y + 4), (x + width, y + depth), (x, y + depth)], mid)
-    L.obj('warning', x + width / 2, y - 60)
+    L.box(x - 40, y + 40, x, y + depth + 40, 'stone', tex=iron)
+    L.box(x - 40, y + depth + 20, x + width + 40, y + depth + 60, 'stone', tex=iron)
+    # Water on the piston near the top (it may have begun to sink) carries
+    # it back up and holds it there, and so does water on the shelf beyond.
+    held(L, x, y - 80, x + width, y + 30, mid)
+    held(L, x + width, y - 80, x + width + 120, y + step, mid)
+    # Water in the mould keeps the piston down. This area reaches back under
+    # the slope, so that it is awake whenever the basin's is.
+    L.area(Mover_goto_start_a, [(basin, y + 60), (x + width, y + 40), (x + width, y + depth), (x, y + depth)], mid)
     L.sound('machine', x + width / 2, y + depth / 2, 450, 1)
     return x + width, y + step, (h1 + h2) / 2
 
 
 start(lv, 150, 0, left=-100)
 E0 = 900                                      # where the start's floor ends
-floor(lv, -100, E0, 0)
+lv.box(-100, 0, E0, 40, 'stone', tex='gfx\\surfaces\\tile.tga')   # tiled, unlike every floor after it: water back here is back at the start
 # Off the end of the start's floor the water falls against a wall into the
 # first hollow; the basin up the slope to the left calls the bridge.
 lv.box(E0 + 80, -100, E0 + 120, 340, 'stone')
 lv.box(E0 - 420, 40, E0 - 380, 440, 'stone')
-bx, by, hollow = held_piston(lv, E0 + 270, 400, 73, basin=E0 - 380, bridge=True)
+E1 = E0 + 1390                                # where the floor beyond the bridge ends
+by = 400
+bx, hollow = held_bridge(lv, E0 + 270, by, 73, basin=E0 - 380, far=E1)
 plan(lv, 'off the start', -30, 'yabove', 380, maxs=30)
 plan(lv, 'hold the water in the basin', 40, 'mover', 73, 579, maxs=40, think=True)
-plan(lv, 'over the bridge at once', -40, 'xright', bx + 200, maxs=30)
+plan(lv, 'over the bridge', -40, 'xright', bx + 200, maxs=30)
 # The crucible: the far floor ends over the hollow of the first basin, which
 # slides the block out of the crucible's corner; on past it, the floor ends
 # over the crucible's hollow, whose basin raises the piston.
-E1 = bx + 620
 E2 = E1 + 700
 lv.box(E1 + 80, by - 100, E1 + 120, by + 340, 'stone')
 lv.box(E1 - 420, by + 40, E1 - 380, by + 440, 'stone')
@@ -115,13 +191,13 @@ px, py, crucible = mould(lv, E2 + 270, by + 800, 75, basin=E2 - 380, lid=77)
 # in time, it may wait there with the corner still open; come too late, it
 # finds the corner shut, with the first basin out of reach above it.
 lv.trig(406, crucible - 35, by + 740, crucible + 35, by + 830, 77)
-h1, h2, lip = basin_slope(lv, E2, by + 400, 77, basin=E1 - 380)
+h1, h2, lip = foundry_basin(lv, E2, by + 400, 77, basin=E1 - 380)
 checkpoint(lv, h1, h2, by + 430, [73, 77], bell=12)
 plan(lv, 'down to the first basin of the crucible', -30, 'yabove', by + 380, maxs=30)
 plan(lv, 'hold the water in the first basin', 40, 'mover', 77, 239, maxs=40, think=True)
 plan(lv, 'down into the crucible at once', -40, 'yabove', by + 780, maxs=30)
 plan(lv, 'hold the water in the crucible', 40, 'mover', 75, 229, maxs=40, think=True)
-plan(lv, 'over the piston at once', -40, 'xright', px + 130, maxs=30)
+plan(lv, 'over the piston', -40, 'xright', px + 130, maxs=30)
 t1, t2 = landing(lv, px, py, 500)
 checkpoint(lv, t1, t2, py + 40, [], bell=13)
 lv.trig(602, t1, py - 60, t2, py + 40, 0)        # waiting there, the floor below, the sump and the ramp in view
