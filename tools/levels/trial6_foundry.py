@@ -6,11 +6,14 @@ from pieces import *
 lv = L("""The Foundry - the last level: the earlier ideas together, and a machine
 that wants two things in turn.
 
-The water runs off the start's floor and falls into a hollow. Up the slope
-to the left, under the floor it came along, is a basin: held there, it
-brings a bridge slowly out over the spiked pit on the right (its gauge
-fills as it comes); let go of, the bridge draws back, so once it is across
-the water goes at once.
+The water starts on a tiled floor, unlike every floor after it, so water
+that comes back there after a loss is plainly back at the start. It runs off
+the floor's end and falls into a hollow. Up the slope to the left, under the
+floor it came along, is a basin: held there, it brings a bridge slowly out
+over the spiked pit on the right (its gauge fills as it comes); let go of,
+the bridge draws back a second later. Water on the bridge, or on the floor
+beyond it, keeps it out, so water that left the basin with the bridge
+across finds it there however slowly it goes.
 Beyond the bridge the floor ends over a second hollow, by a flag. Up the
 slope to its left is the crucible's first basin; below lies the crucible, a
 third hollow whose basin, up the slope under the floor above, raises a
@@ -20,17 +23,21 @@ the block back into the wall (the first gauge fills as it goes); let go of,
 the block comes back a second later, slowly. So the first basin is held
 until its gauge is full and the water dropped at once into the crucible.
 Resting in the crucible's hollow, the water stops the block where it is;
-held up in the corner, it keeps the block back and raises the piston; once
-the piston is up it goes over it at once. The piston stands at the bottom of
-a mould: water that falls in stays there for good, alive, so no flag brings
-it back. Water that comes to the crucible too late finds the corner shut,
-and has nowhere to go but the mould.
+held up in the corner, it keeps the block back and raises the piston. The
+piston stands at the bottom of a mould walled in iron: water that falls in
+stays there for good, alive, so no flag brings it back. Water on the risen
+piston, or on the shelf beyond it, keeps it up, so water sent with the
+piston up crosses at any pace; only water sent while it is plainly down, or
+on its way up, falls into the mould. Water that comes to the crucible too
+late finds the corner shut, and has nowhere to go but the mould.
 Over the piston the water rests in a hollow on the landing, by the second
 flag, with the last floor in view below. The landing's floor ends, and the
 water falls to the last floor: up a long ramp to the right, the way it is
-going, lies the whirlpool; to the left, under the crucible, a sump that
-keeps for good what runs into it. The tilt is kept right all the way up;
-let go of, the water rolls back down and waits on the floor below the ramp.
+going, lies the whirlpool; to the left, under the crucible, an iron sump
+that keeps for good what runs into it. The tilt is kept right all the way
+up; let go of, the water rolls back down and waits on the floor below the
+ramp. The spiked pit and both pits that keep water have their warning down
+inside them, not over the way across.
 The opening tour glides from the whirlpool at the top of the ramp to the start.
 
 Ids: 73 the bridge, 75 the piston, 77 the block, 12 and 13 the checkpoint
@@ -38,6 +45,9 @@ bells, 18 the sparkle burst, 19 the gong, 20 the objects that animate from
 the start.""")
 lv.matmap = {'metal': 'gfx\\surfaces\\iron.tga'}
 lv.backdrop = 'gfx\\backgrounds\\foundry.tga'
+# Pits that keep the water for good are walled in iron, unlike the stone
+# pits with spikes; both have their warning down inside them.
+IRON = 'gfx\\surfaces\\iron.tga'
 
 
 def ramp_below(L, x, y, run, drop=400, ramp=900, rise=120, sump=300):
@@ -50,14 +60,14 @@ def ramp_below(L, x, y, run, drop=400, ramp=900, rise=120, sump=300):
     L.c('--- The ramp: up to the right, a sump to the left that keeps what falls in ---')
     fy = y + drop
     sx = x - run                     # the sump's left edge
-    L.box(sx - 40, fy - 300, sx, fy + 240, 'stone')
-    L.box(sx - 40, fy + 200, sx + sump + 40, fy + 240, 'stone')
-    L.box(sx + sump, fy, sx + sump + 40, fy + 240, 'stone')
+    L.box(sx - 40, fy - 300, sx, fy + 240, 'stone', tex=IRON)
+    L.box(sx - 40, fy + 200, sx + sump + 40, fy + 240, 'stone', tex=IRON)
+    L.box(sx + sump, fy, sx + sump + 40, fy + 240, 'stone', tex=IRON)
     foot = x + 300                   # the water lands on the flat, where it can rest
     L.box(sx + sump + 40, fy, foot, fy + 40, 'stone')
     L.poly([foot, fy, foot + ramp, fy - rise, foot + ramp, fy - rise + 40, foot, fy + 40], 'stone')
     L.box(x + 100, y - 300, x + 140, fy - 80, 'stone')          # the falling water meets it and drops onto the flat
-    L.obj('warning', sx + sump / 2, fy - 60)
+    L.obj('warning', sx + 60, fy + 140)                                 # down in the sump, as by every pit
     tilt_sign(L, x + 60, fy)
     return foot + ramp, fy - rise
 
@@ -146,14 +156,13 @@ def mould(L, x, y, mid, basin, lid, width=500, depth=230, speed=11.6, step=50):
     stays down. Returns the cursor beyond the mould and the hollow's
     middle."""
     L.c('--- The mould: the piston rises only while water is held in the basin up the slope ---')
-    iron = 'gfx\\surfaces\\iron.tga'                                     # unlike the stone pits with spikes
-    L.box(x + width, y + step, x + width + 40, y + depth + 40, 'stone', tex=iron)  # the far wall, a step down
+    L.box(x + width, y + step, x + width + 40, y + depth + 40, 'stone', tex=IRON)  # the far wall, a step down
     L.box(x, y + depth, x + width, y + depth + 20, 'metal', id=mid)
     L.mover(mid, speed, 0, -depth)
     h1, h2, lip = foundry_basin(L, x, y, mid, basin, lid=lid)
     L.box(lip - 40, y - 90, x, y - 50, 'stone')                         # water coming fast out of the hollow is not thrown over
-    L.box(x - 40, y + 40, x, y + depth + 40, 'stone', tex=iron)
-    L.box(x - 40, y + depth + 20, x + width + 40, y + depth + 60, 'stone', tex=iron)
+    L.box(x - 40, y + 40, x, y + depth + 40, 'stone', tex=IRON)
+    L.box(x - 40, y + depth + 20, x + width + 40, y + depth + 60, 'stone', tex=IRON)
     # Water on the piston near the top (it may have begun to sink) carries
     # it back up and holds it there, and so does water on the shelf beyond.
     held(L, x, y - 80, x + width, y + 30, mid)
@@ -161,6 +170,7 @@ def mould(L, x, y, mid, basin, lid, width=500, depth=230, speed=11.6, step=50):
     # Water in the mould keeps the piston down. This area reaches back under
     # the slope, so that it is awake whenever the basin's is.
     L.area(Mover_goto_start_a, [(basin, y + 60), (x + width, y + 40), (x + width, y + depth), (x, y + depth)], mid)
+    L.obj('warning', x + 60, y + depth - 70)
     L.sound('machine', x + width / 2, y + depth / 2, 450, 1)
     return x + width, y + step, (h1 + h2) / 2
 
