@@ -74,9 +74,10 @@ def ramp_below(L, x, y, run, drop=400, ramp=900, rise=120, sump=300):
 
 def held(L, x1, y1, x2, y2, mid):
     """While water is in the area, the mover mid comes, or stays where it
-    is; a second after the last drop has left, it goes back. Laid over a
-    bridge or a piston and the floor the water lands on beyond, it keeps the
-    mover under the water until every drop is across."""
+    is; a second after the last drop has left, it goes back. In a basin's
+    corner it calls the mover; laid over a bridge or a piston and the floor
+    the water lands on beyond, it keeps the mover under the water until
+    every drop is across."""
     L.trig(Mover_goto_end_a, x1, y1, x2, y2, mid)
     L.trig(Mover_goto_start_a, x1, y1, x2, y2, mid, delay=1)
 
@@ -97,15 +98,13 @@ def foundry_basin(L, end, y, mid, basin, rise=80, lid=None):
     by = y - rise
     L.poly([basin, by, foot, y, h1, y + 30, h2, y + 30, lip, y, end, y, end, y + 40, basin, y + 40], 'stone')
     L.box(h1, y + 30, h2, y + 36, 'cloth', layer=3)                     # cloth: the water settles in the hollow
-    held = (basin, by - 80, top + 20, by)
+    corner = (basin, by - 80, top + 20, by)
     if lid is not None:
         L.poly([basin, by - 120, basin + 120, by - 120, basin + 120, by + rise // 2, basin, by], 'metal', id=lid)
         L.mover(lid, 12, -240, 0)
-        held = (basin, by - 80, basin + 30, by)
-        L.trig(Mover_goto_end_a, *held, target=lid)
-        L.trig(Mover_goto_start_a, *held, target=lid, delay=1)
-    L.trig(Mover_goto_end_a, *held, target=mid)
-    L.trig(Mover_goto_start_a, *held, target=mid, delay=1)
+        corner = (basin, by - 80, basin + 30, by)
+        held(L, *corner, lid)
+    held(L, *corner, mid)
     L.trig(Camera_zoom_a, basin, by - 80, top + 20, by, target=0)       # the view stays wide to show what comes
     L.trig(Camera_zoom_a, h1, y - 60, h2, y + 30, 0)                    # and while the water waits in the hollow
     gauge(L, mid, top + 50, y + 30, height=200, width=56)
@@ -116,7 +115,7 @@ def foundry_basin(L, end, y, mid, basin, rise=80, lid=None):
 
 def held_bridge(L, x, y, mid, basin, far, width=500, depth=230, speed=11.6):
     """The water lands in a hollow under a slope that rises left to a basin
-    (basin_slope); right of the hollow the floor ends over a pit of spikes,
+    (foundry_basin); right of the hollow the floor ends over a pit of spikes,
     `width` wide, and goes on level beyond it to `far`. A bridge hidden in
     the far floor slides out over the pit while the water is held in the
     basin, and draws back a second after it has left; water on the bridge,
@@ -144,7 +143,7 @@ def held_bridge(L, x, y, mid, basin, far, width=500, depth=230, speed=11.6):
 
 def mould(L, x, y, mid, basin, lid, width=500, depth=230, speed=11.6, step=50):
     """The crucible's way on: the water lands in a hollow under the slope up
-    to the crucible's basin (basin_slope, with the block `lid` in its
+    to the crucible's basin (foundry_basin, with the block `lid` in its
     corner); right of the hollow the floor runs to the edge of a mould,
     `width` wide and `depth` deep, walled in iron, with a piston at its
     bottom that rises only while water is held in the basin and sinks a
