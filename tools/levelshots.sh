@@ -97,7 +97,7 @@ shot 'maps\trial6_foundry.brel' "$out/foundry_block.tga" -30:6.5,40:23.3,-40:4.7
 shot 'maps\trial6_foundry.brel' "$out/foundry_crucible.tga" -30:6.5,40:23.3,-40:4.7,-30:3.1,40:23.4,-40:6.5,0:8
 shot 'maps\trial6_foundry.brel' "$out/foundry_piston.tga" -30:6.5,40:23.3,-40:4.7,-30:3.1,40:23.4,-40:6.5,40:18
 shot 'maps\trial6_foundry.brel' "$out/foundry_piston_slowly.tga" -30:6.5,40:23.3,-40:4.7,-30:3.1,40:23.4,-40:6.5,40:30,-15:4
-shot 'maps\trial6_foundry.brel' "$out/foundry_landing.tga" -30:6.5,40:23.3,-40:4.7,-30:3.1,40:23.4,-40:6.5,40:23.3,-40:2.5,0:8
-shot 'maps\trial6_foundry.brel' "$out/foundry_ramp.tga" -30:6.5,40:23.3,-40:4.7,-30:3.1,40:23.4,-40:6.5,40:23.3,-40:2.5,0:8,-30:3
+shot 'maps\trial6_foundry.brel' "$out/foundry_landing.tga" -30:6.5,40:23.3,-40:4.7,-30:3.1,40:23.4,-40:6.5,40:23.3,-40:1.8,0:8
+shot 'maps\trial6_foundry.brel' "$out/foundry_ramp.tga" -30:6.5,40:23.3,-40:4.7,-30:3.1,40:23.4,-40:6.5,40:23.3,-40:1.8,0:8,-30:3
 shot 'maps\trial6_foundry.brel' "$out/foundry_overview.tga" 0:0.1 overview 2750 800 0.13
 echo "Screenshots in $out"
