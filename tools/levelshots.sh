@@ -83,15 +83,21 @@ shot 'maps\trial5_fans.brel' "$out/fans_last_shaft.tga" 0:10.0,-20:3.3,-5:2.8,-3
 # Held up under the hood at the top of the last shaft, the tilt level: the fork.
 shot 'maps\trial5_fans.brel' "$out/fans_last_fork.tga" 0:10.0,-20:3.3,-5:2.8,-30:1.5,-20:0.5,0:10.0,5:9.6,5:3.7,-30:4.6,-12:1.2,0:10.0,0:14.9,0:10.8,-40:3.3,-10:14.5,30:2.2,20:1.4,0:10.0,40:1.9,0:3.2,0:8.9,0:10.0,-30:4.1,-20:2.2,0:10.0,5:10.3,5:3.7,-40:2.7,-20:1.4,0:10.0,-40:2.4,20:3.0,0:4
 shot 'maps\trial5_fans.brel' "$out/fans_overview.tga" 0:0.1 overview 1600 -750 0.22
-# The Foundry's rests: the hollow under the basin that calls the bridge, the
-# flag's hollow under the crucible's first basin, the crucible's hollow, and
-# the landing over the last floor; and the first basin held, the block going
-# back into the wall, and the crucible held, the piston up.
+# The Foundry's rests: the hollow under the basin that calls the bridge (the
+# tiled start above it), the flag's hollow under the crucible's first basin,
+# the crucible's hollow, and the landing over the last floor; the bridge
+# crossed slowly, held out by the water on it; the first basin held, the
+# block going back into the wall, the crucible held, the piston up, the
+# water crossing it slowly, and the water on its way up the ramp to the
+# whirlpool.
 shot 'maps\trial6_foundry.brel' "$out/foundry_basin.tga" -30:6.5,0:8
+shot 'maps\trial6_foundry.brel' "$out/foundry_bridge_slowly.tga" -30:6.5,40:25,-15:7
 shot 'maps\trial6_foundry.brel' "$out/foundry_first_basin.tga" -30:6.5,40:23.3,-40:4.7,-30:3.1,0:8
 shot 'maps\trial6_foundry.brel' "$out/foundry_block.tga" -30:6.5,40:23.3,-40:4.7,-30:3.1,40:12
 shot 'maps\trial6_foundry.brel' "$out/foundry_crucible.tga" -30:6.5,40:23.3,-40:4.7,-30:3.1,40:23.4,-40:6.5,0:8
 shot 'maps\trial6_foundry.brel' "$out/foundry_piston.tga" -30:6.5,40:23.3,-40:4.7,-30:3.1,40:23.4,-40:6.5,40:18
-shot 'maps\trial6_foundry.brel' "$out/foundry_landing.tga" -30:6.5,40:23.3,-40:4.7,-30:3.1,40:23.4,-40:6.5,40:23.3,-40:2.5,0:8
-shot 'maps\trial6_foundry.brel' "$out/foundry_overview.tga" 0:0.1 overview 2400 800 0.14
+shot 'maps\trial6_foundry.brel' "$out/foundry_piston_slowly.tga" -30:6.5,40:23.3,-40:4.7,-30:3.1,40:23.4,-40:6.5,40:30,-15:4
+shot 'maps\trial6_foundry.brel' "$out/foundry_landing.tga" -30:6.5,40:23.3,-40:4.7,-30:3.1,40:23.4,-40:6.5,40:23.3,-40:1.8,0:8
+shot 'maps\trial6_foundry.brel' "$out/foundry_ramp.tga" -30:6.5,40:23.3,-40:4.7,-30:3.1,40:23.4,-40:6.5,40:23.3,-40:1.8,0:8,-30:3
+shot 'maps\trial6_foundry.brel' "$out/foundry_overview.tga" 0:0.1 overview 2750 800 0.13
 echo "Screenshots in $out"

@@ -496,7 +496,7 @@ std::vector<Step> steamworksPlan()
         {"along the loft", -30.0f, [] { return waterCentre().y > -136.0f; }, 40.0f},
         {"down to the hollow", -20.0f, [] { return waterCentre().y > -60.0f; }, 30.0f},
         {"hold the water in the basin", 40.0f, [] { return moverProgress(44) >= 229.0f; }, 40.0f, 0, 0, kStopToThink},
-        {"over the piston at once", -40.0f, [] { return centreRightOf(1860.0f); }, 30.0f},
+        {"over the piston", -40.0f, [] { return centreRightOf(1860.0f); }, 30.0f},
         {"ease off before the flag", 20.0f, [] { return centreRightOf(2200.0f); }, 30.0f},
         {"back behind the shelf", 30.0f, [] { return !centreRightOf(2150.0f); }, 30.0f},
         {"over the hot plates", -30.0f, [] { return centreRightOf(3248.0f); }, 30.0f, 0, 0, kStopToThink},
@@ -579,21 +579,20 @@ std::vector<Step> fanShaftsPlan()
 }
 
 // trial6_foundry: a bridge held out from a basin; a crucible whose basin raises the piston only after a first basin
-// has slid the block out of its corner; a turn as the water lands on the last floor.
+// has slid the block out of its corner; a ramp up to the whirlpool, held the whole way.
 std::vector<Step> theFoundryPlan()
 {
     return {
         {"off the start", -30.0f, [] { return waterCentre().y > 380.0f; }, 30.0f},
         {"hold the water in the basin", 40.0f, [] { return moverProgress(73) >= 579.0f; }, 40.0f, 0, 0, kStopToThink},
-        {"over the bridge at once", -40.0f, [] { return centreRightOf(1870.0f); }, 30.0f},
+        {"over the bridge", -40.0f, [] { return centreRightOf(1870.0f); }, 30.0f},
         {"down to the first basin of the crucible", -30.0f, [] { return waterCentre().y > 780.0f; }, 30.0f},
         {"hold the water in the first basin", 40.0f, [] { return moverProgress(77) >= 239.0f; }, 40.0f, 0, 0, kStopToThink},
         {"down into the crucible at once", -40.0f, [] { return waterCentre().y > 1180.0f; }, 30.0f},
         {"hold the water in the crucible", 40.0f, [] { return moverProgress(75) >= 229.0f; }, 40.0f, 0, 0, kStopToThink},
-        {"over the piston at once", -40.0f, [] { return centreRightOf(3890.0f); }, 30.0f},
+        {"over the piston", -40.0f, [] { return centreRightOf(3890.0f); }, 30.0f},
         {"off the end of the floor", -30.0f, [] { return waterCentre().y > 1590.0f; }, 30.0f, 0, 0, kStopToThink},
-        {"turned as it lands", 30.0f, [] { return !centreRightOf(4060.0f); }, 30.0f},
-        {"back left to the whirlpool", 30.0f, [] { return GameRules::finished != 0; }, 60.0f},
+        {"into the whirlpool", -30.0f, [] { return GameRules::finished != 0; }, 60.0f},
     };
 }
 
