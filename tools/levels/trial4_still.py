@@ -27,11 +27,15 @@ beyond, where a sign points on. A heated well boils the water up a tall
 still to a cold loft back over the way in, where a second notch, turned
 about, asks the same again. Last, a sanded dish: its bridge comes only
 while the water lies still in its middle, the tilt within a few degrees of
-level; then left, over the bridge, to the whirlpool above the start. The
-dish's pit is a sump with sheer sides: water sent on too soon stays there.
+level; then left, over the bridge, to the whirlpool above the start. A
+kerb at the top of the dish's far side holds water that rushes in at full
+tilt, and levelled at once it runs back into the middle; but the kerb sinks
+within a few seconds of the water touching the middle, and the dish's pit
+is a sump with sheer sides: water held tilted left there, or sent on while
+the bridge is still coming, goes over the kerb and stays there for good.
 
-Ids: 51 the still's fan force, 53, 55, 57 and 59 the bridges, 65 the
-first cup's kerb, 61 and 63 the notches' gates, 12 to 15 the
+Ids: 51 the still's fan force, 53, 55, 57 and 59 the bridges, 65 and 67
+the first cup's and the dish's kerbs, 61 and 63 the notches' gates, 12 to 15 the
 checkpoint bells, 18 the sparkle burst, 19 the gong, 20 the objects that
 animate from the start.""")
 
@@ -152,7 +156,9 @@ def still_column(L, x, y, fid, height=440, reach=700, label='still'):
     L.box(x - 140, top, x, top + 40, 'wood')
     L.box(x - 24, top - 12, x, top, 'metal')                       # a sill: water on the loft does not run back down the column
     L.box(x - reach - 40, top - 120, x + 120, top - 80, 'stone')   # the loft's roof
-    L.trig(2, x, y - 16, x + 80, y + 104, 0)
+    # The heat reaches a little into the well's floor and walls: a drop
+    # pressed into a corner boils with the rest instead of lying there.
+    L.trig(2, x - 4, y - 16, x + 84, y + 112, 0)
     L.force(fid, x + 40, top - 40, -1, 0, 12)
     L.trig(200, x - 200, top - 80, x + 80, top, fid)
     L.trig(1, x - 480, top - 80, x - 160, top - 40, 0)
@@ -167,7 +173,7 @@ def still_column(L, x, y, fid, height=440, reach=700, label='still'):
     return top
 
 
-def still_dish(L, x, y, mid, gap=240, lead=200, hold=20.0, grace=3.0, ledge=60, label='dish'):
+def still_dish(L, x, y, mid, kid, gap=240, lead=200, hold=20.0, grace=3.0, ledge=60, kerb=60, sink=8.0, label='dish'):
     """The floor at y, along which the water comes LEFT, ends at x in a steep
     chute under a baffle (which takes the rush out of the water) down into a
     sanded dish: its bottom dips gently to the middle and rises gently
@@ -177,7 +183,10 @@ def still_dish(L, x, y, mid, gap=240, lead=200, hold=20.0, grace=3.0, ledge=60, 
     moves the water off the middle (to the foot of the chute, or to the foot
     of the far side), and a moment later the bridge draws back. Tilted hard
     left once the bridge is out, the water climbs the far side and crosses.
-    The bridge waits `lead` further back than it need, so that it reaches
+    A kerb kid at the top of the far side, which sinks in the first seconds
+    after the water touches the middle, stops water that comes in at full
+    tilt: levelled at once, it runs back down into the middle. The floor
+    before the chute must run on at least 400. The bridge waits `lead` further back than it need, so that it reaches
     over the pit only late in the wait. Returns the far floor's cursor (its
     right end; the floor must run on at least the bridge's length and lead),
     its top and the bridge's travel."""
@@ -206,6 +215,18 @@ def still_dish(L, x, y, mid, gap=240, lead=200, hold=20.0, grace=3.0, ledge=60, 
     L.trig(405, mx - 30, my - 60, mx + 30, my, mid)
     L.trig(404, mx - 30, my - 60, mx + 30, my, mid, delay=grace)
     L.trig(404, fx, ry + 20, px, ry + 110, mid)                       # anything falling in: back it goes
+    # The kerb is the height of all the water piled against it at full
+    # tilt, and sinks at `sink` a second once the water has touched the
+    # middle: water that rushes through and is levelled within a couple of
+    # seconds runs back into the dish, but a tilt held left, or the water
+    # sent on while the bridge is still coming, goes over it into the sump.
+    # It rises again only while water is on the way in (water come back at
+    # the flag before the dish), so the tail of water crossing is not
+    # caught behind it.
+    L.box(rx - 16, ry - kerb, rx, ry + 4, 'metal', id=kid, layer=1)
+    L.mover(kid, sink, 0, kerb + 2)
+    L.trig(405, mx - 30, my - 60, mx + 30, my, kid)
+    L.trig(404, x, y - 100, x + 400, y, kid)
     # No spikes: the pit is a sump with sheer sides, and water that falls
     # in stays there, for good.
     gauge(L, mid, x + 60, y + 180)
@@ -262,8 +283,10 @@ lv.obj('heater_frame00', x - 140, y - 80, id=20)
 plan(lv, 'thaw beyond the second notch', 15, 'noice', maxs=30, cont=True)
 floor(lv, x - 600, x, y)
 checkpoint(lv, x - 400, x - 280, y, [59], bell=15)
-plan(lv, 'on to the dish', 25, 'xleft', x - 680, maxs=30)
-fx, fy, dl = still_dish(lv, x - 600, y, 59)
+# The way to the dish is taken at full tilt, as a player coming off the
+# bridge takes it: the kerb must hold the rush.
+plan(lv, 'on to the dish', 40, 'xleft', x - 800, maxs=30)
+fx, fy, dl = still_dish(lv, x - 600, y, 59, 67)
 plan(lv, 'hold the water still in the dish', 0, 'mover', 59, dl - 1, maxs=25, carrier=0, think=True)
 plan(lv, 'over the dish bridge', 35, 'xleft', fx - 60, maxs=20, cont=True)
 floor(lv, fx - 300, fx, fy)
