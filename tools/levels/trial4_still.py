@@ -35,8 +35,8 @@ is a sump with sheer sides: water held tilted left there, or sent on while
 the bridge is still coming, goes over the kerb and stays there for good.
 
 Ids: 51 the still's fan force, 53, 55, 57 and 59 the bridges, 65 and 67
-the first cup's and the dish's kerbs, 61 and 63 the notches' gates, 12 to 15 the
-checkpoint bells, 18 the sparkle burst, 19 the gong, 20 the objects that
+the first cup's and the dish's kerbs, 61 and 63 the notches' gates, 12 to
+15 the checkpoint bells, 18 the sparkle burst, 19 the gong, 20 the objects that
 animate from the start.""")
 
 lv.backdrop = 'gfx\\backgrounds\\panels.tga'
@@ -186,8 +186,9 @@ def still_dish(L, x, y, mid, kid, gap=240, lead=200, hold=20.0, grace=3.0, ledge
     A kerb kid at the top of the far side, which sinks in the first seconds
     after the water touches the middle, stops water that comes in at full
     tilt: levelled at once, it runs back down into the middle. The floor
-    before the chute must run on at least 400. The bridge waits `lead` further back than it need, so that it reaches
-    over the pit only late in the wait. Returns the far floor's cursor (its
+    before the chute must run on at least 400. The bridge waits `lead`
+    further back than it need, so that it reaches over the pit only late in
+    the wait. Returns the far floor's cursor (its
     right end; the floor must run on at least the bridge's length and lead),
     its top and the bridge's travel."""
     L.c('--- %s: a bridge that comes only while the water lies still in a dish ---' % label.capitalize())
