@@ -23,24 +23,42 @@
 namespace
 {
 
-// 1250 separate boxes: 5000 edges in the tree. The program runs in the data
-// folder, so that a load reads the settings and the font that a load in the
-// game reads, wherever the program was started from.
-const std::string& levelPath()
+// 1250 separate boxes: 5000 edges in the tree, in a folder of its own that
+// goes when the program ends. The program runs in the data folder, so that
+// a load reads the settings and the font that a load in the game reads,
+// wherever the program was started from.
+class GridLevelFile
 {
-    static std::string path;
-    if (path.empty())
+public:
+    GridLevelFile()
     {
         if (chdir(benchDataFolder().c_str()) != 0)
-            return path;
+            return;
         GLTextureManager::setHeadless(true);
         GLTextureManager::initialise();
         char pattern[] = "/tmp/quenmere-bench-XXXXXX";
-        path = std::string(mkdtemp(pattern)) + "/grid.brel";
+        if (!mkdtemp(pattern))
+            return;
+        folder = pattern;
+        path = folder + "/grid.brel";
         std::string bytes = leveltext::toBinary(levelfixture::boxGrid(50, 25));
         std::ofstream(path, std::ios::binary).write(bytes.data(), (std::streamsize)bytes.size());
     }
-    return path;
+    ~GridLevelFile()
+    {
+        if (folder.empty())
+            return;
+        unlink(path.c_str());
+        rmdir(folder.c_str());
+    }
+    std::string folder;
+    std::string path;
+};
+
+const std::string& levelPath()
+{
+    static GridLevelFile file;
+    return file.path;
 }
 
 void BM_LoadLevel5000Edges(benchmark::State& state)

@@ -28,7 +28,8 @@ shot 'maps\testLevel.brel' "$out/long_tilt_overview.tga" 0:0.1 overview 820 300 
 # The Sieve's rests: the start, the cold store up the ramp at the left and
 # the first grate at the right; the melted ice held in the hollow over the
 # drain, the melt gauge beside it; the ice frozen in each cold corner, its
-# grate and the tray's gauge; the water in the lift's bucket beside the flag.
+# grate, the valve over the grate's far half and the tray's gauge; the water
+# in the lift's bucket beside the flag.
 shot 'maps\trial2_sieve.brel' "$out/sieve_start.tga" 0:3
 shot 'maps\trial2_sieve.brel' "$out/sieve_hollow.tga" 30:4.1,-25:5.8,0:13
 shot 'maps\trial2_sieve.brel' "$out/sieve_cold_corner.tga" 30:4.1,-25:5.8,0:10,40:2.5,0:4

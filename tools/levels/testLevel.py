@@ -4,6 +4,10 @@
 from pieces import *
 import math
 
+# The slope the water is held against at both valves: steeper than a gentle
+# tilt of 20 degrees, so only a firm tilt keeps the water there.
+HOLD_SLOPE = math.radians(22)
+
 lv = L("""The Long Tilt - the first level, and the one the game starts with.
 
 Teaches tilting both ways, and the valve. The water starts on the top of
@@ -13,24 +17,28 @@ the wall or on the shelf below, whichever way the level is held).
 The floor below ends in a step down into a valley, where the water comes to
 rest. Right of the valley a shaft: its bucket waits at the top. Left, up a
 ramp under the floor, a basin with a valve and a gauge, whose floor climbs
-on to its back wall: held there (tilted left, harder than the slope), the
-water calls the bucket down, and the gauge fills as it comes (about 20 s;
-the view widens over the valley). Let go of too soon, or levelled, the
-water runs back into the valley, and a moment later the bucket goes back
-up; tilted right before it is down, the water falls down the empty shaft
-onto spikes. Held until the gauge is full, then tilted right at
-once, the water runs into the bucket, which carries it up to a ledge over
-the valley, open on the left.
+on to its back wall at 22 degrees: held there (tilted left harder than
+that; a gentle tilt of 20 lets it go), the water calls the bucket down, and
+the gauge fills as it comes (about 20 s; the view widens over the valley).
+Let go of too soon, or levelled, the water runs back into the valley, and a
+moment later the bucket goes back up; tilted right before it is down, the
+water falls down the empty shaft onto spikes. Held until the gauge is full,
+then tilted right at once, the water runs into the bucket, which carries it
+up to a ledge over the valley, open on the left.
 Tilted left, the water drops off a step into a dip at the foot of it; the
 ferry's tray waits on the far side of a pit beyond the dip. The valve is
-the other way round now: held right, against the step, the water calls the
-tray over (about 17 s, a second gauge), and water back in the dip sends it
-home a moment later. Tilted left at once, the water drops into the tray and
-rides it over to the whirlpool. Water that misses the tray falls onto the
-spikes in the pit and comes back at the flag.
+the other way round now: held right, against the step (up a slope of 22
+degrees from the dip), the water calls the tray over (about 17 s, a second
+gauge), and water back in the dip sends it home a moment later. Tilted left
+at once, the water drops into the tray and rides it over to the whirlpool.
+Water that misses the tray falls onto the spikes in the pit and comes back
+at the flag.
 Thoughtless tilting loses: the shelves need both ways in turn, each valve
 needs the water held one way for longer than a regular swing holds it and
 then sent the other way at once, and a miss at the ferry is final.
+
+In the water's way, gold is what moves (the bucket, the tray); what stays
+put is stone.
 
 Ids: 22 the bucket, 23 and 123 the ferry's tray and wall, 12 the checkpoint
 bell, 18 the sparkle burst at the end, 19 the gong, 20 the objects that
@@ -53,9 +61,10 @@ def valley_bucket(L, x0, yf, height, mid, speed, grace=3.0):
     by = yb - 51                    # the ramp's top, up a slope steeper than a gentle tilt (20 degrees)
     bx0, bx1 = x0 - 280, x0 - 140   # the basin, from its back wall to the ramp's top
     # The basin's floor goes on climbing to the back wall: the water stays
-    # there only while it is held there, tilted left harder than the slope;
-    # level, it runs back down into the valley.
-    bb = by - 51
+    # there only while it is held there, tilted left harder than the slope
+    # (22 degrees: a gentle tilt of 20 lets it go); level, it runs back
+    # down into the valley.
+    bb = by - round(140 * math.tan(HOLD_SLOPE))
     xs = x0 + 300                   # the shaft's left edge
     yt = yv - height                # the ledge at the top
     L.box(bx0 - 40, yf + 40, bx0, yb + 40, 'stone')                  # the basin's back wall
@@ -75,7 +84,8 @@ def valley_bucket(L, x0, yf, height, mid, speed, grace=3.0):
     # going back, and water that goes on at once is in it before it goes.
     L.trig(404, x0 - 20, by - 70, x0 + 220, yb, mid, delay=grace)
     L.box(x0, yb, x0 + 120, yb + 20, 'sand')                         # sand in the valley: the water settles there
-    L.box(x0 + 110, yf - 100, x0 + 125, yv - 30, 'metal')           # water coming off the step fast meets it
+    # Stone, not metal, for what stays put: gold is what moves.
+    L.box(x0 + 110, yf - 100, x0 + 125, yv - 30, 'stone')           # water coming off the step fast meets it
     L.box(x0 + 110, yf - 140, xs, yf - 100, 'stone')
     L.box(x0 + 220, yv, xs, yv + 6, 'sand', layer=3)
     L.trig(602, bx0, bb - 70, x0 + 220, yb, 0)                        # the view widens over the valley and the basin
@@ -103,7 +113,7 @@ def step_ferry(L, xs, yt, mid, length, speed, grace=3.0):
     xe = xs - 120                  # the step
     yd = yt + 80                   # its foot
     xm = xe - 100                  # the dip's bottom, from xm - 80 to xm
-    ym = yd + round(100 * math.tan(math.radians(20)))
+    ym = yd + round(100 * math.tan(HOLD_SLOPE))
     xp = xm - 160                  # the lip's edge, over the pit
     ylip = ym - 24
     L.box(xe, yt, xs, yt + 40, 'stone')                               # the ledge
@@ -111,7 +121,7 @@ def step_ferry(L, xs, yt, mid, length, speed, grace=3.0):
     L.poly([xe, yd, xm, ym, xm - 80, ym, xp + 20, ylip, xp, ylip, xp, ym + 100, xe + 40, ym + 100,
             xe + 40, yt + 40, xe, yt + 40], 'stone')                  # the step, the dip and the lip
     L.box(xm - 80, ym, xm, ym + 30, 'cloth')                          # cloth in the dip: water coming fast stops there
-    L.box(xm - 30, yt - 80, xm - 15, ym - 36, 'metal')               # and water flying off the step meets this
+    L.box(xm - 30, yt - 80, xm - 15, ym - 36, 'stone')               # and water flying off the step meets this
     L.box(xm - 30, yt - 120, xe + 20, yt - 80, 'stone')
     # The tray, drawn at the far side: a floor and a rim at its right end,
     # over which the water drops in at the lip. Its left wall rides with it
@@ -144,8 +154,6 @@ def step_ferry(L, xs, yt, mid, length, speed, grace=3.0):
     L.obj('valve', xe - 40, yd - 40, layer=1)
     tilt_sign(L, xm - 20, ym)
     L.obj('warning', (tx2 + xp) / 2, ylip + 100)
-    L.obj('pulley', tx1 + 50, ylip - 150)
-    L.obj('pulley', xp - 50, ylip - 150)
     L.sound('chain', (tx2 + xp) / 2, ylip - 20, 500, 1)
     return xf, ylip + 44
 

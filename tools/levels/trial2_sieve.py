@@ -21,13 +21,16 @@ it runs over a lip onto spikes.
 
 The cold basins, one under the other: the water falls into a cold corner
 and freezes. The rest of the basin's floor is a grate over spikes, rising
-away to the right. Ice pushed up onto the grate's far half brings a tray
-under it (the gauge at the grate's end fills as it comes); held there until
-it melts, the water falls through into the tray, which carries it home to
-the left, where a tilt to the left pours it out. As the tray is called, a
-shutter rises behind the ice at the corner's edge: ice let go of too soon
-slides back against it, out of the cold, and melts where the tray is not.
-A block of a few drops does not reach high enough to call the tray. Below the second basin: a flag, a bucket
+away to the right. Ice pushed up onto the grate's far half, under a valve,
+brings a tray under it (the gauge at the grate's end fills as it comes);
+held there until it melts, the water falls through into the tray, which
+carries it home to the left, where a tilt to the left pours it out over its
+low lip. Tipped that way while it is still on its way, over the spikes, the
+tray pours the water out there: it is ridden leaning on its high rim. As
+the tray is called, a shutter rises behind the ice at the corner's edge:
+ice let go of too soon slides back against it, out of the cold, and melts
+where the tray is not. A block of a few drops does not reach high enough
+to call the tray. Below the second basin: a flag, a bucket
 lift and the whirlpool at the left.
 
 Ids: 32 and 34 the trays, 132 and 134 their shutters, 33 the lift, 40 the speck the melt gauge shows,
@@ -103,9 +106,11 @@ def cold_basin(L, x, y, mid, sign, length=400, drop=200, back=300, far=300, baff
     freezer_room(L, f.x(0), f.x(g1), y + 6, y - cold)
     ty = y + drop                  # the tray's floor, under the grate
     # The tray, drawn at home: a high rim at the end towards the grate's far
-    # wall, a low lip at the other, over which a tilt pours the water out.
+    # wall, a low lip at the other, over which a tilt pours the water out:
+    # low enough that a tilt that way while the tray is still on its way
+    # pours the water onto the spikes.
     t1, t2 = g1 - 10 - length, g2 + 10 - length
-    f.poly([t1, ty - 16, t1 + 40, ty, t2 - 6, ty, t2 - 6, ty - 24, t2, ty - 24, t2, ty + 8, t1, ty + 8],
+    f.poly([t1, ty - 10, t1 + 40, ty, t2 - 6, ty, t2 - 6, ty - 24, t2, ty - 24, t2, ty + 8, t1, ty + 8],
            'metal', id=mid)
     L.mover(mid, length / 11.0, sign * length, 0)
     # The call is up where the middle of a block made of most of the water
@@ -135,8 +140,8 @@ def cold_basin(L, x, y, mid, sign, length=400, drop=200, back=300, far=300, baff
     f.trig(701, t1 + 8, ty + 140, g2, ty + 220, 0)
     L.obj('warning', f.x(call), ty + 120)
     L.obj('sign_right', f.x(g1 + 60), gy1 - 32, mirror=1 if sign < 0 else 0)
-    L.obj('pulley', f.x(t1 + (t2 - t1) / 2), ty - 120)
-    L.obj('pulley', f.x(g1 + (g2 - g1) / 2), ty - 120)
+    # the valve over the grate's far half: ice held under it calls the tray
+    L.obj('valve', f.x((call + g2) / 2), round(gy1 + (gy2 - gy1) * ((call + g2) / 2 - g1) / (g2 - g1)) - 80)
     return f.x(t1), ty
 
 
