@@ -58,6 +58,13 @@ def follow(L, mid, fid):
               [r for r in L.out if not isinstance(r, str)] if target == mid]
 
 
+def fill_line(L, x1, x2, y):
+    """A bright line drawn across a hollow at the height its water must
+    reach for the valve to call its mover; the water never meets it."""
+    x1, x2, y = round(x1), round(x2), round(y)
+    L.box(x1, y - 1, x2, y + 1, 'sand', collision=1, layer=3)
+
+
 def ice_notch(L, x, y, mid, gid, s=1, need=80, far=18, lip=10, ledge=60, gap=240, lead=200, hold=20.0, grace=2.0, label='notch'):
     """The floor at y ends at x, for water going right (s = 1) or left
     (s = -1), in a steep chute under a baffle (which takes the rush out of
@@ -111,6 +118,10 @@ def ice_notch(L, x, y, mid, gid, s=1, need=80, far=18, lip=10, ledge=60, gap=240
     half = math.radians((180 - near - far) / 2)
     up = math.radians((180 - near + far) / 2)
     h = round(2 * math.sqrt(need) / math.sin(half) * math.sin(up))
+    # The line a block of `need` drops fills the notch up to, across it.
+    line = h + 2 * math.sqrt(need)
+    fill_line(L, min(X(a - line * a / (ay - y)), X(a + line / math.tan(math.radians(far)))),
+              max(X(a - line * a / (ay - y)), X(a + line / math.tan(math.radians(far)))), round(ay - line))
     _mtrig(L, s, x, 405, a - 4, ay - 50, a + 24, ay - h, mid)
     _mtrig(L, s, x, 404, a - 4, ay - 50, a + 24, ay - h, mid, delay=grace)
     _mtrig(L, s, x, 404, p, ly + 20, f, ly + 110, mid)            # anything falling in: back it goes
@@ -173,7 +184,7 @@ def still_column(L, x, y, fid, height=440, reach=700, label='still'):
     return top
 
 
-def still_dish(L, x, y, mid, kid, gap=240, lead=200, hold=20.0, grace=3.0, ledge=60, kerb=60, sink=8.0, label='dish'):
+def still_dish(L, x, y, mid, kid, gap=240, lead=200, hold=20.0, grace=3.0, ledge=60, kerb=60, sink=8.0, full=14, label='dish'):
     """The floor at y, along which the water comes LEFT, ends at x in a steep
     chute under a baffle (which takes the rush out of the water) down into a
     sanded dish: its bottom dips gently to the middle and rises gently
@@ -213,8 +224,16 @@ def still_dish(L, x, y, mid, kid, gap=240, lead=200, hold=20.0, grace=3.0, ledge
     L.box(fx - lead - length, ry + 2, fx - lead, ry + 14, 'metal', id=mid, layer=1)
     L.mover(mid, (length + lead) / hold, length + lead, 0)
     L.trig(602, sx, sy - 60, cx, my, 0)                              # the view stays wide to show the bridge coming
-    L.trig(405, mx - 30, my - 60, mx + 30, my, mid)
-    L.trig(404, mx - 30, my - 60, mx + 30, my, mid, delay=grace)
+    # The water clings into one round pool, which stands the taller the more
+    # water it holds: the bridge comes only while the pool's top reaches a
+    # line `full` above the middle, which nearly all the water reaches and
+    # what is left after heavy losses does not (92 drops stand about two
+    # units short of it). A tilt of a few degrees piles the pool up against
+    # one side, still over the line.
+    top = my - full
+    L.trig(405, mx - 30, top - 60, mx + 30, top, mid)
+    L.trig(404, mx - 30, top - 60, mx + 30, top, mid, delay=grace)
+    fill_line(L, mx - 36, mx + 36, top)
     L.trig(404, fx, ry + 20, px, ry + 110, mid)                       # anything falling in: back it goes
     # The kerb is the height of all the water piled against it at full
     # tilt, and sinks at `sink` a second once the water has touched the
@@ -252,6 +271,12 @@ x, y = cup_bridge(lv, 420, 0, 53, label='first cup', width=200, slope=cup_slope,
 kerb_x, kerb_y = 420 + 60 + 200 + 60, 90 + cup_slope     # the cup's chute, floor and ledge, as cup_bridge lays them
 lv.box(kerb_x - 16, kerb_y - 14, kerb_x, kerb_y + 4, 'metal', id=65, layer=1)
 lv.mover(65, 16 / 20, 0, 16)
+# Water on the far half of the bridge keeps it out: the tail of water that
+# left the cup slowly is not dropped into the spikes as the bridge goes back.
+# Over the near half, water may still be falling off the tip of a bridge
+# that is only part way out.
+cup_px = kerb_x
+lv.trig(405, cup_px + 120, kerb_y - 40, cup_px + 240, kerb_y, 53)
 follow(lv, 53, 65)
 think_at(lv, 'on to the first cup')
 floor(lv, x, x + 700, y, 'metal')
