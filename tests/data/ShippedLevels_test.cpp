@@ -513,8 +513,8 @@ std::vector<Step> steamworksPlan()
 }
 
 // trial4_still: a cup held against the way on, two notches whose bridges come only for a block of ice of most
-// of the water, a still that boils the water up to a loft, and a dish held level, whose kerb holds the water
-// coming in at full tilt.
+// of the water, a still that boils the water up to a loft, and a dish held level, whose bridge comes only for a
+// pool of nearly all the water and whose kerb holds the water coming in at full tilt.
 std::vector<Step> theStillPlan()
 {
     return {

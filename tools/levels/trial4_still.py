@@ -11,7 +11,8 @@ New here: water HELD in a cup moves a bridge, and a share of the water.
 The water starts beside a cup before a pit of spikes: while it lies in the
 cup's deep end a bridge slides out over the pit, so it is tilted LEFT,
 against the way on, and held there until the gauge is full; then RIGHT at
-once. The cup's floor falls only gently to the ledge, so a small tilt left
+once; water still on the far half of the bridge keeps it out, so the
+tail of the water is not dropped. The cup's floor falls only gently to the ledge, so a small tilt left
 holds the water in the deep end, and a kerb at the ledge's end, which sinks
 as the bridge comes, stops water that rushes in or is let go too soon, in
 view, short of the spikes. Past a flag, a chute under a baffle drops the
@@ -19,7 +20,8 @@ water into a notch under a freezer, where it freezes into one round block;
 a block rests with its centre the higher the bigger it is, and the notch's
 bridge comes only while the centre stands where a block of most of the
 water (about 80 drops) reaches, so a few drops left after losses cannot
-bring it. A gate at the ledge's end rises with the bridge and clears the
+bring it; a bright line across the notch marks the height such a block
+fills it to. A gate at the ledge's end rises with the bridge and clears the
 way only in the last seconds of the wait: a block pushed on too soon stops
 at it and rolls back. Full, the block is tilted hard right, rolls up the
 notch's gentle side, under the gate and over the bridge, and thaws
@@ -27,7 +29,10 @@ beyond, where a sign points on. A heated well boils the water up a tall
 still to a cold loft back over the way in, where a second notch, turned
 about, asks the same again. Last, a sanded dish: its bridge comes only
 while the water lies still in its middle, the tilt within a few degrees of
-level; then left, over the bridge, to the whirlpool above the start. A
+level, and only while the pool is big enough to reach a bright line over
+the middle, which nearly all the water does (a thoughtless player left
+with 92 drops falls short); then left, over the bridge, to the whirlpool
+above the start. A
 kerb at the top of the dish's far side holds water that rushes in at full
 tilt, and levelled at once it runs back into the middle; but the kerb sinks
 within a few seconds of the water touching the middle, and the dish's pit
@@ -62,7 +67,7 @@ def fill_line(L, x1, x2, y):
     """A bright line drawn across a hollow at the height its water must
     reach for the valve to call its mover; the water never meets it."""
     x1, x2, y = round(x1), round(x2), round(y)
-    L.box(x1, y - 1, x2, y + 1, 'sand', collision=1, layer=3)
+    L.box(x1, y - 2, x2, y + 2, 'sand', collision=1, layer=3)
 
 
 def ice_notch(L, x, y, mid, gid, s=1, need=80, far=18, lip=10, ledge=60, gap=240, lead=200, hold=20.0, grace=2.0, label='notch'):
@@ -184,7 +189,7 @@ def still_column(L, x, y, fid, height=440, reach=700, label='still'):
     return top
 
 
-def still_dish(L, x, y, mid, kid, gap=240, lead=200, hold=20.0, grace=3.0, ledge=60, kerb=60, sink=8.0, full=14, label='dish'):
+def still_dish(L, x, y, mid, kid, lid, gap=240, lead=200, hold=20.0, grace=3.0, ledge=60, kerb=60, sink=8.0, full=14, pocket=30, opens=5.0, label='dish'):
     """The floor at y, along which the water comes LEFT, ends at x in a steep
     chute under a baffle (which takes the rush out of the water) down into a
     sanded dish: its bottom dips gently to the middle and rises gently
@@ -210,7 +215,17 @@ def still_dish(L, x, y, mid, kid, gap=240, lead=200, hold=20.0, grace=3.0, ledge
     rx = sx - round((sy - ry) / math.tan(math.radians(15)))
     px = rx - ledge                                # the pit's right edge
     fx = px - gap                                  # the far side
-    L.poly([x, y, cx, cy, mx, my, sx, sy, rx, ry, px, ry, px, ry + 200, x, ry + 200], 'metal')
+    # A pocket at the chute's foot, under a lid that slides away a few
+    # seconds after the water first reaches the middle: water tilted back
+    # right, the way it came, once it has settled, drops in and stays there
+    # for good. Water coming in, and water levelled from the far kerb, never
+    # reaches it; the dish's slope keeps it out at a tilt of a few degrees.
+    hx, hy = cx - pocket, cy + round(pocket * (my - cy) / (cx - mx))
+    L.poly([x, y, cx, cy, cx, cy + 60, hx, cy + 60, hx, hy, mx, my, sx, sy, rx, ry, px, ry, px, ry + 200, x, ry + 200], 'metal')
+    L.poly([hx, hy, cx, cy, cx, cy + 8, hx, hy + 8], 'metal', id=lid, layer=1)
+    L.mover(lid, pocket / 1.5, pocket + 4, 0)
+    L.trig(405, mx - 30, my - 60, mx + 30, my, lid, delay=opens)
+    L.obj('warning', (hx + cx) / 2, cy + 100)
     # A skin of sand over the middle, standing a unit proud of the metal so
     # that the water touches the sand: it settles there instead of sloshing.
     L.poly([mx + 44, my - 8, mx, my - 1, mx - 44, my - 8, mx - 44, my - 1, mx, my + 6, mx + 44, my - 1], 'sand', layer=3)
@@ -312,7 +327,7 @@ checkpoint(lv, x - 400, x - 280, y, [59], bell=15)
 # The way to the dish is taken at full tilt, as a player coming off the
 # bridge takes it: the kerb must hold the rush.
 plan(lv, 'on to the dish', 40, 'xleft', x - 800, maxs=30)
-fx, fy, dl = still_dish(lv, x - 600, y, 59, 67)
+fx, fy, dl = still_dish(lv, x - 600, y, 59, 67, 69)
 plan(lv, 'hold the water still in the dish', 0, 'mover', 59, dl - 1, maxs=25, carrier=0, think=True)
 plan(lv, 'over the dish bridge', 35, 'xleft', fx - 60, maxs=20, cont=True)
 floor(lv, fx - 300, fx, fy)
