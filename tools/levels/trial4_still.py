@@ -30,17 +30,20 @@ still to a cold loft back over the way in, where a second notch, turned
 about, asks the same again. Last, a sanded dish: its bridge comes only
 while the water lies still in its middle, the tilt within a few degrees of
 level, and only while the pool is big enough to reach a bright line over
-the middle, which nearly all the water does (a thoughtless player left
-with 92 drops falls short); then left, over the bridge, to the whirlpool
-above the start. A
+the middle, which nearly all the water does (a pool of 92 drops falls
+short); then left, over the bridge, to the whirlpool above the start. A
 kerb at the top of the dish's far side holds water that rushes in at full
 tilt, and levelled at once it runs back into the middle; but the kerb sinks
 within a few seconds of the water touching the middle, and the dish's pit
 is a sump with sheer sides: water held tilted left there, or sent on while
 the bridge is still coming, goes over the kerb and stays there for good.
+A few seconds after the water first reaches the middle, a lid at the
+chute's foot slides away from a pocket: water tilted back right, the way
+it came, drops in and stays there for good too; levelled, the water never
+goes near it.
 
 Ids: 51 the still's fan force, 53, 55, 57 and 59 the bridges, 65 and 67
-the first cup's and the dish's kerbs, 61 and 63 the notches' gates, 12 to
+the first cup's and the dish's kerbs, 69 the lid over the dish's pocket, 61 and 63 the notches' gates, 12 to
 15 the checkpoint bells, 18 the sparkle burst, 19 the gong, 20 the objects that
 animate from the start.""")
 
@@ -189,7 +192,7 @@ def still_column(L, x, y, fid, height=440, reach=700, label='still'):
     return top
 
 
-def still_dish(L, x, y, mid, kid, lid, gap=240, lead=200, hold=20.0, grace=3.0, ledge=60, kerb=60, sink=8.0, full=14, pocket=30, opens=5.0, label='dish'):
+def still_dish(L, x, y, mid, kid, lid, gap=240, lead=200, hold=20.0, grace=3.0, ledge=60, kerb=60, sink=16.0, full=14, pocket=30, opens=5.0, label='dish'):
     """The floor at y, along which the water comes LEFT, ends at x in a steep
     chute under a baffle (which takes the rush out of the water) down into a
     sanded dish: its bottom dips gently to the middle and rises gently
