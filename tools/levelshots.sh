@@ -66,7 +66,8 @@ shot 'maps\trial4_still.brel' "$out/still_notch_gate.tga" -10:1.20,-20:2.10,-5:2
 shot 'maps\trial4_still.brel' "$out/still_second_notch.tga" -10:1.20,-20:2.10,-5:2.08,32:20.47,-30:3.30,-20:1.72,-10:0.81,10:20.22,-40:3.92,-15:0.10,-20:1.28,-20:3.37,25:5.23,20:1.60,10:1.18,0:4
 # The water come into the dish at full tilt, held by the kerb at the top of its far side.
 shot 'maps\trial4_still.brel' "$out/still_dish_kerb.tga" -10:1.20,-20:2.10,-5:2.08,32:20.47,-30:3.30,-20:1.72,-10:0.81,10:20.22,-40:3.92,-15:0.10,-20:1.28,-20:3.37,25:5.23,20:1.60,10:1.18,-15:20.44,40:3.93,15:0.08,40:3.0
-# The same water, the tilt levelled, lying still in the dish up to the bright line while its bridge comes.
+# The same water, the tilt levelled, lying still in the dish up to the bright line while its bridge comes; the
+# lid at the chute's foot slid away from its pocket.
 shot 'maps\trial4_still.brel' "$out/still_dish.tga" -10:1.20,-20:2.10,-5:2.08,32:20.47,-30:3.30,-20:1.72,-10:0.81,10:20.22,-40:3.92,-15:0.10,-20:1.28,-20:3.37,25:5.23,20:1.60,10:1.18,-15:20.44,40:3.93,15:0.08,40:3.5,0:8
 shot 'maps\trial4_still.brel' "$out/still_overview.tga" 0:0.1 overview 1460 -200 0.3
 # Fan Shafts: the start beside the first fan shaft.
