@@ -12,8 +12,9 @@ The water starts beside a cup before a pit of spikes: while it lies in the
 cup's deep end a bridge slides out over the pit, so it is tilted LEFT,
 against the way on, and held there until the gauge is full; then RIGHT at
 once; water still on the far half of the bridge keeps it out, so the
-tail of the water is not dropped. The cup's floor falls only gently to the ledge, so a small tilt left
-holds the water in the deep end, and a kerb at the ledge's end, which sinks
+tail of the water is not dropped. The cup's floor falls only gently to the
+ledge, so a small tilt left holds the water in the deep end, and a kerb at
+the ledge's end, which sinks
 as the bridge comes, stops water that rushes in or is let go too soon, in
 view, short of the spikes. Past a flag, a chute under a baffle drops the
 water into a notch under a freezer, where it freezes into one round block;
@@ -21,8 +22,8 @@ a block rests with its centre the higher the bigger it is, and the notch's
 bridge comes only while the centre stands where a block of most of the
 water (about 80 drops) reaches, so a few drops left after losses cannot
 bring it; a bright line across the notch marks the height such a block
-fills it to. A gate at the ledge's end rises with the bridge and clears the
-way only in the last seconds of the wait: a block pushed on too soon stops
+fills it to. A gate at the ledge's end rises with the bridge and clears
+the way only in the last seconds of the wait: a block pushed on too soon stops
 at it and rolls back. Full, the block is tilted hard right, rolls up the
 notch's gentle side, under the gate and over the bridge, and thaws
 beyond, where a sign points on. A heated well boils the water up a tall
@@ -43,9 +44,9 @@ it came, drops in and stays there for good too; levelled, the water never
 goes near it.
 
 Ids: 51 the still's fan force, 53, 55, 57 and 59 the bridges, 65 and 67
-the first cup's and the dish's kerbs, 69 the lid over the dish's pocket, 61 and 63 the notches' gates, 12 to
-15 the checkpoint bells, 18 the sparkle burst, 19 the gong, 20 the objects that
-animate from the start.""")
+the first cup's and the dish's kerbs, 69 the lid over the dish's pocket,
+61 and 63 the notches' gates, 12 to 15 the checkpoint bells, 18 the
+sparkle burst, 19 the gong, 20 the objects that animate from the start.""")
 
 lv.backdrop = 'gfx\\backgrounds\\panels.tga'
 
@@ -245,8 +246,8 @@ def still_dish(L, x, y, mid, kid, lid, gap=240, lead=200, hold=20.0, grace=3.0, 
     # The water clings into one round pool, which stands the taller the more
     # water it holds: the bridge comes only while the pool's top reaches a
     # line `full` above the middle, which nearly all the water reaches and
-    # what is left after heavy losses does not (92 drops stand about two
-    # units short of it). A tilt of a few degrees piles the pool up against
+    # what is left after heavy losses does not (a pool of 92 drops stands
+    # about a unit short of it). A tilt of a few degrees piles the pool up against
     # one side, still over the line.
     top = my - full
     L.trig(405, mx - 30, top - 60, mx + 30, top, mid)
@@ -293,8 +294,7 @@ lv.mover(65, 16 / 20, 0, 16)
 # left the cup slowly is not dropped into the spikes as the bridge goes back.
 # Over the near half, water may still be falling off the tip of a bridge
 # that is only part way out.
-cup_px = kerb_x
-lv.trig(405, cup_px + 120, kerb_y - 40, cup_px + 240, kerb_y, 53)
+lv.trig(405, kerb_x + 120, kerb_y - 40, kerb_x + 240, kerb_y, 53)     # the kerb stands at the pit's near edge
 follow(lv, 53, 65)
 think_at(lv, 'on to the first cup')
 floor(lv, x, x + 700, y, 'metal')
