@@ -193,7 +193,7 @@ def still_column(L, x, y, fid, height=440, reach=700, label='still'):
     return top
 
 
-def still_dish(L, x, y, mid, kid, lid, gap=240, lead=200, hold=20.0, grace=3.0, ledge=60, kerb=60, sink=16.0, full=14, pocket=30, opens=5.0, label='dish'):
+def still_dish(L, x, y, mid, kid, gap=240, lead=200, hold=20.0, grace=3.0, ledge=60, kerb=60, sink=16.0, full=14, settle=3.0, label='dish'):
     """The floor at y, along which the water comes LEFT, ends at x in a steep
     chute under a baffle (which takes the rush out of the water) down into a
     sanded dish: its bottom dips gently to the middle and rises gently
@@ -203,9 +203,10 @@ def still_dish(L, x, y, mid, kid, lid, gap=240, lead=200, hold=20.0, grace=3.0, 
     moves the water off the middle (to the foot of the chute, or to the foot
     of the far side), and a moment later the bridge draws back. Tilted hard
     left once the bridge is out, the water climbs the far side and crosses.
-    A kerb kid at the top of the far side, which sinks in the first seconds
-    after the water touches the middle, stops water that comes in at full
-    tilt: levelled at once, it runs back down into the middle. The floor
+    A kerb kid at the top of the far side, which sinks a few seconds
+    (`settle`) after the water touches the middle, stops water that comes in
+    at full tilt: levelled within that time, it runs back down into the
+    middle. The floor
     before the chute must run on at least 400. The bridge waits `lead`
     further back than it need, so that it reaches over the pit only late in
     the wait. Returns the far floor's cursor (its
@@ -219,17 +220,7 @@ def still_dish(L, x, y, mid, kid, lid, gap=240, lead=200, hold=20.0, grace=3.0, 
     rx = sx - round((sy - ry) / math.tan(math.radians(15)))
     px = rx - ledge                                # the pit's right edge
     fx = px - gap                                  # the far side
-    # A pocket at the chute's foot, under a lid that slides away a few
-    # seconds after the water first reaches the middle: water tilted back
-    # right, the way it came, once it has settled, drops in and stays there
-    # for good. Water coming in, and water levelled from the far kerb, never
-    # reaches it; the dish's slope keeps it out at a tilt of a few degrees.
-    hx, hy = cx - pocket, cy + round(pocket * (my - cy) / (cx - mx))
-    L.poly([x, y, cx, cy, cx, cy + 60, hx, cy + 60, hx, hy, mx, my, sx, sy, rx, ry, px, ry, px, ry + 200, x, ry + 200], 'metal')
-    L.poly([hx, hy, cx, cy, cx, cy + 8, hx, hy + 8], 'metal', id=lid, layer=1)
-    L.mover(lid, pocket / 1.5, pocket + 4, 0)
-    L.trig(405, mx - 30, my - 60, mx + 30, my, lid, delay=opens)
-    L.obj('warning', (hx + cx) / 2, cy + 100)
+    L.poly([x, y, cx, cy, mx, my, sx, sy, rx, ry, px, ry, px, ry + 200, x, ry + 200], 'metal')
     # A skin of sand over the middle, standing a unit proud of the metal so
     # that the water touches the sand: it settles there instead of sloshing.
     L.poly([mx + 44, my - 8, mx, my - 1, mx - 44, my - 8, mx - 44, my - 1, mx, my + 6, mx + 44, my - 1], 'sand', layer=3)
@@ -255,16 +246,18 @@ def still_dish(L, x, y, mid, kid, lid, gap=240, lead=200, hold=20.0, grace=3.0, 
     fill_line(L, mx - 36, mx + 36, top)
     L.trig(404, fx, ry + 20, px, ry + 110, mid)                       # anything falling in: back it goes
     # The kerb is the height of all the water piled against it at full
-    # tilt, and sinks at `sink` a second once the water has touched the
-    # middle: water that rushes through and is levelled within a couple of
-    # seconds runs back into the dish, but a tilt held left, or the water
+    # tilt, and sinks at `sink` a second from `settle` seconds after the
+    # water has touched the middle: water that rushes through and is
+    # levelled as a player's keys level it (the view coasts on for up to a
+    # second after the key is let go) runs back into the dish, but a tilt
+    # held left, or the water
     # sent on while the bridge is still coming, goes over it into the sump.
     # It rises again only while water is on the way in (water come back at
     # the flag before the dish), so the tail of water crossing is not
     # caught behind it.
     L.box(rx - 16, ry - kerb, rx, ry + 4, 'metal', id=kid, layer=1)
     L.mover(kid, sink, 0, kerb + 2)
-    L.trig(405, mx - 30, my - 60, mx + 30, my, kid)
+    L.trig(405, mx - 30, my - 60, mx + 30, my, kid, delay=settle)
     L.trig(404, x, y - 100, x + 400, y, kid)
     # No spikes: the pit is a sump with sheer sides, and water that falls
     # in stays there, for good.
@@ -282,7 +275,7 @@ floor(lv, -40, 420, 0)
 lv.trig(602, -40, -120, 300, 0, 0)                 # the view widens over the start to show the cup
 plan(lv, 'off the start', -10, 'xright', 90, maxs=10)
 cup_slope = 16
-x, y = cup_bridge(lv, 420, 0, 53, label='first cup', width=200, slope=cup_slope, gap=240, hold=20, overlap=20, lead=90, drain_back=2)
+x, y = cup_bridge(lv, 420, 0, 53, label='first cup', width=200, slope=cup_slope, gap=240, hold=20, overlap=20, lead=90, way_in=-40)
 # A kerb at the ledge's end: water that comes into the cup with a rush, or
 # is let go at any tilt, stops against it in view instead of running on
 # into the spikes. It sinks into the ledge as the bridge comes out, and
@@ -290,11 +283,18 @@ x, y = cup_bridge(lv, 420, 0, 53, label='first cup', width=200, slope=cup_slope,
 kerb_x, kerb_y = 420 + 60 + 200 + 60, 90 + cup_slope     # the cup's chute, floor and ledge, as cup_bridge lays them
 lv.box(kerb_x - 16, kerb_y - 14, kerb_x, kerb_y + 4, 'metal', id=65, layer=1)
 lv.mover(65, 16 / 20, 0, 16)
-# Water on the far half of the bridge keeps it out: the tail of water that
-# left the cup slowly is not dropped into the spikes as the bridge goes back.
-# Over the near half, water may still be falling off the tip of a bridge
-# that is only part way out.
-lv.trig(405, kerb_x + 120, kerb_y - 40, kerb_x + 240, kerb_y, 53)     # the kerb stands at the pit's near edge
+# Once out, the bridge stays out while any of the water is between the cup
+# and the far side: water draining down the cup, on the ledge or on the
+# near half of the bridge stops it where it is, water on the far half keeps
+# it going out. It goes back only for water that falls into the pit, or
+# runs back out of the cup the way it came, at once, and a moment after
+# water has reached the floor beyond, so a slow tail is never dropped. The ledge's own timed return is taken out.
+timed = (404, ((kerb_x - 56, kerb_y - 80), (kerb_x, kerb_y - 80), (kerb_x, kerb_y), (kerb_x - 56, kerb_y)), 53, 3.0)
+assert timed in lv.out
+lv.out.remove(timed)
+lv.trig(406, kerb_x, kerb_y - 40, kerb_x + 120, kerb_y, 53)           # the kerb stands at the pit's near edge
+lv.trig(405, kerb_x + 120, kerb_y - 40, kerb_x + 240, kerb_y, 53)
+lv.trig(404, x, y - 100, x + 160, y, 53, delay=2.0)
 follow(lv, 53, 65)
 think_at(lv, 'on to the first cup')
 floor(lv, x, x + 700, y, 'metal')
@@ -330,10 +330,13 @@ checkpoint(lv, x - 400, x - 280, y, [59], bell=15)
 # The way to the dish is taken at full tilt, as a player coming off the
 # bridge takes it: the kerb must hold the rush.
 plan(lv, 'on to the dish', 40, 'xleft', x - 800, maxs=30)
-fx, fy, dl = still_dish(lv, x - 600, y, 59, 67, 69)
+fx, fy, dl = still_dish(lv, x - 600, y, 59, 67)
 plan(lv, 'hold the water still in the dish', 0, 'mover', 59, dl - 1, maxs=25, carrier=0, think=True)
 plan(lv, 'over the dish bridge', 35, 'xleft', fx - 60, maxs=20, cont=True)
 floor(lv, fx - 300, fx, fy)
+# Past the bridge the floor runs on level to the whirlpool: the arrow on it,
+# in view from the dish, says the way on is over the sump.
+lv.obj('sign_right', fx - 100, fy - 32, mirror=1)
 finish_left(lv, fx - 300, fy)
 plan(lv, 'into the whirlpool', 30, 'finished', maxs=60)
 # The opening glides from the still's loft back to the start, over the
