@@ -10,38 +10,39 @@ lv = L("""The Still - water held still, and how much of it is left.
 New here: water HELD in a cup moves a bridge, and a share of the water.
 The water starts beside a cup before a pit of spikes: while it lies in the
 cup's deep end a bridge slides out over the pit, so it is tilted LEFT,
-against the way on, and held there until the gauge is full; then RIGHT at
-once; water still on the far half of the bridge keeps it out, so the
-tail of the water is not dropped. The cup's floor falls only gently to the
-ledge, so a small tilt left holds the water in the deep end, and a kerb at
-the ledge's end, which sinks
-as the bridge comes, stops water that rushes in or is let go too soon, in
-view, short of the spikes. Past a flag, a chute under a baffle drops the
-water into a notch under a freezer, where it freezes into one round block;
-a block rests with its centre the higher the bigger it is, and the notch's
+against the way on, and held there until the gauge is full; then RIGHT.
+Once out, the bridge stays out while any water is between the cup and the
+far side, so however slowly the water goes, its tail is not dropped. The
+cup's floor falls only gently to the ledge, so a small tilt left holds the
+water in the deep end, and a kerb at the ledge's end, which sinks as the
+bridge comes, stops water that rushes in or is let go too soon, in view,
+short of the spikes. Past a flag, a chute under a baffle drops the water
+into a notch under a freezer, where it freezes into one round block; a
+block rests with its centre the higher the bigger it is, and the notch's
 bridge comes only while the centre stands where a block of most of the
-water (about 80 drops) reaches, so a few drops left after losses cannot
-bring it; a bright line across the notch marks the height such a block
-fills it to. A gate at the ledge's end rises with the bridge and clears
-the way only in the last seconds of the wait: a block pushed on too soon stops
-at it and rolls back. Full, the block is tilted hard right, rolls up the
-notch's gentle side, under the gate and over the bridge, and thaws
-beyond, where a sign points on. A heated well boils the water up a tall
-still to a cold loft back over the way in, where a second notch, turned
-about, asks the same again. Last, a sanded dish: its bridge comes only
-while the water lies still in its middle, the tilt within a few degrees of
-level, and only while the pool is big enough to reach a bright line over
-the middle, which nearly all the water does (a pool of 92 drops falls
-short); then left, over the bridge, to the whirlpool above the start. A
-kerb at the top of the dish's far side holds water that rushes in at full
-tilt, and levelled at once it runs back into the middle; but the kerb sinks
-within a few seconds of the water touching the middle, and the dish's pit
-is a sump with sheer sides: water held tilted left there, or sent on while
-the bridge is still coming, goes over the kerb and stays there for good.
-A few seconds after the water first reaches the middle, a lid at the
-chute's foot slides away from a pocket: water tilted back right, the way
-it came, drops in and stays there for good too; levelled, the water never
-goes near it.
+water reaches (a block of 82 drops does, one of 72 does not), so a few
+drops left after losses cannot bring it; a bright line across the notch
+marks the height such a block fills it to. A gate at the ledge's end rises
+with the bridge and clears the way only in the last seconds of the wait: a
+block pushed on too soon stops at it and rolls back. Full, the block is
+tilted hard right, rolls up the notch's gentle side, under the gate and
+over the bridge, and thaws beyond, where a sign points on. A heated well
+boils the water up a tall still to a cold loft back over the way in, where
+a second notch, turned about, asks the same again. Last, a sanded dish:
+its bridge comes only while the water lies still in its middle, the tilt
+within about 5 degrees of level, for half a minute, and only while the
+pool is big enough to reach a bright line over the middle (a pool of 88
+drops does, one of 84 does not: a player who lost a few dozen drops on the
+way still opens it); then left, over the bridge, to the whirlpool above
+the start, where an arrow points. A kerb at the top of the dish's far side
+holds water that rushes in at full tilt, and levelled within a few seconds
+it runs back into the middle; but then the kerb sinks, and the dish's pit
+is a sump with sheer sides: water held tilted left there, or sent on
+before the bridge is out, goes over the kerb and stays there for good.
+Held back right, against the chute's foot, for more than a few seconds,
+the water finds a lid sliding away under it from a pocket (a warning sign
+over it) and stays there for good too; swung past the foot while being
+levelled, it never finds the pocket open.
 
 Ids: 51 the still's fan force, 53, 55, 57 and 59 the bridges, 65 and 67
 the first cup's and the dish's kerbs, 69 the lid over the dish's pocket,
@@ -193,11 +194,11 @@ def still_column(L, x, y, fid, height=440, reach=700, label='still'):
     return top
 
 
-def still_dish(L, x, y, mid, kid, gap=240, lead=200, hold=20.0, grace=3.0, ledge=60, kerb=60, sink=16.0, full=14, settle=3.0, label='dish'):
+def still_dish(L, x, y, mid, kid, lid, gap=240, lead=200, hold=20.0, grace=3.0, ledge=60, kerb=60, sink=16.0, full=13, settle=3.0, pocket=30, foot=4.0, label='dish'):
     """The floor at y, along which the water comes LEFT, ends at x in a steep
     chute under a baffle (which takes the rush out of the water) down into a
     sanded dish: its bottom dips gently to the middle and rises gently
-    again, then a steeper side climbs to a ledge over a spiked pit. While
+    again, then a steeper side climbs to a ledge over a sump. While
     the water lies still in the middle of the dish a bridge slides out of
     the far side over the pit; a tilt of more than a few degrees either way
     moves the water off the middle (to the foot of the chute, or to the foot
@@ -206,12 +207,12 @@ def still_dish(L, x, y, mid, kid, gap=240, lead=200, hold=20.0, grace=3.0, ledge
     A kerb kid at the top of the far side, which sinks a few seconds
     (`settle`) after the water touches the middle, stops water that comes in
     at full tilt: levelled within that time, it runs back down into the
-    middle. The floor
-    before the chute must run on at least 400. The bridge waits `lead`
-    further back than it need, so that it reaches over the pit only late in
-    the wait. Returns the far floor's cursor (its
-    right end; the floor must run on at least the bridge's length and lead),
-    its top and the bridge's travel."""
+    middle. A pocket under a lid lid at the chute's foot keeps water held
+    there, tilted back right, for `foot` seconds. The floor before the
+    chute must run on at least 400. The bridge waits `lead` further back
+    than it need, so that it reaches over the pit only late in the wait.
+    Returns the far floor's cursor (its right end; the floor must run on at
+    least the bridge's length and lead), its top and the bridge's travel."""
     L.c('--- %s: a bridge that comes only while the water lies still in a dish ---' % label.capitalize())
     cx, cy = x - 60, y + 90                        # the chute's foot
     mx, my = cx - 90, cy + 13                      # the middle of the dish
@@ -220,7 +221,19 @@ def still_dish(L, x, y, mid, kid, gap=240, lead=200, hold=20.0, grace=3.0, ledge
     rx = sx - round((sy - ry) / math.tan(math.radians(15)))
     px = rx - ledge                                # the pit's right edge
     fx = px - gap                                  # the far side
-    L.poly([x, y, cx, cy, mx, my, sx, sy, rx, ry, px, ry, px, ry + 200, x, ry + 200], 'metal')
+    # A pocket at the chute's foot, under a lid that slides away once water
+    # has lain there, held by a tilt to the right, for `foot` seconds: water
+    # kept back the way it came drops in and stays there for good. Water
+    # anywhere else in the dish holds the lid shut, so water that only
+    # passes the foot (coming in, or swung back while being levelled) never
+    # finds it open.
+    hx, hy = cx - pocket, cy + round(pocket * (my - cy) / (cx - mx))
+    L.poly([x, y, cx, cy, cx, cy + 60, hx, cy + 60, hx, hy, mx, my, sx, sy, rx, ry, px, ry, px, ry + 200, x, ry + 200], 'metal')
+    L.poly([hx, hy, cx, cy, cx, cy + 8, hx, hy + 8], 'metal', id=lid, layer=1)
+    L.mover(lid, pocket / 1.5, pocket + 4, 0)
+    L.area(405, [(hx, hy - 60), (cx, cy - 60), (cx, cy), (hx, hy)], lid, delay=foot)
+    L.trig(404, rx - 16, ry - 70, hx, my, lid)
+    L.obj('warning', hx + pocket / 2, cy - 70)
     # A skin of sand over the middle, standing a unit proud of the metal so
     # that the water touches the sand: it settles there instead of sloshing.
     L.poly([mx + 44, my - 8, mx, my - 1, mx - 44, my - 8, mx - 44, my - 1, mx, my + 6, mx + 44, my - 1], 'sand', layer=3)
@@ -236,13 +249,16 @@ def still_dish(L, x, y, mid, kid, gap=240, lead=200, hold=20.0, grace=3.0, ledge
     L.trig(602, sx, sy - 60, cx, my, 0)                              # the view stays wide to show the bridge coming
     # The water clings into one round pool, which stands the taller the more
     # water it holds: the bridge comes only while the pool's top reaches a
-    # line `full` above the middle, which nearly all the water reaches and
-    # what is left after heavy losses does not (a pool of 92 drops stands
-    # about a unit short of it). A tilt of a few degrees piles the pool up against
-    # one side, still over the line.
+    # line `full` above the middle: the pool stands in layers of drops, so
+    # the line parts 88 drops, which reach it, from 84, which do not (a line
+    # a unit higher asks for more than 105). A tilt of a few degrees piles the
+    # pool up against one side, still over the line.
+    # Only the pool's crown over the very middle counts: a tilt of more
+    # than about 5 degrees either way shifts it off, so the water must lie
+    # truly still, not merely in the dish.
     top = my - full
-    L.trig(405, mx - 30, top - 60, mx + 30, top, mid)
-    L.trig(404, mx - 30, top - 60, mx + 30, top, mid, delay=grace)
+    L.trig(405, mx - 9, top - 60, mx + 9, top, mid)
+    L.trig(404, mx - 9, top - 60, mx + 9, top, mid, delay=grace)
     fill_line(L, mx - 36, mx + 36, top)
     L.trig(404, fx, ry + 20, px, ry + 110, mid)                       # anything falling in: back it goes
     # The kerb is the height of all the water piled against it at full
@@ -261,7 +277,8 @@ def still_dish(L, x, y, mid, kid, gap=240, lead=200, hold=20.0, grace=3.0, ledge
     L.trig(404, x, y - 100, x + 400, y, kid)
     # No spikes: the pit is a sump with sheer sides, and water that falls
     # in stays there, for good.
-    gauge(L, mid, x + 60, y + 180)
+    # The gauge's lamp stands in the middle, where the water is to lie.
+    gauge(L, mid, mx, my + 166, height=136)
     L.obj('valve', mx, y - 100)
     L.obj('warning', (fx + px) / 2, ry + 100)
     L.obj('gear_frame00', fx - 30, ry + 40, id=20)
@@ -330,8 +347,8 @@ checkpoint(lv, x - 400, x - 280, y, [59], bell=15)
 # The way to the dish is taken at full tilt, as a player coming off the
 # bridge takes it: the kerb must hold the rush.
 plan(lv, 'on to the dish', 40, 'xleft', x - 800, maxs=30)
-fx, fy, dl = still_dish(lv, x - 600, y, 59, 67)
-plan(lv, 'hold the water still in the dish', 0, 'mover', 59, dl - 1, maxs=25, carrier=0, think=True)
+fx, fy, dl = still_dish(lv, x - 600, y, 59, 67, 69, hold=30.0)
+plan(lv, 'hold the water still in the dish', 0, 'mover', 59, dl - 1, maxs=40, carrier=0, think=True)
 plan(lv, 'over the dish bridge', 35, 'xleft', fx - 60, maxs=20, cont=True)
 floor(lv, fx - 300, fx, fy)
 # Past the bridge the floor runs on level to the whirlpool: the arrow on it,
