@@ -30,19 +30,19 @@ over the bridge, and thaws beyond, where a sign points on. A heated well
 boils the water up a tall still to a cold loft back over the way in, where
 a second notch, turned about, asks the same again. Last, a sanded dish:
 its bridge comes only while the water lies still in its middle, the tilt
-within about 5 degrees of level, for half a minute, and only while the
-pool is big enough to reach a bright line over the middle (a pool of 88
-drops does, one of 84 does not: a player who lost a few dozen drops on the
-way still opens it); then left, over the bridge, to the whirlpool above
-the start, where an arrow points. A kerb at the top of the dish's far side
-holds water that rushes in at full tilt, and levelled within a few seconds
-it runs back into the middle; but then the kerb sinks, and the dish's pit
-is a sump with sheer sides: water held tilted left there, or sent on
-before the bridge is out, goes over the kerb and stays there for good.
-Held back right, against the chute's foot, for more than a few seconds,
-the water finds a lid sliding away under it from a pocket (a warning sign
-over it) and stays there for good too; swung past the foot while being
-levelled, it never finds the pocket open.
+within about 5 degrees of level, and only while the pool is big enough to
+reach a bright line over the middle (a pool of 88 drops does, one of 84
+does not: a player who lost a few dozen drops on the way still opens it);
+then left, over the bridge, to the whirlpool above the start, where an
+arrow points. A kerb at the top of the dish's far side holds water that
+rushes in at full tilt, and levelled within a few seconds it runs back
+into the middle; but then the kerb sinks, and the dish's pit is a sump
+with sheer sides: water held tilted left there, or sent on before the
+bridge is out, goes over the kerb and stays there for good. Held back
+right, against the chute's foot, for more than a few seconds, the water
+finds a lid sliding away under it from a pocket (a warning sign over it)
+and stays there for good too; swung past the foot while being levelled, it
+never finds the pocket open.
 
 Ids: 51 the still's fan force, 53, 55, 57 and 59 the bridges, 65 and 67
 the first cup's and the dish's kerbs, 69 the lid over the dish's pocket,
@@ -201,9 +201,10 @@ def still_dish(L, x, y, mid, kid, lid, gap=240, lead=200, hold=20.0, grace=3.0, 
     again, then a steeper side climbs to a ledge over a sump. While
     the water lies still in the middle of the dish a bridge slides out of
     the far side over the pit; a tilt of more than a few degrees either way
-    moves the water off the middle (to the foot of the chute, or to the foot
-    of the far side), and a moment later the bridge draws back. Tilted hard
-    left once the bridge is out, the water climbs the far side and crosses.
+    moves the water off the middle, and the bridge stops, or draws back if
+    the water goes right to the foot of the chute. Tilted left once the
+    bridge is out, the water climbs the far side and crosses, and the
+    bridge stays out until all of it is across.
     A kerb kid at the top of the far side, which sinks a few seconds
     (`settle`) after the water touches the middle, stops water that comes in
     at full tilt: levelled within that time, it runs back down into the
@@ -258,9 +259,17 @@ def still_dish(L, x, y, mid, kid, lid, gap=240, lead=200, hold=20.0, grace=3.0, 
     # truly still, not merely in the dish.
     top = my - full
     L.trig(405, mx - 9, top - 60, mx + 9, top, mid)
-    L.trig(404, mx - 9, top - 60, mx + 9, top, mid, delay=grace)
     fill_line(L, mx - 36, mx + 36, top)
-    L.trig(404, fx, ry + 20, px, ry + 110, mid)                       # anything falling in: back it goes
+    # Water that goes back right, to the chute's foot, sends the bridge
+    # back; water only shifted off the crown by a small tilt leaves it
+    # where it is. Once out, the bridge stays out while any water is on its
+    # way across, up the far side, on the ledge or on the bridge, however
+    # slowly it goes, and goes back only a moment after water has reached
+    # the floor beyond.
+    L.trig(404, cx - 25, cy - 60, cx, cy, mid)
+    L.trig(406, px, ry - 100, mx - 50, my, mid)
+    L.trig(406, fx, ry - 40, px, ry + 2, mid)
+    L.trig(404, fx - 250, ry - 100, fx - 20, ry, mid, delay=grace)
     # The kerb is the height of all the water piled against it at full
     # tilt, and sinks at `sink` a second from `settle` seconds after the
     # water has touched the middle: water that rushes through and is
@@ -347,8 +356,8 @@ checkpoint(lv, x - 400, x - 280, y, [59], bell=15)
 # The way to the dish is taken at full tilt, as a player coming off the
 # bridge takes it: the kerb must hold the rush.
 plan(lv, 'on to the dish', 40, 'xleft', x - 800, maxs=30)
-fx, fy, dl = still_dish(lv, x - 600, y, 59, 67, 69, hold=30.0)
-plan(lv, 'hold the water still in the dish', 0, 'mover', 59, dl - 1, maxs=40, carrier=0, think=True)
+fx, fy, dl = still_dish(lv, x - 600, y, 59, 67, 69)
+plan(lv, 'hold the water still in the dish', 0, 'mover', 59, dl - 1, maxs=25, carrier=0, think=True)
 plan(lv, 'over the dish bridge', 35, 'xleft', fx - 60, maxs=20, cont=True)
 floor(lv, fx - 300, fx, fy)
 # Past the bridge the floor runs on level to the whirlpool: the arrow on it,
