@@ -201,15 +201,14 @@ def still_dish(L, x, y, mid, kid, lid, gap=240, lead=200, hold=20.0, grace=3.0, 
     again, then a steeper side climbs to a ledge over a sump. While
     the water lies still in the middle of the dish a bridge slides out of
     the far side over the pit; a tilt of more than a few degrees either way
-    moves the water off the middle, and the bridge stops, or draws back if
-    the water goes right to the foot of the chute. Tilted left once the
-    bridge is out, the water climbs the far side and crosses, and the
-    bridge stays out until all of it is across.
+    moves the water off the middle, and a moment later the bridge draws
+    back. Tilted left once the bridge is out, the water climbs the far side
+    and crosses, and the bridge stays out until all of it is across.
     A kerb kid at the top of the far side, which sinks a few seconds
     (`settle`) after the water touches the middle, stops water that comes in
     at full tilt: levelled within that time, it runs back down into the
-    middle. A pocket under a lid lid at the chute's foot keeps water held
-    there, tilted back right, for `foot` seconds. The floor before the
+    middle. A pocket at the chute's foot, under a lid `lid`, keeps water
+    held there, tilted back right, for `foot` seconds. The floor before the
     chute must run on at least 400. The bridge waits `lead` further back
     than it need, so that it reaches over the pit only late in the wait.
     Returns the far floor's cursor (its right end; the floor must run on at
@@ -250,24 +249,23 @@ def still_dish(L, x, y, mid, kid, lid, gap=240, lead=200, hold=20.0, grace=3.0, 
     L.trig(602, sx, sy - 60, cx, my, 0)                              # the view stays wide to show the bridge coming
     # The water clings into one round pool, which stands the taller the more
     # water it holds: the bridge comes only while the pool's top reaches a
-    # line `full` above the middle: the pool stands in layers of drops, so
+    # line `full` above the middle. The pool stands in layers of drops, so
     # the line parts 88 drops, which reach it, from 84, which do not (a line
-    # a unit higher asks for more than 105). A tilt of a few degrees piles the
-    # pool up against one side, still over the line.
-    # Only the pool's crown over the very middle counts: a tilt of more
-    # than about 5 degrees either way shifts it off, so the water must lie
-    # truly still, not merely in the dish.
+    # a unit higher asks for more than 105). Only the pool's crown over the
+    # very middle counts: a tilt of more than about 5 degrees either way
+    # shifts it off, so the water must lie truly still, not merely in the
+    # dish.
     top = my - full
-    L.trig(405, mx - 9, top - 60, mx + 9, top, mid)
+    L.trig(405, mx - 12, top - 60, mx + 12, top, mid)
+    L.trig(404, mx - 12, top - 60, mx + 12, top, mid, delay=grace)
     fill_line(L, mx - 36, mx + 36, top)
     # Water that goes back right, to the chute's foot, sends the bridge
-    # back; water only shifted off the crown by a small tilt leaves it
-    # where it is. Once out, the bridge stays out while any water is on its
-    # way across, up the far side, on the ledge or on the bridge, however
-    # slowly it goes, and goes back only a moment after water has reached
-    # the floor beyond.
+    # back at once; water shifted off the crown a moment later. But once
+    # out, the bridge stays out while any water is on its way across, up
+    # the far side, on the ledge or on the bridge, however slowly it goes,
+    # and goes back only a moment after water has reached the floor beyond.
     L.trig(404, cx - 25, cy - 60, cx, cy, mid)
-    L.trig(406, px, ry - 100, mx - 50, my, mid)
+    L.trig(406, px, ry - 100, mx - 30, my, mid)
     L.trig(406, fx, ry - 40, px, ry + 2, mid)
     L.trig(404, fx - 250, ry - 100, fx - 20, ry, mid, delay=grace)
     # The kerb is the height of all the water piled against it at full
@@ -314,7 +312,8 @@ lv.mover(65, 16 / 20, 0, 16)
 # near half of the bridge stops it where it is, water on the far half keeps
 # it going out. It goes back only for water that falls into the pit, or
 # runs back out of the cup the way it came, at once, and a moment after
-# water has reached the floor beyond, so a slow tail is never dropped. The ledge's own timed return is taken out.
+# water has reached the floor beyond, so a slow tail is never dropped. The
+# ledge's own timed return is taken out.
 timed = (404, ((kerb_x - 56, kerb_y - 80), (kerb_x, kerb_y - 80), (kerb_x, kerb_y), (kerb_x - 56, kerb_y)), 53, 3.0)
 assert timed in lv.out
 lv.out.remove(timed)
