@@ -71,8 +71,8 @@ shot 'maps\trial4_still.brel' "$out/still_dish_kerb.tga" -10:1.20,-20:2.10,-5:2.
 # The same water, the tilt levelled, lying still in the dish up to the bright line, over the gauge's lamp, while
 # its bridge comes; the pocket at the chute's foot shut, its warning sign over it.
 shot 'maps\trial4_still.brel' "$out/still_dish.tga" -10:1.20,-20:2.10,-5:2.08,32:20.47,-30:3.30,-20:1.72,-10:0.81,10:20.22,-40:3.92,-15:0.10,-20:1.28,-20:3.37,25:5.23,20:1.60,10:1.18,-15:20.44,40:3.93,15:0.08,40:3.5,0:8
-# Half a minute later: the bridge out over the sump, the arrow beyond it on the way to the whirlpool.
-shot 'maps\trial4_still.brel' "$out/still_dish_bridge.tga" -10:1.20,-20:2.10,-5:2.08,32:20.47,-30:3.30,-20:1.72,-10:0.81,10:20.22,-40:3.92,-15:0.10,-20:1.28,-20:3.37,25:5.23,20:1.60,10:1.18,-15:20.44,40:3.93,15:0.08,40:3.5,0:32
+# Twenty-odd seconds later: the bridge out over the sump, the arrow beyond it on the way to the whirlpool.
+shot 'maps\trial4_still.brel' "$out/still_dish_bridge.tga" -10:1.20,-20:2.10,-5:2.08,32:20.47,-30:3.30,-20:1.72,-10:0.81,10:20.22,-40:3.92,-15:0.10,-20:1.28,-20:3.37,25:5.23,20:1.60,10:1.18,-15:20.44,40:3.93,15:0.08,40:3.5,0:24
 shot 'maps\trial4_still.brel' "$out/still_overview.tga" 0:0.1 overview 1460 -200 0.3
 # Fan Shafts: the start beside the first fan shaft.
 shot 'maps\trial5_fans.brel' "$out/fans_start.tga" 0:0.1,0:2
