@@ -57,14 +57,22 @@ shot 'maps\trial3_steamworks.brel' "$out/steamworks_overview.tga" 0:0.1 overview
 shot 'maps\trial4_still.brel' "$out/still_start.tga" -10:1.2,0:4
 # The water held in the first cup's deep end at a small tilt left, by the lamp, the gauge filling, the kerb up.
 shot 'maps\trial4_still.brel' "$out/still_cup.tga" -10:1.20,-20:2.10,-5:2.08,12:10
-# The block of ice in the first notch under the freezer: the bridge comes only for a block of most of the water.
+# The gauge full, the water let go at a small tilt right: the bridge stays out while the water crosses.
+shot 'maps\trial4_still.brel' "$out/still_cup_crossing.tga" -10:1.20,-20:2.10,-5:2.08,32:20.47,-15:2.5
+# The block of ice in the first notch under the freezer: the bridge comes only for a block of most of the water,
+# one that fills the notch up to the bright line across it.
 shot 'maps\trial4_still.brel' "$out/still_notch.tga" -10:1.20,-20:2.10,-5:2.08,32:20.47,-30:3.30,-20:1.72,-10:0.81,0:4
 # The block pushed on hard before the gauge is full, stopped at the gate at the ledge's end.
 shot 'maps\trial4_still.brel' "$out/still_notch_gate.tga" -10:1.20,-20:2.10,-5:2.08,32:20.47,-30:3.30,-20:1.72,-10:0.81,10:6,-40:3
 # The second notch, on the loft the still leads to, turned about.
 shot 'maps\trial4_still.brel' "$out/still_second_notch.tga" -10:1.20,-20:2.10,-5:2.08,32:20.47,-30:3.30,-20:1.72,-10:0.81,10:20.22,-40:3.92,-15:0.10,-20:1.28,-20:3.37,25:5.23,20:1.60,10:1.18,0:4
-# The water lying still in the dish, the tilt level, while its bridge comes.
-shot 'maps\trial4_still.brel' "$out/still_dish.tga" -10:1.20,-20:2.10,-5:2.08,32:20.47,-30:3.30,-20:1.72,-10:0.81,10:20.22,-40:3.92,-15:0.10,-20:1.28,-20:3.37,25:5.23,20:1.60,10:1.18,-15:20.44,40:3.93,15:0.08,25:2.29,0:4
+# The water come into the dish at full tilt, held by the kerb at the top of its far side.
+shot 'maps\trial4_still.brel' "$out/still_dish_kerb.tga" -10:1.20,-20:2.10,-5:2.08,32:20.47,-30:3.30,-20:1.72,-10:0.81,10:20.22,-40:3.92,-15:0.10,-20:1.28,-20:3.37,25:5.23,20:1.60,10:1.18,-15:20.44,40:3.93,15:0.08,40:3.0
+# The same water, the tilt levelled, lying still in the dish up to the bright line, over the gauge's lamp, while
+# its bridge comes; the pocket at the chute's foot shut, its warning sign over it.
+shot 'maps\trial4_still.brel' "$out/still_dish.tga" -10:1.20,-20:2.10,-5:2.08,32:20.47,-30:3.30,-20:1.72,-10:0.81,10:20.22,-40:3.92,-15:0.10,-20:1.28,-20:3.37,25:5.23,20:1.60,10:1.18,-15:20.44,40:3.93,15:0.08,40:3.5,0:8
+# Twenty-odd seconds later: the bridge out over the sump, the arrow beyond it on the way to the whirlpool.
+shot 'maps\trial4_still.brel' "$out/still_dish_bridge.tga" -10:1.20,-20:2.10,-5:2.08,32:20.47,-30:3.30,-20:1.72,-10:0.81,10:20.22,-40:3.92,-15:0.10,-20:1.28,-20:3.37,25:5.23,20:1.60,10:1.18,-15:20.44,40:3.93,15:0.08,40:3.5,0:24
 shot 'maps\trial4_still.brel' "$out/still_overview.tga" 0:0.1 overview 1460 -200 0.3
 # Fan Shafts: the start beside the first fan shaft.
 shot 'maps\trial5_fans.brel' "$out/fans_start.tga" 0:0.1,0:2

@@ -10,30 +10,44 @@ lv = L("""The Still - water held still, and how much of it is left.
 New here: water HELD in a cup moves a bridge, and a share of the water.
 The water starts beside a cup before a pit of spikes: while it lies in the
 cup's deep end a bridge slides out over the pit, so it is tilted LEFT,
-against the way on, and held there until the gauge is full; then RIGHT at
-once. The cup's floor falls only gently to the ledge, so a small tilt left
-holds the water in the deep end, and a kerb at the ledge's end, which sinks
-as the bridge comes, stops water that rushes in or is let go too soon, in
-view, short of the spikes. Past a flag, a chute under a baffle drops the
-water into a notch under a freezer, where it freezes into one round block;
-a block rests with its centre the higher the bigger it is, and the notch's
+against the way on, and held there until the gauge is full; then RIGHT.
+Once out, the bridge stays out while any water is between the cup and the
+far side, so however slowly the water goes, its tail is not dropped. The
+cup's floor falls only gently to the ledge, so a small tilt left holds the
+water in the deep end, and a kerb at the ledge's end, which sinks as the
+bridge comes, stops water that rushes in or is let go too soon, in view,
+short of the spikes. Past a flag, a chute under a baffle drops the water
+into a notch under a freezer, where it freezes into one round block; a
+block rests with its centre the higher the bigger it is, and the notch's
 bridge comes only while the centre stands where a block of most of the
-water (about 80 drops) reaches, so a few drops left after losses cannot
-bring it. A gate at the ledge's end rises with the bridge and clears the
-way only in the last seconds of the wait: a block pushed on too soon stops
-at it and rolls back. Full, the block is tilted hard right, rolls up the
-notch's gentle side, under the gate and over the bridge, and thaws
-beyond, where a sign points on. A heated well boils the water up a tall
-still to a cold loft back over the way in, where a second notch, turned
-about, asks the same again. Last, a sanded dish: its bridge comes only
-while the water lies still in its middle, the tilt within a few degrees of
-level; then left, over the bridge, to the whirlpool above the start. The
-dish's pit is a sump with sheer sides: water sent on too soon stays there.
+water reaches (a block of 82 drops does, one of 72 does not), so a few
+drops left after losses cannot bring it; a bright line across the notch
+marks the height such a block fills it to. A gate at the ledge's end rises
+with the bridge and clears the way only in the last seconds of the wait: a
+block pushed on too soon stops at it and rolls back. Full, the block is
+tilted hard right, rolls up the notch's gentle side, under the gate and
+over the bridge, and thaws beyond, where a sign points on. A heated well
+boils the water up a tall still to a cold loft back over the way in, where
+a second notch, turned about, asks the same again. Last, a sanded dish:
+its bridge comes only while the water lies still in its middle, the tilt
+within about 5 degrees of level, and only while the pool is big enough to
+reach a bright line over the middle (a pool of 88 drops does, one of 84
+does not: a player who lost a few dozen drops on the way still opens it);
+then left, over the bridge, to the whirlpool above the start, where an
+arrow points. A kerb at the top of the dish's far side holds water that
+rushes in at full tilt, and levelled within a few seconds it runs back
+into the middle; but then the kerb sinks, and the dish's pit is a sump
+with sheer sides: water held tilted left there, or sent on before the
+bridge is out, goes over the kerb and stays there for good. Held back
+right, against the chute's foot, for more than a few seconds, the water
+finds a lid sliding away under it from a pocket (a warning sign over it)
+and stays there for good too; swung past the foot while being levelled, it
+never finds the pocket open.
 
-Ids: 51 the still's fan force, 53, 55, 57 and 59 the bridges, 65 the
-first cup's kerb, 61 and 63 the notches' gates, 12 to 15 the
-checkpoint bells, 18 the sparkle burst, 19 the gong, 20 the objects that
-animate from the start.""")
+Ids: 51 the still's fan force, 53, 55, 57 and 59 the bridges, 65 and 67
+the first cup's and the dish's kerbs, 69 the lid over the dish's pocket,
+61 and 63 the notches' gates, 12 to 15 the checkpoint bells, 18 the
+sparkle burst, 19 the gong, 20 the objects that animate from the start.""")
 
 lv.backdrop = 'gfx\\backgrounds\\panels.tga'
 
@@ -52,6 +66,13 @@ def follow(L, mid, fid):
     so that the two go together."""
     L.out += [(typ, corners, fid, delay) for typ, corners, target, delay in
               [r for r in L.out if not isinstance(r, str)] if target == mid]
+
+
+def fill_line(L, x1, x2, y):
+    """A bright line drawn across a hollow at the height its water must
+    reach for the valve to call its mover; the water never meets it."""
+    x1, x2, y = round(x1), round(x2), round(y)
+    L.box(x1, y - 2, x2, y + 2, 'sand', collision=1, layer=3)
 
 
 def ice_notch(L, x, y, mid, gid, s=1, need=80, far=18, lip=10, ledge=60, gap=240, lead=200, hold=20.0, grace=2.0, label='notch'):
@@ -107,6 +128,10 @@ def ice_notch(L, x, y, mid, gid, s=1, need=80, far=18, lip=10, ledge=60, gap=240
     half = math.radians((180 - near - far) / 2)
     up = math.radians((180 - near + far) / 2)
     h = round(2 * math.sqrt(need) / math.sin(half) * math.sin(up))
+    # The line a block of `need` drops fills the notch up to, across it.
+    line = h + 2 * math.sqrt(need)
+    fill_line(L, min(X(a - line * a / (ay - y)), X(a + line / math.tan(math.radians(far)))),
+              max(X(a - line * a / (ay - y)), X(a + line / math.tan(math.radians(far)))), round(ay - line))
     _mtrig(L, s, x, 405, a - 4, ay - 50, a + 24, ay - h, mid)
     _mtrig(L, s, x, 404, a - 4, ay - 50, a + 24, ay - h, mid, delay=grace)
     _mtrig(L, s, x, 404, p, ly + 20, f, ly + 110, mid)            # anything falling in: back it goes
@@ -152,7 +177,9 @@ def still_column(L, x, y, fid, height=440, reach=700, label='still'):
     L.box(x - 140, top, x, top + 40, 'wood')
     L.box(x - 24, top - 12, x, top, 'metal')                       # a sill: water on the loft does not run back down the column
     L.box(x - reach - 40, top - 120, x + 120, top - 80, 'stone')   # the loft's roof
-    L.trig(2, x, y - 16, x + 80, y + 104, 0)
+    # The heat reaches a little into the well's floor and walls: a drop
+    # pressed into a corner boils with the rest instead of lying there.
+    L.trig(2, x - 4, y - 16, x + 84, y + 112, 0)
     L.force(fid, x + 40, top - 40, -1, 0, 12)
     L.trig(200, x - 200, top - 80, x + 80, top, fid)
     L.trig(1, x - 480, top - 80, x - 160, top - 40, 0)
@@ -167,20 +194,25 @@ def still_column(L, x, y, fid, height=440, reach=700, label='still'):
     return top
 
 
-def still_dish(L, x, y, mid, gap=240, lead=200, hold=20.0, grace=3.0, ledge=60, label='dish'):
+def still_dish(L, x, y, mid, kid, lid, gap=240, lead=200, hold=20.0, grace=3.0, ledge=60, kerb=60, sink=16.0, full=13, settle=3.0, pocket=30, foot=4.0, label='dish'):
     """The floor at y, along which the water comes LEFT, ends at x in a steep
     chute under a baffle (which takes the rush out of the water) down into a
     sanded dish: its bottom dips gently to the middle and rises gently
-    again, then a steeper side climbs to a ledge over a spiked pit. While
+    again, then a steeper side climbs to a ledge over a sump. While
     the water lies still in the middle of the dish a bridge slides out of
     the far side over the pit; a tilt of more than a few degrees either way
-    moves the water off the middle (to the foot of the chute, or to the foot
-    of the far side), and a moment later the bridge draws back. Tilted hard
-    left once the bridge is out, the water climbs the far side and crosses.
-    The bridge waits `lead` further back than it need, so that it reaches
-    over the pit only late in the wait. Returns the far floor's cursor (its
-    right end; the floor must run on at least the bridge's length and lead),
-    its top and the bridge's travel."""
+    moves the water off the middle, and a moment later the bridge draws
+    back. Tilted left once the bridge is out, the water climbs the far side
+    and crosses, and the bridge stays out until all of it is across.
+    A kerb kid at the top of the far side, which sinks a few seconds
+    (`settle`) after the water touches the middle, stops water that comes in
+    at full tilt: levelled within that time, it runs back down into the
+    middle. A pocket at the chute's foot, under a lid `lid`, keeps water
+    held there, tilted back right, for `foot` seconds. The floor before the
+    chute must run on at least 400. The bridge waits `lead` further back
+    than it need, so that it reaches over the pit only late in the wait.
+    Returns the far floor's cursor (its right end; the floor must run on at
+    least the bridge's length and lead), its top and the bridge's travel."""
     L.c('--- %s: a bridge that comes only while the water lies still in a dish ---' % label.capitalize())
     cx, cy = x - 60, y + 90                        # the chute's foot
     mx, my = cx - 90, cy + 13                      # the middle of the dish
@@ -189,7 +221,19 @@ def still_dish(L, x, y, mid, gap=240, lead=200, hold=20.0, grace=3.0, ledge=60, 
     rx = sx - round((sy - ry) / math.tan(math.radians(15)))
     px = rx - ledge                                # the pit's right edge
     fx = px - gap                                  # the far side
-    L.poly([x, y, cx, cy, mx, my, sx, sy, rx, ry, px, ry, px, ry + 200, x, ry + 200], 'metal')
+    # A pocket at the chute's foot, under a lid that slides away once water
+    # has lain there, held by a tilt to the right, for `foot` seconds: water
+    # kept back the way it came drops in and stays there for good. Water
+    # anywhere else in the dish holds the lid shut, so water that only
+    # passes the foot (coming in, or swung back while being levelled) never
+    # finds it open.
+    hx, hy = cx - pocket, cy + round(pocket * (my - cy) / (cx - mx))
+    L.poly([x, y, cx, cy, cx, cy + 60, hx, cy + 60, hx, hy, mx, my, sx, sy, rx, ry, px, ry, px, ry + 200, x, ry + 200], 'metal')
+    L.poly([hx, hy, cx, cy, cx, cy + 8, hx, hy + 8], 'metal', id=lid, layer=1)
+    L.mover(lid, pocket / 1.5, pocket + 4, 0)
+    L.area(405, [(hx, hy - 60), (cx, cy - 60), (cx, cy), (hx, hy)], lid, delay=foot)
+    L.trig(404, rx - 16, ry - 70, hx, my, lid)
+    L.obj('warning', hx + pocket / 2, cy - 70)
     # A skin of sand over the middle, standing a unit proud of the metal so
     # that the water touches the sand: it settles there instead of sloshing.
     L.poly([mx + 44, my - 8, mx, my - 1, mx - 44, my - 8, mx - 44, my - 1, mx, my + 6, mx + 44, my - 1], 'sand', layer=3)
@@ -203,12 +247,45 @@ def still_dish(L, x, y, mid, gap=240, lead=200, hold=20.0, grace=3.0, ledge=60, 
     L.box(fx - lead - length, ry + 2, fx - lead, ry + 14, 'metal', id=mid, layer=1)
     L.mover(mid, (length + lead) / hold, length + lead, 0)
     L.trig(602, sx, sy - 60, cx, my, 0)                              # the view stays wide to show the bridge coming
-    L.trig(405, mx - 30, my - 60, mx + 30, my, mid)
-    L.trig(404, mx - 30, my - 60, mx + 30, my, mid, delay=grace)
-    L.trig(404, fx, ry + 20, px, ry + 110, mid)                       # anything falling in: back it goes
+    # The water clings into one round pool, which stands the taller the more
+    # water it holds: the bridge comes only while the pool's top reaches a
+    # line `full` above the middle. The pool stands in layers of drops, so
+    # the line parts 88 drops, which reach it, from 84, which do not (a line
+    # a unit higher asks for more than 105). Only the pool's crown over the
+    # very middle counts: a tilt of more than about 5 degrees either way
+    # shifts it off, so the water must lie truly still, not merely in the
+    # dish.
+    top = my - full
+    L.trig(405, mx - 12, top - 60, mx + 12, top, mid)
+    L.trig(404, mx - 12, top - 60, mx + 12, top, mid, delay=grace)
+    fill_line(L, mx - 36, mx + 36, top)
+    # Water that goes back right, to the chute's foot, sends the bridge
+    # back at once; water shifted off the crown a moment later. But once
+    # out, the bridge stays out while any water is on its way across, up
+    # the far side, on the ledge or on the bridge, however slowly it goes,
+    # and goes back only a moment after water has reached the floor beyond.
+    L.trig(404, cx - 25, cy - 60, cx, cy, mid)
+    L.trig(406, px, ry - 100, mx - 30, my, mid)
+    L.trig(406, fx, ry - 40, px, ry + 2, mid)
+    L.trig(404, fx - 250, ry - 100, fx - 20, ry, mid, delay=grace)
+    # The kerb is the height of all the water piled against it at full
+    # tilt, and sinks at `sink` a second from `settle` seconds after the
+    # water has touched the middle: water that rushes through and is
+    # levelled as a player's keys level it (the view coasts on for up to a
+    # second after the key is let go) runs back into the dish, but a tilt
+    # held left, or the water
+    # sent on while the bridge is still coming, goes over it into the sump.
+    # It rises again only while water is on the way in (water come back at
+    # the flag before the dish), so the tail of water crossing is not
+    # caught behind it.
+    L.box(rx - 16, ry - kerb, rx, ry + 4, 'metal', id=kid, layer=1)
+    L.mover(kid, sink, 0, kerb + 2)
+    L.trig(405, mx - 30, my - 60, mx + 30, my, kid, delay=settle)
+    L.trig(404, x, y - 100, x + 400, y, kid)
     # No spikes: the pit is a sump with sheer sides, and water that falls
     # in stays there, for good.
-    gauge(L, mid, x + 60, y + 180)
+    # The gauge's lamp stands in the middle, where the water is to lie.
+    gauge(L, mid, mx, my + 166, height=136)
     L.obj('valve', mx, y - 100)
     L.obj('warning', (fx + px) / 2, ry + 100)
     L.obj('gear_frame00', fx - 30, ry + 40, id=20)
@@ -222,7 +299,7 @@ floor(lv, -40, 420, 0)
 lv.trig(602, -40, -120, 300, 0, 0)                 # the view widens over the start to show the cup
 plan(lv, 'off the start', -10, 'xright', 90, maxs=10)
 cup_slope = 16
-x, y = cup_bridge(lv, 420, 0, 53, label='first cup', width=200, slope=cup_slope, gap=240, hold=20, overlap=20, lead=90, drain_back=2)
+x, y = cup_bridge(lv, 420, 0, 53, label='first cup', width=200, slope=cup_slope, gap=240, hold=20, overlap=20, lead=90, way_in=-40)
 # A kerb at the ledge's end: water that comes into the cup with a rush, or
 # is let go at any tilt, stops against it in view instead of running on
 # into the spikes. It sinks into the ledge as the bridge comes out, and
@@ -230,6 +307,19 @@ x, y = cup_bridge(lv, 420, 0, 53, label='first cup', width=200, slope=cup_slope,
 kerb_x, kerb_y = 420 + 60 + 200 + 60, 90 + cup_slope     # the cup's chute, floor and ledge, as cup_bridge lays them
 lv.box(kerb_x - 16, kerb_y - 14, kerb_x, kerb_y + 4, 'metal', id=65, layer=1)
 lv.mover(65, 16 / 20, 0, 16)
+# Once out, the bridge stays out while any of the water is between the cup
+# and the far side: water draining down the cup, on the ledge or on the
+# near half of the bridge stops it where it is, water on the far half keeps
+# it going out. It goes back only for water that falls into the pit, or
+# runs back out of the cup the way it came, at once, and a moment after
+# water has reached the floor beyond, so a slow tail is never dropped. The
+# ledge's own timed return is taken out.
+timed = (404, ((kerb_x - 56, kerb_y - 80), (kerb_x, kerb_y - 80), (kerb_x, kerb_y), (kerb_x - 56, kerb_y)), 53, 3.0)
+assert timed in lv.out
+lv.out.remove(timed)
+lv.trig(406, kerb_x, kerb_y - 40, kerb_x + 120, kerb_y, 53)           # the kerb stands at the pit's near edge
+lv.trig(405, kerb_x + 120, kerb_y - 40, kerb_x + 240, kerb_y, 53)
+lv.trig(404, x, y - 100, x + 160, y, 53, delay=2.0)
 follow(lv, 53, 65)
 think_at(lv, 'on to the first cup')
 floor(lv, x, x + 700, y, 'metal')
@@ -262,11 +352,16 @@ lv.obj('heater_frame00', x - 140, y - 80, id=20)
 plan(lv, 'thaw beyond the second notch', 15, 'noice', maxs=30, cont=True)
 floor(lv, x - 600, x, y)
 checkpoint(lv, x - 400, x - 280, y, [59], bell=15)
-plan(lv, 'on to the dish', 25, 'xleft', x - 680, maxs=30)
-fx, fy, dl = still_dish(lv, x - 600, y, 59)
+# The way to the dish is taken at full tilt, as a player coming off the
+# bridge takes it: the kerb must hold the rush.
+plan(lv, 'on to the dish', 40, 'xleft', x - 800, maxs=30)
+fx, fy, dl = still_dish(lv, x - 600, y, 59, 67, 69)
 plan(lv, 'hold the water still in the dish', 0, 'mover', 59, dl - 1, maxs=25, carrier=0, think=True)
 plan(lv, 'over the dish bridge', 35, 'xleft', fx - 60, maxs=20, cont=True)
 floor(lv, fx - 300, fx, fy)
+# Past the bridge the floor runs on level to the whirlpool: the arrow on it,
+# in view from the dish, says the way on is over the sump.
+lv.obj('sign_right', fx - 100, fy - 32, mirror=1)
 finish_left(lv, fx - 300, fy)
 plan(lv, 'into the whirlpool', 30, 'finished', maxs=60)
 # The opening glides from the still's loft back to the start, over the
