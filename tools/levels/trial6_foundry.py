@@ -11,7 +11,8 @@ that comes back there after a loss is plainly back at the start. It runs off
 the floor's end and falls into a hollow. Up the slope to the left, under the
 floor it came along, is a basin: held there, it brings a bridge slowly out
 over the spiked pit on the right (its gauge fills as it comes); let go of,
-the bridge draws back a second later. Water on the bridge, or on the floor
+the bridge draws back three seconds later, time for water let go at a
+gentle tilt to come down onto it. Water on the bridge, or on the floor
 beyond it, keeps it out, so water that left the basin with the bridge
 across finds it there however slowly it goes.
 Beyond the bridge the floor ends over a second hollow, by a flag. Up the
@@ -92,7 +93,8 @@ def foundry_basin(L, end, y, mid, basin, rise=80, lid=None, linger=1):
     the wide view: twice as wide and nearly twice as tall. A floor at y that
     dips into a hollow and, left of it, rises to a basin against a wall at
     `basin`; level, water in the hollow rests there; held up in the basin
-    it calls the mover `mid`, which goes back a second after it has left.
+    it calls the mover `mid`, which goes back `linger` seconds after it has
+    left.
     With lid, a block fills the basin's corner and slides back into the
     wall while water is held there. Returns the hollow's ends and the lip
     beyond it."""
@@ -126,7 +128,7 @@ def held_bridge(L, x, y, mid, basin, far, width=500, depth=230, speed=11.6):
     (foundry_basin); right of the hollow the floor ends over a pit of spikes,
     `width` wide, and goes on level beyond it to `far`. A bridge hidden in
     the far floor slides out over the pit while the water is held in the
-    basin, and draws back a second after it has left; water on the bridge,
+    basin, and draws back CROSSING seconds after it has left; water on the bridge,
     or beyond it on the far floor, keeps it out, so water that left the
     basin while it was across finds it there all the way. Returns the far
     side of the pit and the hollow's middle."""
@@ -154,8 +156,9 @@ def mould(L, x, y, mid, basin, lid, width=500, depth=230, speed=11.6, step=50):
     to the crucible's basin (foundry_basin, with the block `lid` in its
     corner); right of the hollow the floor runs to the edge of a mould,
     `width` wide and `depth` deep, walled in iron, with a piston at its
-    bottom that rises only while water is held in the basin and sinks a
-    second after it has left; beyond it the floor goes on `step` lower.
+    bottom that rises only while water is held in the basin and sinks
+    CROSSING seconds after it has left; beyond it the floor goes on `step`
+    lower.
     Water on the risen piston, or on the shelf it falls to beyond, keeps it
     up, so water that left the basin with the piston up crosses at any pace.
     Water that falls into the mould stays there for good: it is not lost,
