@@ -32,20 +32,17 @@ platform, 69 the gate in the draught, 12 to 14 the checkpoint bells, 18 the spar
 lv.backdrop = 'gfx\\backgrounds\\vents.tga'
 
 
-def loft_end_pit(L, s, x, e, d, ly, roof, sump=False):
-    """The pit at the end of a loft whose floor's top is ly, under a roof
+def loft_end_sump(L, s, x, e, d, ly, roof):
+    """The sump at the end of a loft whose floor's top is ly, under a roof
     whose underside is at roof: the loft ends at e (along the way, from x;
-    s as for the pieces) and the pit lies on from it the way d (+1 or -1).
-    A pit of spikes, or with sump a sheer sump where the water that falls
-    in stays, for good."""
+    s as for the pieces) and the sump lies on from it the way d (+1 or -1),
+    with sheer sides, so the water that falls in stays there for good: no
+    flag brings back water that is still alive."""
     wall = lambda a, b, y1, y2: _mbox(L, s, x, min(a, b), y1, max(a, b), y2, 'stone')
     wall(e - d * 40, e, ly + 40, ly + 200)                          # under the loft's end
     wall(e - d * 40, e + d * 240, ly + 200, ly + 240)               # the pit's floor
     wall(e + d * 200, e + d * 240, roof, ly + 200)                  # its far wall, up to the roof
     p1, p2 = sorted((x + s * e, x + s * (e + d * 200)))
-    if not sump:
-        L.spikes(p1, p2, ly + 184)
-        L.trig(701, p1, ly + 120, p2, ly + 200, 0)
     L.obj('warning', (p1 + p2) / 2, ly + 100)
 
 
@@ -56,8 +53,8 @@ def fan_shaft(L, x, y, height, fid, s=1, near=0, far=400, dead_end=None, strengt
     back over the way in (near long); a low sill at the head of each keeps
     the water that the draught holds up at the top from spilling onto
     either while the tilt is level. dead_end ('far' or 'near') names the
-    loft that ends in a pit of spikes. Returns the top: the lofts'
-    floor. With hood, a low roof of sand like an upturned V hangs over the
+    loft that ends in a sump, where the water that falls in stays for good.
+    Returns the top: the lofts' floor. With hood, a low roof of sand like an upturned V hangs over the
     top, and the draught presses the water up under its peak, where it waits
     while the tilt is level; tilted more than a little, it slides off along
     the roof to one side or the other."""
@@ -88,7 +85,7 @@ def fan_shaft(L, x, y, height, fid, s=1, near=0, far=400, dead_end=None, strengt
     L.emitter('drips', x + s * 40, ly - 110, 0, 1)
     L.sound('draught', x + s * 40, y - height / 2, 500, 1)
     if dead_end:
-        loft_end_pit(L, s, x, 80 + far if dead_end == 'far' else -near, 1 if dead_end == 'far' else -1, ly, ly - 160)
+        loft_end_sump(L, s, x, 80 + far if dead_end == 'far' else -near, 1 if dead_end == 'far' else -1, ly, ly - 160)
     return ly
 
 
@@ -134,11 +131,11 @@ def paternoster(L, x, y, height, mid, start_area, s=1, below=60, above=60, speed
     _mbox(L, s, x, -40, ly + 40, 0, y - 80, 'stone')                  # the near wall between floor and loft
     _mbox(L, s, x, -200, y - 104, 0, y - 80, 'stone')                 # a low ceiling over the way in
     _mbox(L, s, x, -40, ly - 240, 140, ly - 200, 'stone')             # the roof
-    _mbox(L, s, x, 0, y + below, 100, y + below + 12, 'metal', id=mid)
+    _mbox(L, s, x, 0, y + below, 100, y + below + 20, 'metal', id=mid)   # thick enough to be seen moving
     L.mover(mid, speed, 0, -length)
     L.trig(408, start_area[0], start_area[1], start_area[2], start_area[3], mid)
     _mtrig(L, s, x, 701, 0, y + below + 40, 100, y + below + 120)
-    L.spikes(min(x, x + s * 100), max(x, x + s * 100), y + below + 104)
+    L.obj('spikes', x + s * 50, y + below + 104, layer=2)
     L.obj('warning', x + s * 50, y + 40)
     L.obj('pulley', x + s * 50, ly - 170)
     L.sound('motor', x + s * 50, y - height / 2, 450, 1)
@@ -155,7 +152,7 @@ def held_aloft(L, x, y, height, fid, gid, s=1, near=520, far=300, hold=8.0, grac
     upturned V, so water held up under it gathers in the middle while the
     tilt is within a few degrees of level, and slides along it to a wall
     when tilted more. The top of each wall is open: beyond the far one a
-    loft, the way the water was going, ends in spikes; the near one, back
+    loft, the way the water was going, ends in a sump; the near one, back
     over the way in, is shut by a gate that opens only while the water is
     held up in the middle, and shuts again a moment after it leaves.
     Returns the top of the near loft's floor."""
@@ -171,7 +168,8 @@ def held_aloft(L, x, y, height, fid, gid, s=1, near=520, far=300, hold=8.0, grac
     _mbox(L, s, x, w, ly, w + 40, y + 80, 'metal')                  # the far wall, up to the opening
     # The roof, an upturned V, of sand: the water pressed up against it by
     # the draught settles instead of sliding to and fro.
-    L.poly([X(-40), ty, X(0), ty, X(w / 2), ty - 40, X(w), ty, X(w + 40), ty,
+    peak = 25                                      # shallow: a tilt of more than a little moves the water off
+    L.poly([X(-40), ty, X(0), ty, X(w / 2), ty - peak, X(w), ty, X(w + 40), ty,
             X(w + 40), ty - 80, X(-40), ty - 80], 'sand')
     _mbox(L, s, x, -near, ly, -40, ly + 40, 'wood')                 # the near loft
     _mbox(L, s, x, w + 40, ly, w + 40 + far, ly + 40, 'wood')       # the far loft
@@ -179,15 +177,17 @@ def held_aloft(L, x, y, height, fid, gid, s=1, near=520, far=300, hold=8.0, grac
     # held up in the middle.
     _mbox(L, s, x, -30, ty, -10, ly, 'metal', id=gid)
     L.mover(gid, 64 / hold, 0, -64)
-    _mtrig(L, s, x, 405, w / 2 - 20, ty - 40, w / 2 + 20, ty + 8, gid)
-    _mtrig(L, s, x, 404, w / 2 - 20, ty - 40, w / 2 + 20, ty + 8, gid, delay=grace)
+    # Only a body of water that fills the peak reaches down to the trigger:
+    # a few drops held up there leave the gate shut.
+    _mtrig(L, s, x, 405, w / 2 - 25, ty - peak + 5, w / 2 + 25, ty - peak + 14, gid)
+    _mtrig(L, s, x, 404, w / 2 - 25, ty - peak + 5, w / 2 + 25, ty - peak + 14, gid, delay=grace)
     gauge(L, gid, X(-120), ly - 20, height=100)
     L.obj('valve', X(w / 2), ty - 110)
     L.force(fid, X(w / 2), y + 60, 0, -1, 32)
-    _mtrig(L, s, x, 200, 0, ty - 40, w, y + 80, fid)
+    _mtrig(L, s, x, 200, 0, ty - peak, w, y + 80, fid)
     L.obj('fan_frame00', X(w / 2), y + 60, id=20)
     L.sound('draught', X(w / 2), y - height / 2, 500, 1)
-    loft_end_pit(L, s, x, w + 40 + far, 1, ly, ty - 160, sump=True)   # the far loft ends in a sump
+    loft_end_sump(L, s, x, w + 40 + far, 1, ly, ty - 160)
     _mbox(L, s, x, w, ty - 200, w + 40 + far + 240, ty - 160, 'stone')   # the far loft's roof
     return ly
 
@@ -246,20 +246,22 @@ checkpoint(lv, x + 200, x + 320, y, [], bell=12)
 plan(lv, 'into the pocket before the platform', -12, 'xright', x + 460, maxs=20)
 x, y = pocket(lv, x + 400, y, rise=60, label='pocket before the platform')
 floor(lv, x, x + 140, y, 'metal')
+tilt_sign(lv, x + 100, y)                   # the way on is the platform, when it is down
 x += 80
-top2 = paternoster(lv, x + 60, y, 460, 68, start_area)
-plan(lv, 'wait for the platform to go up', 0, 'mover', 68, 560, maxs=40, think=True)
-plan(lv, 'wait for the platform to come down', 0, 'moverback', 68, 170, maxs=40)
+top2 = paternoster(lv, x + 60, y, 460, 68, start_area, below=100, above=80, speed=64)
+plan(lv, 'wait for the platform to go up', 0, 'mover', 68, 620, maxs=40, think=True)
+plan(lv, 'wait for the platform to come down', 0, 'moverback', 68, 300, maxs=40)
 plan(lv, 'on to the platform', -40, 'xright', x + 90, maxs=10)
-plan(lv, 'ride the platform', -10, 'mover', 68, 540, maxs=25)
+plan(lv, 'ride the platform', -10, 'mover', 68, 580, maxs=25)
 plan(lv, 'off the platform', 30, 'xleft', x - 100, maxs=10)
 # The second loft, back to the left: a pocket, then a shaft that forks.
 floor(lv, x - 240, x + 60, top2, 'wood')
+back_sign(lv, x - 20, top2)
 plan(lv, 'into the pocket before the second shaft', 20, 'xleft', x - 300, maxs=20)
 x2, y2 = pocket(lv, x - 240, top2, s=-1, rise=10, label='pocket before the second shaft')
 floor(lv, x2 - 80, x2, y2, 'metal')
 plan(lv, 'to the second shaft', 40, 'xleft', x2 - 60, maxs=20, think=True)
-top3 = held_aloft(lv, x2 - 80, y2, 440, 63, 69, s=-1, near=520, far=300, label='second shaft')
+top3 = held_aloft(lv, x2 - 80, y2, 440, 63, 69, s=-1, near=520, far=300, hold=13.0, label='second shaft')
 plan(lv, 'up the second shaft', 0, 'ybelow', top3 - 40, maxs=20)
 plan(lv, 'hold it up in the draught', 0, 'mover', 69, 63, maxs=25)
 plan(lv, 'out of the second shaft to the right', -30, 'xright', x2 + 100, maxs=20, think=True)
@@ -276,7 +278,7 @@ plan(lv, 'into the pocket before the last shaft', -20, 'xright', x - 160, maxs=2
 # while the water above is tilted back left.
 lv.poly([x, y, x + 60, y + 35, x + 60, y + 75, x, y + 75], 'metal')
 plan(lv, 'to the last shaft', -40, 'xright', x + 70, maxs=20, think=True)
-top4 = fan_shaft(lv, x + 60, y + 35, 436, 65, near=900, far=300, dead_end='far', hood=True, label='last shaft')
+top4 = fan_shaft(lv, x + 60, y + 35, 436, 65, near=900, far=500, dead_end='far', hood=True, label='last shaft')
 plan(lv, 'up the last shaft', 20, 'ybelow', top4 - 40, maxs=20)
 plan(lv, 'out of the last shaft to the left', 30, 'xleft', x - 100, maxs=20, think=True)
 finish_left(lv, x + 60 - 400, top4)
