@@ -70,18 +70,18 @@ shot 'maps\trial4_still.brel' "$out/still_overview.tga" 0:0.1 overview 1460 -200
 shot 'maps\trial5_fans.brel' "$out/fans_start.tga" 0:0.1,0:2
 # Waiting in the pocket before the first press.
 shot 'maps\trial5_fans.brel' "$out/fans_press.tga" 0:10.0,-20:3.3,-5:2.8,-30:1.5,-20:0.5,0:4
-# Waiting in the pocket for the platform that rises and falls for ever over spikes.
+# Waiting in the pocket for the platform that rises and falls for ever over spikes; a sign points on to it.
 shot 'maps\trial5_fans.brel' "$out/fans_platform.tga" 0:10.0,-20:3.3,-5:2.8,-30:1.5,-20:0.5,0:10.0,5:9.6,5:3.7,-30:4.6,-12:1.2,0:4
-# Before the wide shaft whose draught opens the gate back to the right only while it holds the water up level.
-shot 'maps\trial5_fans.brel' "$out/fans_draught.tga" 0:10.0,-20:3.3,-5:2.8,-30:1.5,-20:0.5,0:10.0,5:9.6,5:3.7,-30:4.6,-12:1.2,0:10.0,0:14.9,0:10.8,-40:3.3,-10:14.5,30:2.2,20:1.4,0:4
+# Before the wide shaft whose draught opens the gate back to the right only while it holds most of the water up level.
+shot 'maps\trial5_fans.brel' "$out/fans_draught.tga" 0:10.0,-20:3.3,-5:2.8,-30:1.5,-20:0.5,0:10.0,5:9.6,5:3.7,-30:4.6,-12:1.2,0:10.0,0:12.6,0:5.6,-40:3.3,-10:10.5,30:2.2,20:1.3,0:4
 # Held up in the draught, the tilt level: the gate back to the right is open, straight on lies the sump.
-shot 'maps\trial5_fans.brel' "$out/fans_draught_held.tga" 0:10.0,-20:3.3,-5:2.8,-30:1.5,-20:0.5,0:10.0,5:9.6,5:3.7,-30:4.6,-12:1.2,0:10.0,0:14.9,0:10.8,-40:3.3,-10:14.5,30:2.2,20:1.4,0:10.0,40:1.9,0:3.2,0:8.9,0:4
+shot 'maps\trial5_fans.brel' "$out/fans_draught_held.tga" 0:10.0,-20:3.3,-5:2.8,-30:1.5,-20:0.5,0:10.0,5:9.6,5:3.7,-30:4.6,-12:1.2,0:10.0,0:12.6,0:5.6,-40:3.3,-10:10.5,30:2.2,20:1.3,0:10.0,40:1.9,0:3.2,0:14.2,0:4
 # Waiting before the second press.
-shot 'maps\trial5_fans.brel' "$out/fans_second_press.tga" 0:10.0,-20:3.3,-5:2.8,-30:1.5,-20:0.5,0:10.0,5:9.6,5:3.7,-30:4.6,-12:1.2,0:10.0,0:14.9,0:10.8,-40:3.3,-10:14.5,30:2.2,20:1.4,0:10.0,40:1.9,0:3.2,0:8.9,0:10.0,-30:4.1,-20:2.2,0:4
-# Before the last shaft, whose top forks: straight on ends in spikes, the whirlpool lies back to the left.
-shot 'maps\trial5_fans.brel' "$out/fans_last_shaft.tga" 0:10.0,-20:3.3,-5:2.8,-30:1.5,-20:0.5,0:10.0,5:9.6,5:3.7,-30:4.6,-12:1.2,0:10.0,0:14.9,0:10.8,-40:3.3,-10:14.5,30:2.2,20:1.4,0:10.0,40:1.9,0:3.2,0:8.9,0:10.0,-30:4.1,-20:2.2,0:10.0,5:10.3,5:3.7,-40:2.7,-20:1.4,0:4
+shot 'maps\trial5_fans.brel' "$out/fans_second_press.tga" 0:10.0,-20:3.3,-5:2.8,-30:1.5,-20:0.5,0:10.0,5:9.6,5:3.7,-30:4.6,-12:1.2,0:10.0,0:12.6,0:5.6,-40:3.3,-10:10.5,30:2.2,20:1.3,0:10.0,40:1.9,0:3.2,0:14.2,0:10.0,-30:3.3,-20:2.1,0:4
+# Before the last shaft, whose top forks: straight on ends in a sump, the whirlpool lies back to the left.
+shot 'maps\trial5_fans.brel' "$out/fans_last_shaft.tga" 0:10.0,-20:3.3,-5:2.8,-30:1.5,-20:0.5,0:10.0,5:9.6,5:3.7,-30:4.6,-12:1.2,0:10.0,0:12.6,0:5.6,-40:3.3,-10:10.5,30:2.2,20:1.3,0:10.0,40:1.9,0:3.2,0:14.2,0:10.0,-30:3.3,-20:2.1,0:10.0,5:4.6,5:3.7,-40:2.7,-20:1.3,0:4
 # Held up under the hood at the top of the last shaft, the tilt level: the fork.
-shot 'maps\trial5_fans.brel' "$out/fans_last_fork.tga" 0:10.0,-20:3.3,-5:2.8,-30:1.5,-20:0.5,0:10.0,5:9.6,5:3.7,-30:4.6,-12:1.2,0:10.0,0:14.9,0:10.8,-40:3.3,-10:14.5,30:2.2,20:1.4,0:10.0,40:1.9,0:3.2,0:8.9,0:10.0,-30:4.1,-20:2.2,0:10.0,5:10.3,5:3.7,-40:2.7,-20:1.4,0:10.0,-40:2.4,20:3.0,0:4
+shot 'maps\trial5_fans.brel' "$out/fans_last_fork.tga" 0:10.0,-20:3.3,-5:2.8,-30:1.5,-20:0.5,0:10.0,5:9.6,5:3.7,-30:4.6,-12:1.2,0:10.0,0:12.6,0:5.6,-40:3.3,-10:10.5,30:2.2,20:1.3,0:10.0,40:1.9,0:3.2,0:14.2,0:10.0,-30:3.3,-20:2.1,0:10.0,5:4.6,5:3.7,-40:2.7,-20:1.3,0:10.0,-40:2.4,20:3.0,0:4
 shot 'maps\trial5_fans.brel' "$out/fans_overview.tga" 0:0.1 overview 1600 -750 0.22
 # The Foundry's rests: the hollow under the basin that calls the bridge, the
 # flag's hollow under the crucible's first basin, the crucible's hollow, and

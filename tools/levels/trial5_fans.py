@@ -12,18 +12,21 @@ and forks. The water starts beside a shaft with a fan at its foot: tilted
 into it, the water is blown up to a loft. Each loft begins in a pocket
 under a baffle, where the water settles and waits. A press rises and falls
 over the first loft: wait in the pocket until it goes up, then run under
-it. At the loft's end a platform rises and falls in a shaft for ever:
-board it when it is down (when it is away the shaft is open down to
-spikes), ride it up and tilt off it at the top onto the second loft, back
-to the left. There a wide shaft's draught holds the water up under a
-roof like an upturned V: held level, the water gathers in the middle, and
-only then does a gate in the wall back to the right rise; tilted more than
-a little, it slides to a wall and the gate shuts again. Straight on, the
-way the water was going, an open loft ends in a sump where the water stays
-for good. A second press, and the last, tall shaft, whose draught holds
-the water under a low hood at the top while the tilt is level; there it
-forks: straight on to the right ends in spikes, the whirlpool lies back to
-the left. The tower is seen whole as the view glides down it at the start.
+it. At the loft's end a platform rises and falls in a shaft for ever,
+once every 20 s: board it when it is down (when it is away the shaft is
+open down to spikes, in view), ride it up and tilt off it at the top onto
+the second loft, back to the left; signs point on to it and off it. There
+a wide shaft's draught holds the water up under a shallow roof like an
+upturned V: held level, the water gathers in the middle, and only then,
+and only if most of the water is there, does a gate in the wall back to
+the right rise, over 13 s; tilted more than a little, the water slides
+to a wall and the gate shuts again. Straight on, the way the water was
+going, an open loft ends in a sump where the water stays for good. A
+second press, and the last, tall shaft, whose draught holds the water
+under a low hood at the top while the tilt is level; there it forks:
+straight on to the right a long loft ends in a second sump, for good
+again (no flag gives that water back), the whirlpool lies back to the
+left. The tower is seen whole as the view glides down it at the start.
 
 Ids: 61, 63 and 65 the fans' forces, 66 and 67 the presses, 68 the
 platform, 69 the gate in the draught, 12 to 14 the checkpoint bells, 18 the sparkle burst, 19 the gong,
