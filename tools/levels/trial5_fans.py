@@ -82,6 +82,7 @@ def fan_shaft(L, x, y, height, fid, s=1, near=0, far=400, dead_end=None, strengt
         X = lambda u: x + s * u
         L.poly([X(-40), hy, X(40), hy - 20, X(120), hy, X(120), hy - 40, X(-40), hy - 40], 'sand')
         _mtrig(L, s, x, 200, 0, hy - 20, 80, y + 80, fid)
+        _mtrig(L, s, x, 602, 0, hy - 20, 80, ly)                    # the view widens over both ways on
     else:
         _mtrig(L, s, x, 200, 0, ly, 80, y + 80, fid)
     L.obj('fan_frame00', x + s * 40, y + 60, id=20)
@@ -284,6 +285,7 @@ plan(lv, 'to the last shaft', -40, 'xright', x + 70, maxs=20, think=True)
 top4 = fan_shaft(lv, x + 60, y + 35, 436, 65, near=900, far=500, dead_end='far', hood=True, label='last shaft')
 plan(lv, 'up the last shaft', 20, 'ybelow', top4 - 40, maxs=20)
 plan(lv, 'out of the last shaft to the left', 30, 'xleft', x - 100, maxs=20, think=True)
+back_sign(lv, x - 60, top4)
 finish_left(lv, x + 60 - 400, top4)
 plan(lv, 'into the whirlpool', 30, 'finished', maxs=60)
 write(lv, 'trial5_fans')
