@@ -57,10 +57,11 @@ def fan_shaft(L, x, y, height, fid, s=1, near=0, far=400, dead_end=None, strengt
     the water that the draught holds up at the top from spilling onto
     either while the tilt is level. dead_end ('far' or 'near') names the
     loft that ends in a sump, where the water that falls in stays for good.
-    Returns the top: the lofts' floor. With hood, a low roof of sand like an upturned V hangs over the
-    top, and the draught presses the water up under its peak, where it waits
-    while the tilt is level; tilted more than a little, it slides off along
-    the roof to one side or the other."""
+    Returns the top: the lofts' floor. With hood, a low roof of sand like an
+    upturned V hangs over the top, and the draught presses the water up
+    under its peak, where it waits while the tilt is level, the view widened
+    over both ways on; tilted more than a little, it slides off along the
+    roof to one side or the other."""
     L.c('--- %s: a fan blowing up a shaft ---' % label.capitalize())
     ly = y - height
     _mbox(L, s, x, -40, y + 40, 0, y + 120, 'metal')                # under the floor's end
