@@ -58,7 +58,7 @@ def valley_bucket(L, x0, yf, height, mid, speed, grace=3.0):
     L.c('--- A valley: water held in the basin at the left calls the bucket down ---')
     yv = yf + 160                   # the landing, level with the bucket's floor when it is down
     yb = yv + 20                    # the valley's bottom
-    by = yb - 51                    # the ramp's top, up a slope steeper than a gentle tilt (20 degrees)
+    by = yb - 51                    # the ramp's top, up a slope of 20 degrees (51 over 140)
     bx0, bx1 = x0 - 280, x0 - 140   # the basin, from its back wall to the ramp's top
     # The basin's floor goes on climbing to the back wall: the water stays
     # there only while it is held there, tilted left harder than the slope

@@ -11,13 +11,13 @@ over it. Each decision is where to freeze the water, and how long to keep
 it frozen.
 
 The start: a sign points left, up a ramp to a cold store; to the right a
-grate lies over spikes. Frozen in the store, the water slides down as ice,
+grate lies over a pit. Frozen in the store, the water slides down as ice,
 over the grate, and drops into a hollow.
 
 The hollow: a gauge beside it fills as the ice warms, and is full when ice
 fresh from the store has melted. The melted water rests against a low sill
 at the left; a tilt to the left pours it over, down a drain; to the right
-it runs over a lip onto spikes.
+it runs over a lip into a pit.
 
 The cold basins, one under the other: the water falls into a cold corner
 and freezes. The rest of the basin's floor is a grate over spikes, rising
@@ -25,13 +25,20 @@ away to the right. Ice pushed up onto the grate's far half, under a valve,
 brings a tray under it (the gauge at the grate's end fills as it comes);
 held there until it melts, the water falls through into the tray, which
 carries it home to the left, where a tilt to the left pours it out over its
-low lip. Tipped that way while it is still on its way, over the spikes, the
-tray pours the water out there: it is ridden leaning on its high rim. As
+low lip. Tipped that way while it is still on its way, the tray pours the
+water into a pit under its way: it is ridden leaning on its high rim. As
 the tray is called, a shutter rises behind the ice at the corner's edge:
 ice let go of too soon slides back against it, out of the cold, and melts
 where the tray is not. A block of a few drops does not reach high enough
 to call the tray. Below the second basin: a flag, a bucket
 lift and the whirlpool at the left.
+
+Lost for good: the pits under the first grate, past the hollow's lip and
+under the trays' way home have no spikes. Water that falls there stays
+alive, stuck, and no flag gives it back: a player who gets it wrong sees it
+lying there and restarts; a player who only tilts gets no second try. Only
+the spikes under the cold basins' grates take water, which then comes back
+at the start.
 
 Ids: 32 and 34 the trays, 132 and 134 their shutters, 33 the lift, 40 the speck the melt gauge shows,
 12 the checkpoint bell, 18 the sparkle burst, 19 the gong, 20 the objects
@@ -132,12 +139,16 @@ def cold_basin(L, x, y, mid, sign, length=400, drop=200, back=300, far=300, baff
     L.trig(602, min(f.x(-40), f.x(g2)), y - 300, max(f.x(-40), f.x(g2)), y, 0)
     gx, gyb = gauge_at or (f.x(g2 + 70), y - 60)
     gauge(L, mid, gx, gyb, height=140)
-    # the pit under the grate and the tray's way home
+    # the pit under the grate, and beside it, under the tray's way home, a
+    # sump without spikes: water a tray tipped towards its low lip pours
+    # out on the way lies there alive for good, and no flag gives it back.
     f.box(g2, y + 20, g2 + 40, ty + 260)
     f.box(t1 + 8, ty + 220, g2 + 40, ty + 260)
+    f.box(t1 - 32, ty + 40, t1 + 8, ty + 260)        # the sump's near wall
+    f.box(g1 - 8, ty + 30, g1, ty + 220, 'metal')   # between the sump and the spikes
     f.box(0, y + 40, g1, ty - 40)                    # under the corner
-    L.spikes(min(f.x(t1 + 8), f.x(g2)), max(f.x(t1 + 8), f.x(g2)), ty + 204)
-    f.trig(701, t1 + 8, ty + 140, g2, ty + 220, 0)
+    L.spikes(min(f.x(g1), f.x(g2)), max(f.x(g1), f.x(g2)), ty + 204)
+    f.trig(701, g1, ty + 140, g2, ty + 220, 0)
     L.obj('warning', f.x(call), ty + 120)
     L.obj('sign_right', f.x(g1 + 60), gy1 - 32, mirror=1 if sign < 0 else 0)
     # the valve over the grate's far half: ice held under it calls the tray
@@ -192,8 +203,8 @@ lv.box(160, 40, 200, 200)
 lv.box(440, 0, 480, 200)
 lv.box(160, 200, 480, 240)
 lv.grate(200, 440, 0, bar=6, gap=8)                 # narrow bars: loose water does not skim over them
-lv.spikes(200, 440, 184)
-lv.trig(701, 200, 120, 440, 200, 0)
+# no spikes under it: water that falls through lies there alive, and no flag
+# gives it back
 lv.obj('warning', 320, -62)
 plan(lv, 'up into the cold store', 30, 'allice', maxs=40, think=True)
 plan(lv, 'ice over the first grate', -25, 'xright', 520, maxs=40, carrier=0)
@@ -220,8 +231,7 @@ lv.poly([780, 192, 820, 170, 820, 240, 780, 240])    # the lip, and past it spik
 lv.box(820, 170, 860, 330)
 lv.box(860, 290, 1060, 330)
 lv.box(1060, 40, 1100, 330)
-lv.spikes(860, 1060, 274)
-lv.trig(701, 860, 210, 1060, 290, 0)
+# a pit without spikes: ice or water over the lip lies there for good
 lv.obj('warning', 960, 120)
 lv.obj('sign_right', 640, 160, mirror=1)
 gauge(lv, MELT, 740, 150, height=120)
