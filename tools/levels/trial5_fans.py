@@ -123,43 +123,59 @@ def paternoster(L, x, y, height, mid, start_area, s=1, below=60, above=60, speed
     ends at x over a shaft where a platform rises and falls for ever from
     the moment the water first moves (start_area: the corners of the area
     that starts it), between a little below the floor and a little above a
-    loft `height` up, which runs back over the way in. The water boards it
-    when it is down, dropping onto it from the floor's edge; when it is
-    away, the shaft under it is open down to spikes. Near the top the water
-    is tilted back off it onto the loft. Returns the loft's floor."""
+    loft `height` up, which runs back over the way in. A skirt hangs from
+    the platform's near edge down into a well under the shaft, so whenever
+    the platform is above the floor the skirt shuts the floor's end: water
+    tilted on waits against it, and goes over only onto the platform, as
+    it comes down. Near the top the water is tilted back off it onto the
+    loft. Returns the loft's floor."""
     L.c('--- %s: a platform rising and falling for ever in a shaft ---' % label.capitalize())
     ly = y - height
     length = height + below + above
-    _mbox(L, s, x, -40, y + 40, 0, y + below + 160, 'stone')          # under the floor's end
-    _mbox(L, s, x, -40, y + below + 120, 140, y + below + 160, 'stone')   # the shaft's floor
-    _mbox(L, s, x, 100, ly - 200, 140, y + below + 120, 'stone')      # the far wall, full height
+    foot = y + below + 20                                             # the platform's underside, down
+    skirt = length - below + 20                                       # still below the floor with the platform at the top
+    _mbox(L, s, x, -40, y + 40, 0, foot + skirt + 40, 'stone')        # under the floor's end, and the well's near side
+    _mbox(L, s, x, 0, foot, 140, foot + skirt + 40, 'stone')          # the well the skirt sinks into
+    _mbox(L, s, x, 100, ly - 200, 140, foot, 'stone')                 # the far wall, full height
     _mbox(L, s, x, -40, ly + 40, 0, y - 80, 'stone')                  # the near wall between floor and loft
     _mbox(L, s, x, -200, y - 104, 0, y - 80, 'stone')                 # a low ceiling over the way in
     _mbox(L, s, x, -40, ly - 240, 140, ly - 200, 'stone')             # the roof
-    _mbox(L, s, x, 0, y + below, 100, y + below + 20, 'metal', id=mid)   # thick enough to be seen moving
+    _mbox(L, s, x, 0, y + below, 100, foot, 'metal', id=mid)          # thick enough to be seen moving
+    _mbox(L, s, x, 0, foot, 12, foot + skirt, 'metal', id=mid)        # the skirt
     L.mover(mid, speed, 0, -length)
     L.trig(408, start_area[0], start_area[1], start_area[2], start_area[3], mid)
-    _mtrig(L, s, x, 701, 0, y + below + 40, 100, y + below + 120)
-    L.obj('spikes', x + s * 50, y + below + 104, layer=2)
-    L.obj('warning', x + s * 50, y + 40)
     L.obj('pulley', x + s * 50, ly - 170)
     L.sound('motor', x + s * 50, y - height / 2, 450, 1)
     return ly
 
 
+def platform_gauge(L, mid, x, y, height=160):
+    """A gauge where the water waits for the platform mid (pieces.gauge),
+    turned over: its bar stands at the lamp while the platform is down,
+    ready to board, and sinks as the platform rises, so it fills as the
+    platform comes, as every gauge does for what it shows."""
+    gauge(L, mid, x, y, height)
+    gid = L.gauges[mid]
+    speed, x2, y2 = L.movers[gid]
+    bar = L.out.index('mover id=%d speed=%g x1=0 y1=0 x2=%g y2=%g' % (gid, speed, x2, y2))
+    L.out[bar] = 'mover id=%d speed=%g x1=0 y1=0 x2=0 y2=%g' % (gid, speed, -y2)
+    L.movers[gid] = (speed, 0, -y2)
+    # the bar's polygon, written just before its mover: moved up to the lamp
+    pts = L.out[bar - 1].split()[1:]
+    L.out[bar - 1] = '  points ' + '  '.join('%s %g' % (pts[i], float(pts[i + 1]) + y2) for i in range(0, len(pts), 2))
 
 
-
-def held_aloft(L, x, y, height, fid, gid, s=1, near=520, far=300, hold=8.0, grace=0.5, label='draught'):
+def held_aloft(L, x, y, height, fid, gid, s=1, near=520, hold=8.0, grace=0.5, label='draught'):
     """The floor at y, along which the water comes right (s = 1) or left,
     ends at x in a wide shaft with a fan at its foot, whose draught fills
     it and holds the water up against the roof. The roof is a shallow
     upturned V, so water held up under it gathers in the middle while the
     tilt is within a few degrees of level, and slides along it to a wall
-    when tilted more. The top of each wall is open: beyond the far one a
-    loft, the way the water was going, ends in a sump; the near one, back
-    over the way in, is shut by a gate that opens only while the water is
-    held up in the middle, and shuts again a moment after it leaves.
+    when tilted more. The far wall, the way the water was going, runs up
+    to the roof: water tilted on waits in the far corner. The top of the
+    near wall, back over the way in, is a gate that lifts into the roof
+    only while the water is held up in the middle, and drops again a
+    moment after it leaves; a loft runs on beyond it, a sign on it.
     Returns the top of the near loft's floor."""
     L.c('--- %s: the water held up in a draught opens the way out ---' % label.capitalize())
     w = 240
@@ -170,17 +186,16 @@ def held_aloft(L, x, y, height, fid, gid, s=1, near=520, far=300, hold=8.0, grac
     _mbox(L, s, x, -40, y + 80, w + 40, y + 120, 'metal')           # the shaft's floor
     _mbox(L, s, x, -200, y - 104, 0, y - 80, 'stone')               # a low ceiling over the way in
     _mbox(L, s, x, -40, ly, 0, y - 80, 'metal')                     # the near wall, up to the opening
-    _mbox(L, s, x, w, ly, w + 40, y + 80, 'metal')                  # the far wall, up to the opening
+    _mbox(L, s, x, w, ty, w + 40, y + 80, 'metal')                  # the far wall, up to the roof
     # The roof, an upturned V, of sand: the water pressed up against it by
     # the draught settles instead of sliding to and fro.
     peak = 25                                      # shallow: a tilt of more than a little moves the water off
     L.poly([X(-40), ty, X(0), ty, X(w / 2), ty - peak, X(w), ty, X(w + 40), ty,
             X(w + 40), ty - 80, X(-40), ty - 80], 'sand')
     _mbox(L, s, x, -near, ly, -40, ly + 40, 'wood')                 # the near loft
-    _mbox(L, s, x, w + 40, ly, w + 40 + far, ly + 40, 'wood')       # the far loft
-    # The gate in the near opening rises into the roof while the water is
-    # held up in the middle.
-    _mbox(L, s, x, -30, ty, -10, ly, 'metal', id=gid)
+    # The gate, the near wall's top, lifts into the roof while the water
+    # is held up in the middle.
+    _mbox(L, s, x, -40, ty, 0, ly, 'metal', id=gid)
     L.mover(gid, 64 / hold, 0, -64)
     # Only a body of water that fills the peak reaches down to the trigger:
     # a few drops held up there leave the gate shut.
@@ -192,8 +207,7 @@ def held_aloft(L, x, y, height, fid, gid, s=1, near=520, far=300, hold=8.0, grac
     _mtrig(L, s, x, 200, 0, ty - peak, w, y + 80, fid)
     L.obj('fan_frame00', X(w / 2), y + 60, id=20)
     L.sound('draught', X(w / 2), y - height / 2, 500, 1)
-    loft_end_sump(L, s, x, w + 40 + far, 1, ly, ty - 160)
-    _mbox(L, s, x, w, ty - 200, w + 40 + far + 240, ty - 160, 'stone')   # the far loft's roof
+    L.obj('sign_right', X(-200), ly - 32, mirror=1 if s > 0 else 0)
     return ly
 
 
@@ -212,7 +226,7 @@ def waited_press(L, x, y, mid, start_area, at, length, under, run, label):
 
 
 
-def pocket(L, x, y, s=1, rise=20, label='pocket'):
+def pocket(L, x, y, s=1, rise=20, zoom=True, label='pocket'):
     """The floor at y, along which the water comes right (s = 1) or left,
     ends at x in a steep chute under a baffle, which takes the rush out of
     the water, down into a sanded pocket: water that comes in at any speed
@@ -229,7 +243,8 @@ def pocket(L, x, y, s=1, rise=20, label='pocket'):
     X = lambda u: x + s * u
     L.poly([X(0), y, X(a), by - 12, X(m), by, X(e), by - 12, X(r), ey, X(r), by + 40, X(0), by + 40], 'metal')
     L.poly([X(m - 20), by - 7, X(m), by - 1, X(m + 20), by - 7, X(m + 20), by, X(m), by + 6, X(m - 20), by], 'sand', layer=3)
-    _mtrig(L, s, x, 602, a, by - 60, e, by)                         # the view widens to show what lies ahead
+    if zoom:
+        _mtrig(L, s, x, 602, a, by - 60, e, by)                     # the view widens to show what lies ahead
     _mbox(L, s, x, 30, y - 200, 45, y + 8, 'metal')                # the baffle over the chute
     _mbox(L, s, x, -40, y - 240, 60, y - 200, 'stone')             # and the roof it hangs from
     return X(r), ey
@@ -249,11 +264,13 @@ plan(lv, 'into the pocket before the press', -20, 'xright', 700, maxs=20)
 waited_press(lv, x, y, 66, start_area, 100, 400, 300, -30, 'first press')
 checkpoint(lv, x + 200, x + 320, y, [], bell=12)
 plan(lv, 'into the pocket before the platform', -12, 'xright', x + 460, maxs=20)
-x, y = pocket(lv, x + 400, y, rise=60, label='pocket before the platform')
+# No zoom-out here: the platform, the skirt and the gauge are in view
+# from the pocket as they are.
+x, y = pocket(lv, x + 400, y, rise=30, zoom=False, label='pocket before the platform')
 floor(lv, x, x + 140, y, 'metal')
-tilt_sign(lv, x + 100, y)                   # the way on is the platform, when it is down
 x += 80
 top2 = paternoster(lv, x + 60, y, 460, 68, start_area, below=100, above=80, speed=64)
+platform_gauge(lv, 68, x, y, height=120)
 plan(lv, 'wait for the platform to go up', 0, 'mover', 68, 620, maxs=40, think=True)
 plan(lv, 'wait for the platform to come down', 0, 'moverback', 68, 300, maxs=40)
 plan(lv, 'on to the platform', -40, 'xright', x + 90, maxs=10)
@@ -266,7 +283,7 @@ plan(lv, 'into the pocket before the second shaft', 20, 'xleft', x - 300, maxs=2
 x2, y2 = pocket(lv, x - 240, top2, s=-1, rise=10, label='pocket before the second shaft')
 floor(lv, x2 - 80, x2, y2, 'metal')
 plan(lv, 'to the second shaft', 40, 'xleft', x2 - 60, maxs=20, think=True)
-top3 = held_aloft(lv, x2 - 80, y2, 440, 63, 69, s=-1, near=520, far=300, hold=13.0, label='second shaft')
+top3 = held_aloft(lv, x2 - 80, y2, 440, 63, 69, s=-1, near=520, hold=13.0, label='second shaft')
 plan(lv, 'up the second shaft', 0, 'ybelow', top3 - 40, maxs=20)
 plan(lv, 'hold it up in the draught', 0, 'mover', 69, 63, maxs=25)
 plan(lv, 'out of the second shaft to the right', -30, 'xright', x2 + 100, maxs=20, think=True)
