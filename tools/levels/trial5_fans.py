@@ -29,7 +29,7 @@ again (no flag gives that water back), the whirlpool lies back to the
 left. The tower is seen whole as the view glides down it at the start.
 
 Ids: 61, 63 and 65 the fans' forces, 66 and 67 the presses, 68 the
-platform, 69 the gate in the draught, 12 to 14 the checkpoint bells, 18 the sparkle burst, 19 the gong,
+platform, 69 the gate in the draught, 70 the gate under the last hood, 12 to 14 the checkpoint bells, 18 the sparkle burst, 19 the gong,
 20 the objects that animate from the start.""")
 
 lv.backdrop = 'gfx\\backgrounds\\vents.tga'
@@ -49,7 +49,7 @@ def loft_end_sump(L, s, x, e, d, ly, roof):
     L.obj('warning', (p1 + p2) / 2, ly + 100)
 
 
-def fan_shaft(L, x, y, height, fid, s=1, near=0, far=400, dead_end=None, strength=32, sill=20, hood=False, label='fan shaft'):
+def fan_shaft(L, x, y, height, fid, s=1, near=0, far=400, dead_end=None, strength=32, sill=20, hood=False, gate=None, hold=10.0, climb=0, label='fan shaft'):
     """The floor at y, along which the water comes right (s = 1) or left
     (s = -1), ends at x in a shaft with a fan at its foot blowing up. At the
     top a loft runs on the far side (far long) and, when near is given, one
@@ -61,9 +61,16 @@ def fan_shaft(L, x, y, height, fid, s=1, near=0, far=400, dead_end=None, strengt
     upturned V hangs over the top, and the draught presses the water up
     under its peak, where it waits while the tilt is level, the view widened
     over both ways on; tilted more than a little, it slides off along the
-    roof to one side or the other."""
+    roof to one side or the other. With gate (a mover id) as well, the
+    near loft's head is shut by a gate that lifts into the hood only while
+    the water is held up under the peak, and drops again a moment after it
+    leaves, a gauge and a valve showing it: the near way is taken by
+    waiting level under the hood and then tilting that way. With climb,
+    the far loft has no sill and rises by climb along its length, so water
+    that drifts onto it at a tilt near level runs back into the shaft."""
     L.c('--- %s: a fan blowing up a shaft ---' % label.capitalize())
     ly = y - height
+    X = lambda u: x + s * u
     _mbox(L, s, x, -40, y + 40, 0, y + 120, 'metal')                # under the floor's end
     _mbox(L, s, x, -40, y + 80, 120, y + 120, 'metal')              # the shaft's floor
     _mbox(L, s, x, 80, ly + 40, 120, y + 80, 'metal')               # the far wall, under the far loft
@@ -74,23 +81,34 @@ def fan_shaft(L, x, y, height, fid, s=1, near=0, far=400, dead_end=None, strengt
         _mbox(L, s, x, -sill, ly - sill, 0, ly, 'metal')
     else:
         _mbox(L, s, x, -40, ly - 160, 0, y - 80, 'metal')           # the near wall, up to the roof
-    _mbox(L, s, x, 80, ly, 80 + far, ly + 40, 'wood')
-    _mbox(L, s, x, 80, ly - sill, 80 + sill, ly, 'metal')
+    if climb:
+        L.poly([X(80), ly, X(80 + far), ly - climb, X(80 + far), ly - climb + 40, X(80), ly + 40], 'wood')
+    else:
+        _mbox(L, s, x, 80, ly, 80 + far, ly + 40, 'wood')
+        _mbox(L, s, x, 80, ly - sill, 80 + sill, ly, 'metal')
     _mbox(L, s, x, -near - 40, ly - 240, 80 + far + 40, ly - 160, 'stone')   # the roof over the top
     L.force(fid, x + s * 40, y + 60, 0, -1, strength)
     if hood:
         hy = ly - 70                                                # the hood's eaves
-        X = lambda u: x + s * u
         L.poly([X(-40), hy, X(40), hy - 20, X(120), hy, X(120), hy - 40, X(-40), hy - 40], 'sand')
         _mtrig(L, s, x, 200, 0, hy - 20, 80, y + 80, fid)
         _mtrig(L, s, x, 602, 0, hy - 20, 80, ly)                    # the view widens over both ways on
+        if gate:
+            _mbox(L, s, x, -40, hy, -20, ly, 'metal', id=gate)
+            L.mover(gate, 48 / hold, 0, -48)
+            # a band just under the peak, which only a body of water held there reaches
+            _mtrig(L, s, x, 405, 25, hy - 15, 55, hy - 6, gate)
+            _mtrig(L, s, x, 404, 25, hy - 15, 55, hy - 6, gate, delay=0.5)
+            gauge(L, gate, X(-100), ly - 20, height=100)
+            L.obj('valve', X(40), hy - 70)
     else:
         _mtrig(L, s, x, 200, 0, ly, 80, y + 80, fid)
     L.obj('fan_frame00', x + s * 40, y + 60, id=20)
     L.emitter('drips', x + s * 40, ly - 110, 0, 1)
     L.sound('draught', x + s * 40, y - height / 2, 500, 1)
     if dead_end:
-        loft_end_sump(L, s, x, 80 + far if dead_end == 'far' else -near, 1 if dead_end == 'far' else -1, ly, ly - 160)
+        far_end = dead_end == 'far'
+        loft_end_sump(L, s, x, 80 + far if far_end else -near, 1 if far_end else -1, ly - climb if far_end else ly, ly - 160)
     return ly
 
 
@@ -300,9 +318,10 @@ plan(lv, 'into the pocket before the last shaft', -20, 'xright', x - 160, maxs=2
 # while the water above is tilted back left.
 lv.poly([x, y, x + 60, y + 35, x + 60, y + 75, x, y + 75], 'metal')
 plan(lv, 'to the last shaft', -40, 'xright', x + 70, maxs=20, think=True)
-top4 = fan_shaft(lv, x + 60, y + 35, 436, 65, near=900, far=500, dead_end='far', hood=True, label='last shaft')
+top4 = fan_shaft(lv, x + 60, y + 35, 436, 65, near=900, far=500, dead_end='far', hood=True, gate=70, climb=52, label='last shaft')
 plan(lv, 'up the last shaft', 20, 'ybelow', top4 - 40, maxs=20)
-plan(lv, 'out of the last shaft to the left', 30, 'xleft', x - 100, maxs=20, think=True)
+plan(lv, 'hold it up under the hood', 0, 'mover', 70, 47, maxs=25, think=True)
+plan(lv, 'out of the last shaft to the left', 30, 'xleft', x - 100, maxs=20)
 back_sign(lv, x - 60, top4)
 finish_left(lv, x + 60 - 400, top4)
 plan(lv, 'into the whirlpool', 30, 'finished', maxs=60)
