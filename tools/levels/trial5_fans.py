@@ -318,9 +318,9 @@ plan(lv, 'into the pocket before the last shaft', -20, 'xright', x - 160, maxs=2
 # while the water above is tilted back left.
 lv.poly([x, y, x + 60, y + 35, x + 60, y + 75, x, y + 75], 'metal')
 plan(lv, 'to the last shaft', -40, 'xright', x + 70, maxs=20, think=True)
-top4 = fan_shaft(lv, x + 60, y + 35, 436, 65, near=900, far=500, dead_end='far', hood=True, gate=70, climb=52, label='last shaft')
+top4 = fan_shaft(lv, x + 60, y + 35, 436, 65, near=900, far=500, dead_end='far', hood=True, gate=70, hold=18.0, climb=52, label='last shaft')
 plan(lv, 'up the last shaft', 20, 'ybelow', top4 - 40, maxs=20)
-plan(lv, 'hold it up under the hood', 0, 'mover', 70, 47, maxs=25, think=True)
+plan(lv, 'hold it up under the hood', 0, 'mover', 70, 47, maxs=30, think=True)
 plan(lv, 'out of the last shaft to the left', 30, 'xleft', x - 100, maxs=20)
 back_sign(lv, x - 60, top4)
 finish_left(lv, x + 60 - 400, top4)
