@@ -573,7 +573,7 @@ std::vector<Step> fanShaftsPlan()
         {"into the pocket before the last shaft", -20.0f, [] { return centreRightOf(2293.0f); }, 20.0f},
         {"to the last shaft", -40.0f, [] { return centreRightOf(2523.0f); }, 20.0f, 0, 0, kStopToThink},
         {"up the last shaft", 20.0f, [] { return waterCentre().y < -1461.0f; }, 20.0f},
-        {"hold it up under the hood", 0.0f, [] { return moverProgress(70) >= 47.0f; }, 30.0f, 0, 0, kStopToThink},
+        {"hold it up under the hood", 0.0f, [] { return moverProgress(70) >= 47.0f; }, 35.0f, 0, 0, kStopToThink},
         {"out of the last shaft to the left", 30.0f, [] { return !centreRightOf(2353.0f); }, 20.0f},
         {"into the whirlpool", 30.0f, [] { return GameRules::finished != 0; }, 60.0f},
     };

@@ -13,24 +13,29 @@ into it, the water is blown up to a loft. Each loft begins in a pocket
 under a baffle, where the water settles and waits. A press rises and falls
 over the first loft: wait in the pocket until it goes up, then run under
 it. At the loft's end a platform rises and falls in a shaft for ever,
-once every 20 s: board it when it is down (when it is away the shaft is
-open down to spikes, in view), ride it up and tilt off it at the top onto
-the second loft, back to the left; signs point on to it and off it. There
-a wide shaft's draught holds the water up under a shallow roof like an
-upturned V: held level, the water gathers in the middle, and only then,
-and only if most of the water is there, does a gate in the wall back to
-the right rise, over 13 s; tilted more than a little, the water slides
-to a wall and the gate shuts again. Straight on, the way the water was
-going, an open loft ends in a sump where the water stays for good. A
-second press, and the last, tall shaft, whose draught holds the water
-under a low hood at the top while the tilt is level; there it forks:
-straight on to the right a long loft ends in a second sump, for good
-again (no flag gives that water back), the whirlpool lies back to the
-left. The tower is seen whole as the view glides down it at the start.
+once every 20 s; a skirt under it shuts the floor's end whenever it is
+up, so the water tilted on waits there, in view of it and of a gauge
+that fills as it comes down, and goes over only onto it. Ride it up and
+tilt off it at the top onto the second loft, back to the left; a sign
+there points the way. There a wide shaft's draught holds the water up
+under a shallow roof like an upturned V: held level, the water gathers
+in the middle, and only then, and only if most of the water is there,
+does the gate at the top of the wall back to the right rise, over 13 s
+(its gauge fills; a sign beyond points on); tilted more than a little,
+the water slides to a wall and the gate drops again. The far wall runs
+up to the roof: the water tilted on waits in that corner. A second
+press, and the last, tall shaft, whose draught holds the water under a
+low hood at the top while the tilt is level; there it forks: straight
+on to the right a loft climbs gently to a sump where the water stays
+for good (no flag gives it back); back to the left, to the whirlpool, a
+gate rises only while the water is held up under the hood's peak, over
+20 s (its gauge fills). The tower is seen whole as the view glides down
+it at the start.
 
 Ids: 61, 63 and 65 the fans' forces, 66 and 67 the presses, 68 the
-platform, 69 the gate in the draught, 70 the gate under the last hood, 12 to 14 the checkpoint bells, 18 the sparkle burst, 19 the gong,
-20 the objects that animate from the start.""")
+platform (268 its gauge), 69 the gate in the draught, 70 the gate under
+the last hood, 12 to 14 the checkpoint bells, 18 the sparkle burst, 19
+the gong, 20 the objects that animate from the start.""")
 
 lv.backdrop = 'gfx\\backgrounds\\vents.tga'
 
@@ -97,8 +102,8 @@ def fan_shaft(L, x, y, height, fid, s=1, near=0, far=400, dead_end=None, strengt
             _mbox(L, s, x, -40, hy, -20, ly, 'metal', id=gate)
             L.mover(gate, 48 / hold, 0, -48)
             # a band just under the peak, which only a body of water held there reaches
-            _mtrig(L, s, x, 405, 25, hy - 15, 55, hy - 6, gate)
-            _mtrig(L, s, x, 404, 25, hy - 15, 55, hy - 6, gate, delay=0.5)
+            _mtrig(L, s, x, 405, 10, hy - 14, 70, hy + 2, gate)
+            _mtrig(L, s, x, 404, 10, hy - 14, 70, hy + 2, gate, delay=0.5)
             gauge(L, gate, X(-100), ly - 20, height=100)
             L.obj('valve', X(40), hy - 70)
     else:
@@ -318,9 +323,9 @@ plan(lv, 'into the pocket before the last shaft', -20, 'xright', x - 160, maxs=2
 # while the water above is tilted back left.
 lv.poly([x, y, x + 60, y + 35, x + 60, y + 75, x, y + 75], 'metal')
 plan(lv, 'to the last shaft', -40, 'xright', x + 70, maxs=20, think=True)
-top4 = fan_shaft(lv, x + 60, y + 35, 436, 65, near=900, far=500, dead_end='far', hood=True, gate=70, hold=18.0, climb=52, label='last shaft')
+top4 = fan_shaft(lv, x + 60, y + 35, 436, 65, near=900, far=500, dead_end='far', hood=True, gate=70, hold=20.0, climb=52, label='last shaft')
 plan(lv, 'up the last shaft', 20, 'ybelow', top4 - 40, maxs=20)
-plan(lv, 'hold it up under the hood', 0, 'mover', 70, 47, maxs=30, think=True)
+plan(lv, 'hold it up under the hood', 0, 'mover', 70, 47, maxs=35, think=True)
 plan(lv, 'out of the last shaft to the left', 30, 'xleft', x - 100, maxs=20)
 back_sign(lv, x - 60, top4)
 finish_left(lv, x + 60 - 400, top4)
