@@ -160,11 +160,11 @@ def paternoster(L, x, y, height, mid, start_area, s=1, below=60, above=60, speed
     _mbox(L, s, x, -40, y + 40, 0, foot + skirt + 40, 'stone')        # under the floor's end, and the well's near side
     _mbox(L, s, x, 0, foot, 140, foot + skirt + 40, 'stone')          # the well the skirt sinks into
     _mbox(L, s, x, 100, ly - 200, 140, foot, 'stone')                 # the far wall, full height
-    _mbox(L, s, x, -40, ly + 40, 0, y - 80, 'stone')                  # the near wall between floor and loft
-    _mbox(L, s, x, -200, y - 104, 0, y - 80, 'stone')                 # a low ceiling over the way in
+    _mbox(L, s, x, -64, ly + 40, -24, y - 80, 'stone')                # the near wall between floor and loft, clear of the skirt
+    _mbox(L, s, x, -200, y - 104, -24, y - 80, 'stone')               # a low ceiling over the way in
     _mbox(L, s, x, -40, ly - 240, 140, ly - 200, 'stone')             # the roof
     _mbox(L, s, x, 0, y + below, 100, foot, 'metal', id=mid)          # thick enough to be seen moving
-    _mbox(L, s, x, 0, foot, 12, foot + skirt, 'metal', id=mid)        # the skirt
+    _mbox(L, s, x, 0, foot, 40, foot + skirt, 'metal', id=mid)        # the skirt, too thick for drops to sink into
     L.mover(mid, speed, 0, -length)
     L.trig(408, start_area[0], start_area[1], start_area[2], start_area[3], mid)
     L.obj('pulley', x + s * 50, ly - 170)
@@ -293,7 +293,7 @@ x, y = pocket(lv, x + 400, y, rise=30, zoom=False, label='pocket before the plat
 floor(lv, x, x + 140, y, 'metal')
 x += 80
 top2 = paternoster(lv, x + 60, y, 460, 68, start_area, below=100, above=80, speed=64)
-platform_gauge(lv, 68, x, y, height=120)
+platform_gauge(lv, 68, x - 20, y - 104, height=120)        # on the low ceiling over the way in, clear of the water
 plan(lv, 'wait for the platform to go up', 0, 'mover', 68, 620, maxs=40, think=True)
 plan(lv, 'wait for the platform to come down', 0, 'moverback', 68, 300, maxs=40)
 plan(lv, 'on to the platform', -40, 'xright', x + 90, maxs=10)
