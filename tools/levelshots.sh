@@ -71,8 +71,8 @@ shot 'maps\trial5_fans.brel' "$out/fans_start.tga" 0:0.1,0:2
 # The water's way in the scripted run, a stretch for each rest.
 fans_press='0:10.0,-20:3.35,-5:2.73,-30:1.54,-20:0.53'
 fans_platform="$fans_press,5:4.22,5:3.68,-30:4.73,-12:1.14"
-fans_draught="$fans_platform,0:7.81,0:5.62,-40:3.42,-10:10.35,30:2.2,20:1.31,40:1.32,0:3.23"
-fans_second_press="$fans_draught,0:14.05,-30:3.35,-20:2.12"
+fans_draught="$fans_platform,0:4,-40:3.42,-10:10.35,30:2.2,20:1.31,40:1.32,0:3.23"
+fans_second_press="$fans_draught,0:14.05,-30:3.35,-20:2.12,0:9.43"
 fans_last_shaft="$fans_second_press,5:11.8,5:3.68,-40:2.67,-20:1.3"
 fans_hood="$fans_last_shaft,-40:1.62,20:2.91"
 # Waiting in the pocket before the first press.
