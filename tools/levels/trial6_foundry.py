@@ -11,7 +11,8 @@ that comes back there after a loss is plainly back at the start. It runs off
 the floor's end and falls into a hollow. Up the slope to the left, under the
 floor it came along, is a basin: held there, it brings a bridge slowly out
 over the spiked pit on the right (its gauge fills as it comes); let go of,
-the bridge draws back a second later. Water on the bridge, or on the floor
+the bridge draws back three seconds later, time for water let go at a
+gentle tilt to come down onto it. Water on the bridge, or on the floor
 beyond it, keeps it out, so water that left the basin with the bridge
 across finds it there however slowly it goes.
 Beyond the bridge the floor ends over a second hollow, by a flag. Up the
@@ -48,6 +49,11 @@ lv.backdrop = 'gfx\\backgrounds\\foundry.tga'
 # Pits that keep the water for good are walled in iron, unlike the stone
 # pits with spikes; both have their warning down inside them.
 IRON = 'gfx\\surfaces\\iron.tga'
+# Seconds a bridge or the piston waits after the water has left its basin:
+# water let go at a gentle tilt takes two or three seconds down the slope
+# and through the hollow before it is on the mover, which holds it from
+# there on.
+CROSSING = 3
 
 
 def ramp_below(L, x, y, run, drop=400, ramp=900, rise=120, sump=300):
@@ -72,22 +78,23 @@ def ramp_below(L, x, y, run, drop=400, ramp=900, rise=120, sump=300):
     return foot + ramp, fy - rise
 
 
-def held(L, x1, y1, x2, y2, mid):
+def held(L, x1, y1, x2, y2, mid, linger=1):
     """While water is in the area, the mover mid comes, or stays where it
-    is; a second after the last drop has left, it goes back. In a basin's
-    corner it calls the mover; laid over a bridge or a piston and the floor
-    the water lands on beyond, it keeps the mover under the water until
-    every drop is across."""
+    is; `linger` seconds after the last drop has left, it goes back. In a
+    basin's corner it calls the mover; laid over a bridge or a piston and
+    the floor the water lands on beyond, it keeps the mover under the water
+    until every drop is across."""
     L.trig(Mover_goto_end_a, x1, y1, x2, y2, mid)
-    L.trig(Mover_goto_start_a, x1, y1, x2, y2, mid, delay=1)
+    L.trig(Mover_goto_start_a, x1, y1, x2, y2, mid, delay=linger)
 
 
-def foundry_basin(L, end, y, mid, basin, rise=80, lid=None):
+def foundry_basin(L, end, y, mid, basin, rise=80, lid=None, linger=1):
     """pieces.basin_slope with a gauge a player can read from the hollow in
     the wide view: twice as wide and nearly twice as tall. A floor at y that
     dips into a hollow and, left of it, rises to a basin against a wall at
     `basin`; level, water in the hollow rests there; held up in the basin
-    it calls the mover `mid`, which goes back a second after it has left.
+    it calls the mover `mid`, which goes back `linger` seconds after it has
+    left.
     With lid, a block fills the basin's corner and slides back into the
     wall while water is held there. Returns the hollow's ends and the lip
     beyond it."""
@@ -97,14 +104,17 @@ def foundry_basin(L, end, y, mid, basin, rise=80, lid=None):
     lip = foot + 250
     by = y - rise
     L.poly([basin, by, foot, y, h1, y + 30, h2, y + 30, lip, y, end, y, end, y + 40, basin, y + 40], 'stone')
-    L.box(h1, y + 30, h2, y + 36, 'cloth', layer=3)                     # cloth: the water settles in the hollow
+    # Cloth: the water settles in the hollow. It is drawn as the stone
+    # around it: a red strip at the foot of the slope read as a heater, and
+    # water lost in the pit beyond as water burnt on it.
+    L.box(h1, y + 30, h2, y + 36, 'cloth', layer=3, tex='gfx\\surfaces\\stone.tga')
     corner = (basin, by - 80, top + 20, by)
     if lid is not None:
         L.poly([basin, by - 120, basin + 120, by - 120, basin + 120, by + rise // 2, basin, by], 'metal', id=lid)
         L.mover(lid, 12, -240, 0)
         corner = (basin, by - 80, basin + 30, by)
         held(L, *corner, lid)
-    held(L, *corner, mid)
+    held(L, *corner, mid, linger)
     L.trig(Camera_zoom_a, basin, by - 80, top + 20, by, target=0)       # the view stays wide to show what comes
     L.trig(Camera_zoom_a, h1, y - 60, h2, y + 30, 0)                    # and while the water waits in the hollow
     gauge(L, mid, top + 50, y + 30, height=200, width=56)
@@ -118,7 +128,7 @@ def held_bridge(L, x, y, mid, basin, far, width=500, depth=230, speed=11.6):
     (foundry_basin); right of the hollow the floor ends over a pit of spikes,
     `width` wide, and goes on level beyond it to `far`. A bridge hidden in
     the far floor slides out over the pit while the water is held in the
-    basin, and draws back a second after it has left; water on the bridge,
+    basin, and draws back CROSSING seconds after it has left; water on the bridge,
     or beyond it on the far floor, keeps it out, so water that left the
     basin while it was across finds it there all the way. Returns the far
     side of the pit and the hollow's middle."""
@@ -127,7 +137,7 @@ def held_bridge(L, x, y, mid, basin, far, width=500, depth=230, speed=11.6):
     L.box(x + width, y + 40, x + width + 40, y + depth + 40, 'stone')
     L.box(x + width, y + 2, x + 2 * width + 80, y + 14, 'metal', id=mid, layer=1)
     L.mover(mid, (width + 80) * speed / depth, -(width + 80), 0)
-    h1, h2, lip = foundry_basin(L, x, y, mid, basin)
+    h1, h2, lip = foundry_basin(L, x, y, mid, basin, linger=CROSSING)
     # A low ceiling from the hollow to the pit: water coming fast out of the
     # hollow is not thrown over the pit.
     L.box(lip - 40, y - 90, x, y - 50, 'stone')
@@ -146,8 +156,9 @@ def mould(L, x, y, mid, basin, lid, width=500, depth=230, speed=11.6, step=50):
     to the crucible's basin (foundry_basin, with the block `lid` in its
     corner); right of the hollow the floor runs to the edge of a mould,
     `width` wide and `depth` deep, walled in iron, with a piston at its
-    bottom that rises only while water is held in the basin and sinks a
-    second after it has left; beyond it the floor goes on `step` lower.
+    bottom that rises only while water is held in the basin and sinks
+    CROSSING seconds after it has left; beyond it the floor goes on `step`
+    lower.
     Water on the risen piston, or on the shelf it falls to beyond, keeps it
     up, so water that left the basin with the piston up crosses at any pace.
     Water that falls into the mould stays there for good: it is not lost,
@@ -158,7 +169,7 @@ def mould(L, x, y, mid, basin, lid, width=500, depth=230, speed=11.6, step=50):
     L.box(x + width, y + step, x + width + 40, y + depth + 40, 'stone', tex=IRON)  # the far wall, a step down
     L.box(x, y + depth, x + width, y + depth + 20, 'metal', id=mid)
     L.mover(mid, speed, 0, -depth)
-    h1, h2, lip = foundry_basin(L, x, y, mid, basin, lid=lid)
+    h1, h2, lip = foundry_basin(L, x, y, mid, basin, lid=lid, linger=CROSSING)
     L.box(lip - 40, y - 90, x, y - 50, 'stone')                         # water coming fast out of the hollow is not thrown over
     L.box(x - 40, y + 40, x, y + depth + 40, 'stone', tex=IRON)
     L.box(x - 40, y + depth + 20, x + width + 40, y + depth + 60, 'stone', tex=IRON)
