@@ -496,7 +496,7 @@ std::vector<Step> steamworksPlan()
         {"along the loft", -30.0f, [] { return waterCentre().y > -136.0f; }, 40.0f},
         {"down to the hollow", -20.0f, [] { return waterCentre().y > -60.0f; }, 30.0f},
         {"hold the water in the basin", 40.0f, [] { return moverProgress(44) >= 229.0f; }, 40.0f, 0, 0, kStopToThink},
-        {"over the piston", -40.0f, [] { return centreRightOf(1860.0f); }, 30.0f},
+        {"over the piston at once", -40.0f, [] { return centreRightOf(1860.0f); }, 30.0f},
         {"ease off before the flag", 20.0f, [] { return centreRightOf(2200.0f); }, 30.0f},
         {"back behind the shelf", 30.0f, [] { return !centreRightOf(2150.0f); }, 30.0f},
         {"over the hot plates", -30.0f, [] { return centreRightOf(3248.0f); }, 30.0f, 0, 0, kStopToThink},
