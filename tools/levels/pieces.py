@@ -503,19 +503,21 @@ def landing(L, x, y, run):
     return x + 120, x + 240
 
 
-def basin_slope(L, end, y, mid, basin, rise=80, lid=None):
+def basin_slope(L, end, y, mid, basin, rise=80, lid=None, linger=1, gauge_at=(40, 110, 28), sign_at=(90, 30), cloth_tex=None):
     """A floor at y that dips into a hollow and, left of it, rises to a
     basin against a wall at `basin` (the wall must stand there); right of
     the hollow it runs on flat to `end`. Level, water that lands in the
     hollow rests there; only a tilt steeper than the slope holds it up in
-    the basin, and while it is there the mover `mid` comes, going back a
-    second after it has left. The view is wide while the water is in the
+    the basin, and while it is there the mover `mid` comes, going back
+    `linger` seconds after it has left. The view is wide while the water is in the
     hollow or the basin. With lid (the id of a mover), a block fills the
     basin's corner and slides back into the wall only when asked, taking as
     long as a ride: the water reaches the corner once it is a third of the
     way in, and the rest of its way is the time the water has to get there
     before the block, sent back, shuts the corner again; water held in the
-    corner keeps it back. Returns the hollow's ends and the lip beyond it."""
+    corner keeps it back. The gauge stands `gauge_at` (offset from the
+    basin's trigger, height, width), the sign `sign_at` (offsets) from it.
+    Returns the hollow's ends and the lip beyond it."""
     top = basin + 80                      # where the basin's trigger ends
     foot = basin + 320                    # the foot of the slope
     h1, h2 = foot + 80, foot + 150        # the hollow's floor: as wide as the water
@@ -524,7 +526,7 @@ def basin_slope(L, end, y, mid, basin, rise=80, lid=None):
     # The slope runs up to the wall: with no flat at the top, water left to
     # itself runs back down, and only a tilt steeper than the slope holds it.
     L.poly([basin, by, foot, y, h1, y + 30, h2, y + 30, lip, y, end, y, end, y + 40, basin, y + 40], 'stone')
-    L.box(h1, y + 30, h2, y + 36, 'cloth', layer=3)                     # cloth: the water settles in the hollow
+    L.box(h1, y + 30, h2, y + 36, 'cloth', layer=3, tex=cloth_tex)      # cloth: the water settles in the hollow
     held = (basin, by - 80, top + 20, by)
     if lid is not None:
         # The block lies on the slope, its foot following it.
@@ -534,12 +536,12 @@ def basin_slope(L, end, y, mid, basin, rise=80, lid=None):
         L.trig(Mover_goto_end_a, *held, target=lid)
         L.trig(Mover_goto_start_a, *held, target=lid, delay=1)
     L.trig(Mover_goto_end_a, *held, target=mid)
-    L.trig(Mover_goto_start_a, *held, target=mid, delay=1)
+    L.trig(Mover_goto_start_a, *held, target=mid, delay=linger)
     L.trig(Camera_zoom_a, basin, by - 80, top + 20, by, target=0)                 # the view stays wide to show what comes
     L.trig(Camera_zoom_a, h1, y - 60, h2, y + 30, 0)                              # and while the water waits in the hollow
-    gauge(L, mid, top + 40, y + 30, height=110)
+    gauge(L, mid, top + gauge_at[0], y + 30, height=gauge_at[1], width=gauge_at[2])
     L.obj('valve', basin + 40, by - 60 - (80 if lid is not None else 0), layer=1)
-    back_sign(L, top + 90, by + 30)                                      # hold the water up here
+    back_sign(L, top + sign_at[0], by + sign_at[1])                      # hold the water up here
     return h1, h2, lip
 
 def held_piston(L, x, y, mid, basin, rise=80, width=500, depth=230, speed=11.6, step=50, bridge=False, lid=None):

@@ -44,11 +44,11 @@ The opening tour glides from the whirlpool at the top of the ramp to the start.
 Ids: 73 the bridge, 75 the piston, 77 the block, 12 and 13 the checkpoint
 bells, 18 the sparkle burst, 19 the gong, 20 the objects that animate from
 the start.""")
-lv.matmap = {'metal': 'gfx\\surfaces\\iron.tga'}
-lv.backdrop = 'gfx\\backgrounds\\foundry.tga'
 # Pits that keep the water for good are walled in iron, unlike the stone
 # pits with spikes; both have their warning down inside them.
 IRON = 'gfx\\surfaces\\iron.tga'
+lv.matmap = {'metal': IRON}
+lv.backdrop = 'gfx\\backgrounds\\foundry.tga'
 # Seconds a bridge or the piston waits after the water has left its basin:
 # water let go at a gentle tilt takes two or three seconds down the slope
 # and through the hollow before it is on the mover, which holds it from
@@ -88,39 +88,14 @@ def held(L, x1, y1, x2, y2, mid, linger=1):
     L.trig(Mover_goto_start_a, x1, y1, x2, y2, mid, delay=linger)
 
 
-def foundry_basin(L, end, y, mid, basin, rise=80, lid=None, linger=1):
+def foundry_basin(L, end, y, mid, basin, lid=None, linger=1):
     """pieces.basin_slope with a gauge a player can read from the hollow in
-    the wide view: twice as wide and nearly twice as tall. A floor at y that
-    dips into a hollow and, left of it, rises to a basin against a wall at
-    `basin`; level, water in the hollow rests there; held up in the basin
-    it calls the mover `mid`, which goes back `linger` seconds after it has
-    left.
-    With lid, a block fills the basin's corner and slides back into the
-    wall while water is held there. Returns the hollow's ends and the lip
-    beyond it."""
-    top = basin + 80
-    foot = basin + 320
-    h1, h2 = foot + 80, foot + 150
-    lip = foot + 250
-    by = y - rise
-    L.poly([basin, by, foot, y, h1, y + 30, h2, y + 30, lip, y, end, y, end, y + 40, basin, y + 40], 'stone')
-    # Cloth: the water settles in the hollow. It is drawn as the stone
-    # around it: a red strip at the foot of the slope read as a heater, and
-    # water lost in the pit beyond as water burnt on it.
-    L.box(h1, y + 30, h2, y + 36, 'cloth', layer=3, tex='gfx\\surfaces\\stone.tga')
-    corner = (basin, by - 80, top + 20, by)
-    if lid is not None:
-        L.poly([basin, by - 120, basin + 120, by - 120, basin + 120, by + rise // 2, basin, by], 'metal', id=lid)
-        L.mover(lid, 12, -240, 0)
-        corner = (basin, by - 80, basin + 30, by)
-        held(L, *corner, lid)
-    held(L, *corner, mid, linger)
-    L.trig(Camera_zoom_a, basin, by - 80, top + 20, by, target=0)       # the view stays wide to show what comes
-    L.trig(Camera_zoom_a, h1, y - 60, h2, y + 30, 0)                    # and while the water waits in the hollow
-    gauge(L, mid, top + 50, y + 30, height=200, width=56)
-    L.obj('valve', basin + 40, by - 60 - (80 if lid is not None else 0), layer=1)
-    back_sign(L, top + 120, by + 40)                                    # hold the water up here
-    return h1, h2, lip
+    the wide view, twice as wide and nearly twice as tall, and the hollow's
+    cloth drawn as the stone around it: a red strip at the foot of the slope
+    read as a heater, and water lost in the pit beyond as water burnt on it.
+    Returns the hollow's ends and the lip beyond it."""
+    return basin_slope(L, end, y, mid, basin, lid=lid, linger=linger, gauge_at=(50, 200, 56),
+                       sign_at=(120, 40), cloth_tex='gfx\\surfaces\\stone.tga')
 
 
 def held_bridge(L, x, y, mid, basin, far, width=500, depth=230, speed=11.6):
