@@ -12,6 +12,7 @@
 #include "audio/SoundSystem.h"
 #include "engine/GLConsole.h"
 #include "engine/GLTextureManager.h"
+#include "engine/MathHelpers.h"
 #include "platform/AudioDevice.h"
 #include "fluid/ParticleGroupMover.h"
 #include "fluid/MoverManager.h"
@@ -220,6 +221,9 @@ public:
         if (dataFolder().empty())
             GTEST_SKIP() << "no data folder and no generators to make one";
         ASSERT_TRUE(folder.enter(dataFolder()));
+        // The game never seeds its generator: a play's drops splash as they
+        // would in a game just started, whichever plays ran before this one.
+        setRandomState(0);
         game.start();
         trace = std::getenv("QUENMERE_LEVEL_TRACE") != nullptr;
     }
