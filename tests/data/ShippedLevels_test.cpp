@@ -566,7 +566,7 @@ std::vector<Step> fanShaftsPlan()
         {"into the pocket before the second shaft", 20.0f, [] { return !centreRightOf(1401.0f); }, 20.0f},
         {"to the second shaft", 40.0f, [] { return !centreRightOf(1224.0f); }, 20.0f, 0, 0, kStopToThink},
         {"up the second shaft", 0.0f, [] { return waterCentre().y < -1116.0f; }, 20.0f},
-        {"hold it up in the draught", 0.0f, [] { return moverProgress(69) >= 63.0f; }, 25.0f},
+        {"hold it up in the draught", 0.0f, [] { return moverProgress(69) >= 111.0f; }, 40.0f},
         {"out of the second shaft to the right", -30.0f, [] { return centreRightOf(1384.0f); }, 20.0f, 0, 0, kStopToThink},
         {"into the pocket before the second press", -20.0f, [] { return centreRightOf(1784.0f); }, 20.0f},
         {"wait for the second press to come down", 5.0f, [] { return moverProgress(67) <= 2.0f; }, 30.0f, 0, 0, kStopToThink},
@@ -575,7 +575,7 @@ std::vector<Step> fanShaftsPlan()
         {"into the pocket before the last shaft", -20.0f, [] { return centreRightOf(2293.0f); }, 20.0f},
         {"to the last shaft", -40.0f, [] { return centreRightOf(2523.0f); }, 20.0f, 0, 0, kStopToThink},
         {"up the last shaft", 20.0f, [] { return waterCentre().y < -1461.0f; }, 20.0f},
-        {"hold it up under the hood", 0.0f, [] { return moverProgress(70) >= 47.0f; }, 35.0f, 0, 0, kStopToThink},
+        {"hold it up under the hood", 0.0f, [] { return moverProgress(70) >= 110.0f; }, 35.0f, 0, 0, kStopToThink},
         {"out of the last shaft to the left", 30.0f, [] { return !centreRightOf(2353.0f); }, 20.0f},
         {"into the whirlpool", 30.0f, [] { return GameRules::finished != 0; }, 60.0f},
     };

@@ -95,17 +95,24 @@ def fan_shaft(L, x, y, height, fid, s=1, near=0, far=400, dead_end=None, strengt
     L.force(fid, x + s * 40, y + 60, 0, -1, strength)
     if hood:
         hy = ly - 70                                                # the hood's eaves
-        L.poly([X(-40), hy, X(40), hy - 20, X(120), hy, X(120), hy - 40, X(-40), hy - 40], 'sand')
-        _mtrig(L, s, x, 200, 0, hy - 20, 80, y + 80, fid)
-        _mtrig(L, s, x, 602, 0, hy - 20, 80, ly)                    # the view widens over both ways on
+        # Over the shaft the hood rises steeply into a deep peak, so the
+        # water pressed up into it stays there at a tilt of a few degrees
+        # either way, and slides out only when tilted more.
+        L.poly([X(-40), hy, X(0), hy - 10, X(40), hy - 32, X(80), hy - 10, X(120), hy,
+                X(120), hy - 60, X(-40), hy - 60], 'sand')
+        _mtrig(L, s, x, 200, 0, hy - 32, 80, y + 80, fid)
+        _mtrig(L, s, x, 602, 0, hy - 32, 80, ly)                    # the view widens over both ways on
         if gate:
-            _mbox(L, s, x, -40, hy, -20, ly, 'metal', id=gate)
-            L.mover(gate, 48 / hold, 0, -48)
-            # a band just under the peak, which only a body of water held there reaches
-            _mtrig(L, s, x, 405, 10, hy - 14, 70, hy + 2, gate)
-            _mtrig(L, s, x, 404, 10, hy - 14, 70, hy + 2, gate, delay=0.5)
+            # The gate stands down through the near loft's floor: it must
+            # rise 80 before any gap opens under it, so only a long hold
+            # under the peak lets the water through.
+            _mbox(L, s, x, -40, hy, -20, ly + 80, 'metal', id=gate)
+            L.mover(gate, 112 / hold, 0, -112)
+            # the peak's whole underside, where the water held up gathers
+            _mtrig(L, s, x, 405, 4, hy - 28, 76, hy - 6, gate)
+            _mtrig(L, s, x, 404, 4, hy - 28, 76, hy - 6, gate, delay=0.5)
             gauge(L, gate, X(-100), ly - 20, height=100)
-            L.obj('valve', X(40), hy - 70)
+            L.obj('valve', X(40), hy - 86)
     else:
         _mtrig(L, s, x, 200, 0, ly, 80, y + 80, fid)
     L.obj('fan_frame00', x + s * 40, y + 60, id=20)
@@ -158,7 +165,12 @@ def paternoster(L, x, y, height, mid, start_area, s=1, below=60, above=60, speed
     foot = y + below + 20                                             # the platform's underside, down
     skirt = length - below + 20                                       # still below the floor with the platform at the top
     _mbox(L, s, x, -40, y + 40, 0, foot + skirt + 40, 'stone')        # under the floor's end, and the well's near side
-    _mbox(L, s, x, 0, foot, 140, foot + skirt + 40, 'stone')          # the well the skirt sinks into
+    # Under the platform's lowest place, a pit of spikes: what the skirt
+    # keeps the water from while the platform is away.
+    _mbox(L, s, x, 0, foot + 48, 140, foot + skirt + 40, 'stone')     # the well the skirt sinks into
+    _mbox(L, s, x, 140, foot - 40, 180, foot + 88, 'stone')           # the pit's far side
+    _mtrig(L, s, x, 701, 40, foot + 8, 140, foot + 48)
+    L.obj('spikes', x + s * 76, foot + 32, layer=2)
     _mbox(L, s, x, 100, ly - 200, 140, foot, 'stone')                 # the far wall, full height
     _mbox(L, s, x, -64, ly + 40, -24, y - 80, 'stone')                # the near wall between floor and loft, clear of the skirt
     _mbox(L, s, x, -200, y - 104, -24, y - 80, 'stone')               # a low ceiling over the way in
@@ -217,9 +229,10 @@ def held_aloft(L, x, y, height, fid, gid, s=1, near=520, hold=8.0, grace=0.5, la
             X(w + 40), ty - 80, X(-40), ty - 80], 'sand')
     _mbox(L, s, x, -near, ly, -40, ly + 40, 'wood')                 # the near loft
     # The gate, the near wall's top, lifts into the roof while the water
-    # is held up in the middle.
-    _mbox(L, s, x, -40, ty, 0, ly, 'metal', id=gid)
-    L.mover(gid, 64 / hold, 0, -64)
+    # is held up in the middle. It stands down into the wall: no gap opens
+    # under it before it has risen 40, so a short hold opens nothing.
+    _mbox(L, s, x, -40, ty, 0, ly + 40, 'metal', id=gid)
+    L.mover(gid, 112 / hold, 0, -112)
     # Only a body of water that fills the peak reaches down to the trigger:
     # a few drops held up there leave the gate shut.
     _mtrig(L, s, x, 405, w / 2 - 25, ty - peak + 5, w / 2 + 25, ty - peak + 14, gid)
@@ -306,9 +319,9 @@ plan(lv, 'into the pocket before the second shaft', 20, 'xleft', x - 300, maxs=2
 x2, y2 = pocket(lv, x - 240, top2, s=-1, rise=10, label='pocket before the second shaft')
 floor(lv, x2 - 80, x2, y2, 'metal')
 plan(lv, 'to the second shaft', 40, 'xleft', x2 - 60, maxs=20, think=True)
-top3 = held_aloft(lv, x2 - 80, y2, 440, 63, 69, s=-1, near=520, hold=13.0, label='second shaft')
+top3 = held_aloft(lv, x2 - 80, y2, 440, 63, 69, s=-1, near=520, hold=20.0, label='second shaft')
 plan(lv, 'up the second shaft', 0, 'ybelow', top3 - 40, maxs=20)
-plan(lv, 'hold it up in the draught', 0, 'mover', 69, 63, maxs=25)
+plan(lv, 'hold it up in the draught', 0, 'mover', 69, 111, maxs=40)
 plan(lv, 'out of the second shaft to the right', -30, 'xright', x2 + 100, maxs=20, think=True)
 # The third loft, back to the right: a second press, and the last shaft.
 checkpoint(lv, x2 + 40, x2 + 160, top3, [], bell=13)
@@ -325,7 +338,7 @@ lv.poly([x, y, x + 60, y + 35, x + 60, y + 75, x, y + 75], 'metal')
 plan(lv, 'to the last shaft', -40, 'xright', x + 70, maxs=20, think=True)
 top4 = fan_shaft(lv, x + 60, y + 35, 436, 65, near=900, far=500, dead_end='far', hood=True, gate=70, hold=20.0, climb=52, label='last shaft')
 plan(lv, 'up the last shaft', 20, 'ybelow', top4 - 40, maxs=20)
-plan(lv, 'hold it up under the hood', 0, 'mover', 70, 47, maxs=35, think=True)
+plan(lv, 'hold it up under the hood', 0, 'mover', 70, 110, maxs=35, think=True)
 plan(lv, 'out of the last shaft to the left', 30, 'xleft', x - 100, maxs=20)
 back_sign(lv, x - 60, top4)
 finish_left(lv, x + 60 - 400, top4)
