@@ -87,7 +87,9 @@ def fan_shaft(L, x, y, height, fid, s=1, near=0, far=400, dead_end=None, strengt
     else:
         _mbox(L, s, x, -40, ly - 160, 0, y - 80, 'metal')           # the near wall, up to the roof
     if climb:
-        L.poly([X(80), ly, X(80 + far), ly - climb, X(80 + far), ly - climb + 40, X(80), ly + 40], 'wood')
+        # steeper at its foot, so water that lands there at a tilt of a few
+        # degrees runs back into the draught
+        L.poly([X(80), ly, X(140), ly - 16, X(80 + far), ly - climb, X(80 + far), ly - climb + 40, X(80), ly + 40], 'wood')
     else:
         _mbox(L, s, x, 80, ly, 80 + far, ly + 40, 'wood')
         _mbox(L, s, x, 80, ly - sill, 80 + sill, ly, 'metal')
@@ -98,10 +100,10 @@ def fan_shaft(L, x, y, height, fid, s=1, near=0, far=400, dead_end=None, strengt
         # Over the shaft the hood rises steeply into a deep peak, so the
         # water pressed up into it stays there at a tilt of a few degrees
         # either way, and slides out only when tilted more.
-        L.poly([X(-40), hy, X(0), hy - 10, X(40), hy - 32, X(80), hy - 10, X(120), hy,
+        L.poly([X(-40), hy, X(0), hy - 10, X(40), hy - 25, X(80), hy - 10, X(120), hy,
                 X(120), hy - 60, X(-40), hy - 60], 'sand')
-        _mtrig(L, s, x, 200, 0, hy - 32, 80, y + 80, fid)
-        _mtrig(L, s, x, 602, 0, hy - 32, 80, ly)                    # the view widens over both ways on
+        _mtrig(L, s, x, 200, 0, hy - 25, 80, y + 80, fid)
+        _mtrig(L, s, x, 602, 0, hy - 25, 80, ly)                    # the view widens over both ways on
         if gate:
             # The gate stands down through the near loft's floor: it must
             # rise 80 before any gap opens under it, so only a long hold
@@ -109,8 +111,8 @@ def fan_shaft(L, x, y, height, fid, s=1, near=0, far=400, dead_end=None, strengt
             _mbox(L, s, x, -40, hy, -20, ly + 80, 'metal', id=gate)
             L.mover(gate, 112 / hold, 0, -112)
             # the peak's whole underside, where the water held up gathers
-            _mtrig(L, s, x, 405, 4, hy - 28, 76, hy - 6, gate)
-            _mtrig(L, s, x, 404, 4, hy - 28, 76, hy - 6, gate, delay=0.5)
+            _mtrig(L, s, x, 405, 4, hy - 22, 76, hy - 4, gate)
+            _mtrig(L, s, x, 404, 4, hy - 22, 76, hy - 4, gate, delay=0.5)
             gauge(L, gate, X(-100), ly - 20, height=100)
             L.obj('valve', X(40), hy - 86)
     else:
