@@ -14,23 +14,28 @@ under a baffle, where the water settles and waits. A press rises and falls
 over the first loft: wait in the pocket until it goes up, then run under
 it. At the loft's end a platform rises and falls in a shaft for ever,
 once every 20 s; a skirt under it shuts the floor's end whenever it is
-up, so the water tilted on waits there, in view of it and of a gauge
-that fills as it comes down, and goes over only onto it. Ride it up and
-tilt off it at the top onto the second loft, back to the left; a sign
-there points the way. There a wide shaft's draught holds the water up
-under a shallow roof like an upturned V: held level, the water gathers
-in the middle, and only then, and only if most of the water is there,
-does the gate at the top of the wall back to the right rise, over 13 s
-(its gauge fills; a sign beyond points on); tilted more than a little,
-the water slides to a wall and the gate drops again. The far wall runs
-up to the roof: the water tilted on waits in that corner. A second
-press, and the last, tall shaft, whose draught holds the water under a
-low hood at the top while the tilt is level; there it forks: straight
-on to the right a loft climbs gently to a sump where the water stays
-for good (no flag gives it back); back to the left, to the whirlpool, a
-gate rises only while the water is held up under the hood's peak, over
-20 s (its gauge fills). The tower is seen whole as the view glides down
-it at the start.
+up, so the water tilted on waits there, in view of it, of the spikes at
+the shaft's foot under its lowest place and of a gauge that fills as it
+comes down, and goes over only onto it. Ride it up and tilt off it at
+the top onto the second loft, back to the left; a sign there points the
+way. There a wide shaft's draught holds the water up under a shallow
+roof like an upturned V: held level, the water gathers in the middle,
+and only then, and only if most of the water is there, does the gate at
+the top of the wall back to the right rise, over 20 s (its gauge fills;
+a sign beyond points on); it stands down into the wall, so it opens a
+gap only after 7 s, and the whole opening at the end. Tilted more than a little, the
+water slides to a wall and the gate drops again. The far wall runs up
+to the roof: the water tilted on waits in that corner. A second press,
+and the last, tall shaft, whose draught holds the water up in the deep
+peak of a low hood at the top while the tilt is within a few degrees
+of level; there it forks: straight on to the right a loft climbs to a
+sump where the water stays for good (no flag gives it back; a warning
+sign over the loft's foot); back to the left, to the whirlpool, a gate
+rises only while the water is held in the peak (its valve on the peak,
+piped to its gauge), over 20 s, and as it stands down through the
+floor, it opens a gap only in the last 6 s: a longer wait than the
+draught's. The tower is seen whole as the view glides down it at the
+start.
 
 Ids: 61, 63 and 65 the fans' forces, 66 and 67 the presses, 68 the
 platform (268 its gauge), 69 the gate in the draught, 70 the gate under
@@ -114,7 +119,12 @@ def fan_shaft(L, x, y, height, fid, s=1, near=0, far=400, dead_end=None, strengt
             _mtrig(L, s, x, 405, 4, hy - 22, 76, hy - 4, gate)
             _mtrig(L, s, x, 404, 4, hy - 22, 76, hy - 4, gate, delay=0.5)
             gauge(L, gate, X(-100), ly - 20, height=100)
-            L.obj('valve', X(40), hy - 86)
+            # the valve on the peak, piped over to the gauge and the gate
+            L.obj('valve', X(40), hy - 76)
+            for u in (-24, -88):
+                L.obj('pipe', X(u), hy - 76, layer=3)
+        if dead_end == 'far':
+            L.obj('warning', X(200), ly - 70)                       # in view from under the hood
     else:
         _mtrig(L, s, x, 200, 0, ly, 80, y + 80, fid)
     L.obj('fan_frame00', x + s * 40, y + 60, id=20)
