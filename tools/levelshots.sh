@@ -80,9 +80,9 @@ shot 'maps\trial5_fans.brel' "$out/fans_start.tga" 0:0.1,0:2
 fans_press='0:10.0,-20:3.35,-5:2.73,-30:1.54,-20:0.53'
 fans_platform="$fans_press,5:4.22,5:3.68,-30:4.73,-12:1.14"
 fans_draught="$fans_platform,0:4,-40:3.42,-10:10.35,30:2.2,20:1.31,40:1.32,0:3.23"
-fans_second_press="$fans_draught,0:14.05,-30:3.35,-20:2.12,0:9.43"
-fans_last_shaft="$fans_second_press,5:11.8,5:3.68,-40:2.67,-20:1.3"
-fans_hood="$fans_last_shaft,-40:1.62,20:2.91"
+fans_second_press="$fans_draught,0:21.07,-30:3.35,-20:2.1"
+fans_last_shaft="$fans_second_press,5:4.78,5:3.68,-40:2.65,-20:1.32"
+fans_hood="$fans_last_shaft,-40:1.62,20:2.93"
 # Waiting in the pocket before the first press.
 shot 'maps\trial5_fans.brel' "$out/fans_press.tga" "$fans_press,0:4"
 # Waiting in the pocket before the platform, and tilted on against its
@@ -92,7 +92,7 @@ shot 'maps\trial5_fans.brel' "$out/fans_platform_skirt.tga" "$fans_platform,-30:
 # Held up in the draught, the tilt level: the gate back to the right
 # shut, and again risen, its gauge full, a sign beyond pointing on.
 shot 'maps\trial5_fans.brel' "$out/fans_draught.tga" "$fans_draught,0:2"
-shot 'maps\trial5_fans.brel' "$out/fans_draught_held.tga" "$fans_draught,0:14.05"
+shot 'maps\trial5_fans.brel' "$out/fans_draught_held.tga" "$fans_draught,0:21.07"
 # Waiting before the second press, and before the last shaft.
 shot 'maps\trial5_fans.brel' "$out/fans_second_press.tga" "$fans_second_press,0:4"
 shot 'maps\trial5_fans.brel' "$out/fans_last_shaft.tga" "$fans_last_shaft,0:4"
