@@ -8,34 +8,34 @@ from pieces import _mbox, _mtrig
 lv = L("""Fan Shafts - blown upwards, timed and forked.
 
 New here: fans that blow the water up shafts, machines that keep time,
-and forks. The water starts beside a shaft with a fan at its foot: tilted
-into it, the water is blown up to a loft. Each loft begins in a pocket
-under a baffle, where the water settles and waits. A press rises and falls
-over the first loft: wait in the pocket until it goes up, then run under
-it. At the loft's end a platform rises and falls in a shaft for ever,
-once every 20 s; a skirt under it shuts the floor's end whenever it is
-up, so the water tilted on waits there, in view of it, of the spikes at
-the shaft's foot under its lowest place and of a gauge that fills as it
-comes down, and goes over only onto it. Ride it up and tilt off it at
-the top onto the second loft, back to the left; a sign there points the
-way. There a wide shaft's draught holds the water up under a shallow
-roof like an upturned V: held level, the water gathers in the middle,
-and only then, and only if most of the water is there, does the gate at
-the top of the wall back to the right rise, over 20 s (its gauge fills;
-a sign beyond points on); it stands down into the wall, so it opens a
-gap only after 7 s, and the whole opening at the end. Tilted more than a little, the
-water slides to a wall and the gate drops again. The far wall runs up
-to the roof: the water tilted on waits in that corner. A second press,
-and the last, tall shaft, whose draught holds the water up in the deep
-peak of a low hood at the top while the tilt is within a few degrees
-of level; there it forks: straight on to the right a loft climbs to a
-sump where the water stays for good (no flag gives it back; a warning
-sign over the loft's foot); back to the left, to the whirlpool, a gate
-rises only while the water is held in the peak (its valve on the peak,
-piped to its gauge), over 20 s, and as it stands down through the
-floor, it opens a gap only in the last 6 s: a longer wait than the
-draught's. The tower is seen whole as the view glides down it at the
-start.
+and forks. The water starts beside a shaft with a fan at its foot:
+tilted into it, the water is blown up to a loft. Each loft begins in a
+pocket under a baffle, where the water settles and waits. A press rises
+and falls over the first loft: wait in the pocket until it goes up, then
+run under it. At the loft's end a platform rises and falls in a shaft
+for ever, once every 20 s; a skirt under it shuts the floor's end
+whenever it is up, so the water tilted on waits there, in view of it, of
+the spikes at the shaft's foot under its lowest place and of a gauge
+that fills as it comes down, and goes over only onto it. Ride it up and
+tilt off it at the top onto the second loft, back to the left; a sign
+there points the way. There a wide shaft's draught holds the water up
+under a shallow roof like an upturned V: held level, the water gathers
+in the middle, and only then, and only if most of the water is there,
+does the gate at the top of the wall back to the right rise, over 20 s
+(its gauge fills; a sign beyond points on); it stands down into the
+wall, so it opens a gap only after 7 s, and the whole opening near the
+end. Tilted more than a little, the water slides to a wall and the gate
+drops again. The far wall runs up to the roof: the water tilted on waits
+in that corner. A second press, and the last, tall shaft, whose draught
+holds the water up in the deep peak of a low hood at the top while the
+tilt is within a few degrees of level; there it forks: straight on to
+the right a loft climbs to a sump where the water stays for good (no
+flag gives it back; a warning sign over the loft's foot); back to the
+left, to the whirlpool, a gate rises only while the water is held in the
+peak (its valve on the peak, piped to its gauge), over 20 s, and as it
+stands down through the floor, it opens a gap only in the last 6 s: a
+longer wait than the draught's. The tower is seen whole as the view
+glides down it at the start.
 
 Ids: 61, 63 and 65 the fans' forces, 66 and 67 the presses, 68 the
 platform (268 its gauge), 69 the gate in the draught, 70 the gate under
@@ -69,9 +69,9 @@ def fan_shaft(L, x, y, height, fid, s=1, near=0, far=400, dead_end=None, strengt
     loft that ends in a sump, where the water that falls in stays for good.
     Returns the top: the lofts' floor. With hood, a low roof of sand like an
     upturned V hangs over the top, and the draught presses the water up
-    under its peak, where it waits while the tilt is level, the view widened
-    over both ways on; tilted more than a little, it slides off along the
-    roof to one side or the other. With gate (a mover id) as well, the
+    into its peak, where it waits while the tilt is within a few degrees of
+    level, the view widened over both ways on; tilted more, it slides off
+    along the roof to one side or the other. With gate (a mover id) as well, the
     near loft's head is shut by a gate that lifts into the hood only while
     the water is held up under the peak, and drops again a moment after it
     leaves, a gauge and a valve showing it: the near way is taken by
