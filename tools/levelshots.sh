@@ -76,20 +76,31 @@ shot 'maps\trial4_still.brel' "$out/still_dish_bridge.tga" -10:1.20,-20:2.10,-5:
 shot 'maps\trial4_still.brel' "$out/still_overview.tga" 0:0.1 overview 1460 -200 0.3
 # Fan Shafts: the start beside the first fan shaft.
 shot 'maps\trial5_fans.brel' "$out/fans_start.tga" 0:0.1,0:2
+# The water's way in the scripted run, a stretch for each rest.
+fans_press='0:10.0,-20:3.35,-5:2.73,-30:1.54,-20:0.53'
+fans_platform="$fans_press,5:4.22,5:3.68,-30:4.73,-12:1.14"
+fans_draught="$fans_platform,0:4,-40:3.42,-10:10.35,30:2.2,20:1.31,40:1.32,0:3.23"
+fans_second_press="$fans_draught,0:21.07,-30:3.35,-20:2.1"
+fans_last_shaft="$fans_second_press,5:4.78,5:3.68,-40:2.65,-20:1.32"
+fans_hood="$fans_last_shaft,-40:1.62,20:2.93"
 # Waiting in the pocket before the first press.
-shot 'maps\trial5_fans.brel' "$out/fans_press.tga" 0:10.0,-20:3.3,-5:2.8,-30:1.5,-20:0.5,0:4
-# Waiting in the pocket for the platform that rises and falls for ever over spikes.
-shot 'maps\trial5_fans.brel' "$out/fans_platform.tga" 0:10.0,-20:3.3,-5:2.8,-30:1.5,-20:0.5,0:10.0,5:9.6,5:3.7,-30:4.6,-12:1.2,0:4
-# Before the wide shaft whose draught opens the gate back to the right only while it holds the water up level.
-shot 'maps\trial5_fans.brel' "$out/fans_draught.tga" 0:10.0,-20:3.3,-5:2.8,-30:1.5,-20:0.5,0:10.0,5:9.6,5:3.7,-30:4.6,-12:1.2,0:10.0,0:14.9,0:10.8,-40:3.3,-10:14.5,30:2.2,20:1.4,0:4
-# Held up in the draught, the tilt level: the gate back to the right is open, straight on lies the sump.
-shot 'maps\trial5_fans.brel' "$out/fans_draught_held.tga" 0:10.0,-20:3.3,-5:2.8,-30:1.5,-20:0.5,0:10.0,5:9.6,5:3.7,-30:4.6,-12:1.2,0:10.0,0:14.9,0:10.8,-40:3.3,-10:14.5,30:2.2,20:1.4,0:10.0,40:1.9,0:3.2,0:8.9,0:4
-# Waiting before the second press.
-shot 'maps\trial5_fans.brel' "$out/fans_second_press.tga" 0:10.0,-20:3.3,-5:2.8,-30:1.5,-20:0.5,0:10.0,5:9.6,5:3.7,-30:4.6,-12:1.2,0:10.0,0:14.9,0:10.8,-40:3.3,-10:14.5,30:2.2,20:1.4,0:10.0,40:1.9,0:3.2,0:8.9,0:10.0,-30:4.1,-20:2.2,0:4
-# Before the last shaft, whose top forks: straight on ends in spikes, the whirlpool lies back to the left.
-shot 'maps\trial5_fans.brel' "$out/fans_last_shaft.tga" 0:10.0,-20:3.3,-5:2.8,-30:1.5,-20:0.5,0:10.0,5:9.6,5:3.7,-30:4.6,-12:1.2,0:10.0,0:14.9,0:10.8,-40:3.3,-10:14.5,30:2.2,20:1.4,0:10.0,40:1.9,0:3.2,0:8.9,0:10.0,-30:4.1,-20:2.2,0:10.0,5:10.3,5:3.7,-40:2.7,-20:1.4,0:4
-# Held up under the hood at the top of the last shaft, the tilt level: the fork.
-shot 'maps\trial5_fans.brel' "$out/fans_last_fork.tga" 0:10.0,-20:3.3,-5:2.8,-30:1.5,-20:0.5,0:10.0,5:9.6,5:3.7,-30:4.6,-12:1.2,0:10.0,0:14.9,0:10.8,-40:3.3,-10:14.5,30:2.2,20:1.4,0:10.0,40:1.9,0:3.2,0:8.9,0:10.0,-30:4.1,-20:2.2,0:10.0,5:10.3,5:3.7,-40:2.7,-20:1.4,0:10.0,-40:2.4,20:3.0,0:4
+shot 'maps\trial5_fans.brel' "$out/fans_press.tga" "$fans_press,0:4"
+# Waiting in the pocket before the platform, and tilted on against its
+# skirt while it is up: the gauge by the floor fills as it comes down.
+shot 'maps\trial5_fans.brel' "$out/fans_platform.tga" "$fans_platform,0:4"
+shot 'maps\trial5_fans.brel' "$out/fans_platform_skirt.tga" "$fans_platform,-30:5,0:1"
+# Held up in the draught, the tilt level: the gate back to the right
+# shut, and again risen, its gauge full, a sign beyond pointing on.
+shot 'maps\trial5_fans.brel' "$out/fans_draught.tga" "$fans_draught,0:2"
+shot 'maps\trial5_fans.brel' "$out/fans_draught_held.tga" "$fans_draught,0:21.07"
+# Waiting before the second press, and before the last shaft.
+shot 'maps\trial5_fans.brel' "$out/fans_second_press.tga" "$fans_second_press,0:4"
+shot 'maps\trial5_fans.brel' "$out/fans_last_shaft.tga" "$fans_last_shaft,0:4"
+# Held up under the hood at the top of the last shaft, the tilt level:
+# straight on the loft climbs to a sump; back to the left the gate rises,
+# its gauge filling.
+shot 'maps\trial5_fans.brel' "$out/fans_last_fork.tga" "$fans_hood,0:3"
+shot 'maps\trial5_fans.brel' "$out/fans_last_fork_held.tga" "$fans_hood,0:19.6"
 shot 'maps\trial5_fans.brel' "$out/fans_overview.tga" 0:0.1 overview 1600 -750 0.22
 # The Foundry's rests: the hollow under the basin that calls the bridge (the
 # tiled start above it), the flag's hollow under the crucible's first basin,

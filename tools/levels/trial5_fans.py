@@ -8,61 +8,79 @@ from pieces import _mbox, _mtrig
 lv = L("""Fan Shafts - blown upwards, timed and forked.
 
 New here: fans that blow the water up shafts, machines that keep time,
-and forks. The water starts beside a shaft with a fan at its foot: tilted
-into it, the water is blown up to a loft. Each loft begins in a pocket
-under a baffle, where the water settles and waits. A press rises and falls
-over the first loft: wait in the pocket until it goes up, then run under
-it. At the loft's end a platform rises and falls in a shaft for ever:
-board it when it is down (when it is away the shaft is open down to
-spikes), ride it up and tilt off it at the top onto the second loft, back
-to the left. There a wide shaft's draught holds the water up under a
-roof like an upturned V: held level, the water gathers in the middle, and
-only then does a gate in the wall back to the right rise; tilted more than
-a little, it slides to a wall and the gate shuts again. Straight on, the
-way the water was going, an open loft ends in a sump where the water stays
-for good. A second press, and the last, tall shaft, whose draught holds
-the water under a low hood at the top while the tilt is level; there it
-forks: straight on to the right ends in spikes, the whirlpool lies back to
-the left. The tower is seen whole as the view glides down it at the start.
+and forks. The water starts beside a shaft with a fan at its foot:
+tilted into it, the water is blown up to a loft. Each loft begins in a
+pocket under a baffle, where the water settles and waits. A press rises
+and falls over the first loft: wait in the pocket until it goes up, then
+run under it. At the loft's end a platform rises and falls in a shaft
+for ever, once every 20 s; a skirt under it shuts the floor's end
+whenever it is up, so the water tilted on waits there, in view of it, of
+the spikes at the shaft's foot under its lowest place and of a gauge
+that fills as it comes down, and goes over only onto it. Ride it up and
+tilt off it at the top onto the second loft, back to the left; a sign
+there points the way. There a wide shaft's draught holds the water up
+under a shallow roof like an upturned V: held level, the water gathers
+in the middle, and only then, and only if most of the water is there,
+does the gate at the top of the wall back to the right rise, over 20 s
+(its gauge fills; a sign beyond points on); it stands down into the
+wall, so it opens a gap only after 7 s, and the whole opening near the
+end. Tilted more than a little, the water slides to a wall and the gate
+drops again. The far wall runs up to the roof: the water tilted on waits
+in that corner. A second press, and the last, tall shaft, whose draught
+holds the water up in the deep peak of a low hood at the top while the
+tilt is within a few degrees of level; there it forks: straight on to
+the right a loft climbs to a sump where the water stays for good (no
+flag gives it back; a warning sign over the loft's foot); back to the
+left, to the whirlpool, a gate rises only while the water is held in the
+peak (its valve on the peak, piped to its gauge), over 20 s, and as it
+stands down through the floor, it opens a gap only in the last 6 s: a
+longer wait than the draught's. The tower is seen whole as the view
+glides down it at the start.
 
 Ids: 61, 63 and 65 the fans' forces, 66 and 67 the presses, 68 the
-platform, 69 the gate in the draught, 12 to 14 the checkpoint bells, 18 the sparkle burst, 19 the gong,
-20 the objects that animate from the start.""")
+platform (268 its gauge), 69 the gate in the draught, 70 the gate under
+the last hood, 12 to 14 the checkpoint bells, 18 the sparkle burst, 19
+the gong, 20 the objects that animate from the start.""")
 
 lv.backdrop = 'gfx\\backgrounds\\vents.tga'
 
 
-def loft_end_pit(L, s, x, e, d, ly, roof, sump=False):
-    """The pit at the end of a loft whose floor's top is ly, under a roof
+def loft_end_sump(L, s, x, e, d, ly, roof):
+    """The sump at the end of a loft whose floor's top is ly, under a roof
     whose underside is at roof: the loft ends at e (along the way, from x;
-    s as for the pieces) and the pit lies on from it the way d (+1 or -1).
-    A pit of spikes, or with sump a sheer sump where the water that falls
-    in stays, for good."""
+    s as for the pieces) and the sump lies on from it the way d (+1 or -1),
+    with sheer sides, so the water that falls in stays there for good: no
+    flag brings back water that is still alive."""
     wall = lambda a, b, y1, y2: _mbox(L, s, x, min(a, b), y1, max(a, b), y2, 'stone')
     wall(e - d * 40, e, ly + 40, ly + 200)                          # under the loft's end
     wall(e - d * 40, e + d * 240, ly + 200, ly + 240)               # the pit's floor
     wall(e + d * 200, e + d * 240, roof, ly + 200)                  # its far wall, up to the roof
     p1, p2 = sorted((x + s * e, x + s * (e + d * 200)))
-    if not sump:
-        L.spikes(p1, p2, ly + 184)
-        L.trig(701, p1, ly + 120, p2, ly + 200, 0)
     L.obj('warning', (p1 + p2) / 2, ly + 100)
 
 
-def fan_shaft(L, x, y, height, fid, s=1, near=0, far=400, dead_end=None, strength=32, sill=20, hood=False, label='fan shaft'):
+def fan_shaft(L, x, y, height, fid, s=1, near=0, far=400, dead_end=None, strength=32, sill=20, hood=False, gate=None, hold=10.0, climb=0, label='fan shaft'):
     """The floor at y, along which the water comes right (s = 1) or left
     (s = -1), ends at x in a shaft with a fan at its foot blowing up. At the
     top a loft runs on the far side (far long) and, when near is given, one
     back over the way in (near long); a low sill at the head of each keeps
     the water that the draught holds up at the top from spilling onto
     either while the tilt is level. dead_end ('far' or 'near') names the
-    loft that ends in a pit of spikes. Returns the top: the lofts'
-    floor. With hood, a low roof of sand like an upturned V hangs over the
-    top, and the draught presses the water up under its peak, where it waits
-    while the tilt is level; tilted more than a little, it slides off along
-    the roof to one side or the other."""
+    loft that ends in a sump, where the water that falls in stays for good.
+    Returns the top: the lofts' floor. With hood, a low roof of sand like an
+    upturned V hangs over the top, and the draught presses the water up
+    into its peak, where it waits while the tilt is within a few degrees of
+    level, the view widened over both ways on; tilted more, it slides off
+    along the roof to one side or the other. With gate (a mover id) as well, the
+    near loft's head is shut by a gate that lifts into the hood only while
+    the water is held up under the peak, and drops again a moment after it
+    leaves, a gauge and a valve showing it: the near way is taken by
+    waiting level under the hood and then tilting that way. With climb,
+    the far loft has no sill and rises by climb along its length, so water
+    that drifts onto it at a tilt near level runs back into the shaft."""
     L.c('--- %s: a fan blowing up a shaft ---' % label.capitalize())
     ly = y - height
+    X = lambda u: x + s * u
     _mbox(L, s, x, -40, y + 40, 0, y + 120, 'metal')                # under the floor's end
     _mbox(L, s, x, -40, y + 80, 120, y + 120, 'metal')              # the shaft's floor
     _mbox(L, s, x, 80, ly + 40, 120, y + 80, 'metal')               # the far wall, under the far loft
@@ -73,22 +91,48 @@ def fan_shaft(L, x, y, height, fid, s=1, near=0, far=400, dead_end=None, strengt
         _mbox(L, s, x, -sill, ly - sill, 0, ly, 'metal')
     else:
         _mbox(L, s, x, -40, ly - 160, 0, y - 80, 'metal')           # the near wall, up to the roof
-    _mbox(L, s, x, 80, ly, 80 + far, ly + 40, 'wood')
-    _mbox(L, s, x, 80, ly - sill, 80 + sill, ly, 'metal')
+    if climb:
+        # steeper at its foot, so water that lands there at a tilt of a few
+        # degrees runs back into the draught
+        L.poly([X(80), ly, X(140), ly - 16, X(80 + far), ly - climb, X(80 + far), ly - climb + 40, X(80), ly + 40], 'wood')
+    else:
+        _mbox(L, s, x, 80, ly, 80 + far, ly + 40, 'wood')
+        _mbox(L, s, x, 80, ly - sill, 80 + sill, ly, 'metal')
     _mbox(L, s, x, -near - 40, ly - 240, 80 + far + 40, ly - 160, 'stone')   # the roof over the top
     L.force(fid, x + s * 40, y + 60, 0, -1, strength)
     if hood:
         hy = ly - 70                                                # the hood's eaves
-        X = lambda u: x + s * u
-        L.poly([X(-40), hy, X(40), hy - 20, X(120), hy, X(120), hy - 40, X(-40), hy - 40], 'sand')
-        _mtrig(L, s, x, 200, 0, hy - 20, 80, y + 80, fid)
+        # Over the shaft the hood rises steeply into a deep peak, so the
+        # water pressed up into it stays there at a tilt of a few degrees
+        # either way, and slides out only when tilted more.
+        L.poly([X(-40), hy, X(0), hy - 10, X(40), hy - 25, X(80), hy - 10, X(120), hy,
+                X(120), hy - 60, X(-40), hy - 60], 'sand')
+        _mtrig(L, s, x, 200, 0, hy - 25, 80, y + 80, fid)
+        _mtrig(L, s, x, 602, 0, hy - 25, 80, ly)                    # the view widens over both ways on
+        if gate:
+            # The gate stands down through the near loft's floor: it must
+            # rise 80 before any gap opens under it, so only a long hold
+            # under the peak lets the water through.
+            _mbox(L, s, x, -40, hy, -20, ly + 80, 'metal', id=gate)
+            L.mover(gate, 112 / hold, 0, -112)
+            # the peak's whole underside, where the water held up gathers
+            _mtrig(L, s, x, 405, 4, hy - 22, 76, hy - 4, gate)
+            _mtrig(L, s, x, 404, 4, hy - 22, 76, hy - 4, gate, delay=0.5)
+            gauge(L, gate, X(-100), ly - 20, height=100)
+            # the valve on the peak, piped over to the gauge and the gate
+            L.obj('valve', X(40), hy - 76)
+            for u in (-24, -88):
+                L.obj('pipe', X(u), hy - 76, layer=3)
+        if dead_end == 'far':
+            L.obj('warning', X(200), ly - 70)                       # in view from under the hood
     else:
         _mtrig(L, s, x, 200, 0, ly, 80, y + 80, fid)
     L.obj('fan_frame00', x + s * 40, y + 60, id=20)
     L.emitter('drips', x + s * 40, ly - 110, 0, 1)
     L.sound('draught', x + s * 40, y - height / 2, 500, 1)
     if dead_end:
-        loft_end_pit(L, s, x, 80 + far if dead_end == 'far' else -near, 1 if dead_end == 'far' else -1, ly, ly - 160)
+        far_end = dead_end == 'far'
+        loft_end_sump(L, s, x, 80 + far if far_end else -near, 1 if far_end else -1, ly - climb if far_end else ly, ly - 160)
     return ly
 
 
@@ -121,43 +165,64 @@ def paternoster(L, x, y, height, mid, start_area, s=1, below=60, above=60, speed
     ends at x over a shaft where a platform rises and falls for ever from
     the moment the water first moves (start_area: the corners of the area
     that starts it), between a little below the floor and a little above a
-    loft `height` up, which runs back over the way in. The water boards it
-    when it is down, dropping onto it from the floor's edge; when it is
-    away, the shaft under it is open down to spikes. Near the top the water
-    is tilted back off it onto the loft. Returns the loft's floor."""
+    loft `height` up, which runs back over the way in. A skirt hangs from
+    the platform's near edge down into a well under the shaft, so whenever
+    the platform is above the floor the skirt shuts the floor's end: water
+    tilted on waits against it, and goes over only onto the platform, as
+    it comes down. Near the top the water is tilted back off it onto the
+    loft. Returns the loft's floor."""
     L.c('--- %s: a platform rising and falling for ever in a shaft ---' % label.capitalize())
     ly = y - height
     length = height + below + above
-    _mbox(L, s, x, -40, y + 40, 0, y + below + 160, 'stone')          # under the floor's end
-    _mbox(L, s, x, -40, y + below + 120, 140, y + below + 160, 'stone')   # the shaft's floor
-    _mbox(L, s, x, 100, ly - 200, 140, y + below + 120, 'stone')      # the far wall, full height
-    _mbox(L, s, x, -40, ly + 40, 0, y - 80, 'stone')                  # the near wall between floor and loft
-    _mbox(L, s, x, -200, y - 104, 0, y - 80, 'stone')                 # a low ceiling over the way in
+    foot = y + below + 20                                             # the platform's underside, down
+    skirt = length - below + 20                                       # still below the floor with the platform at the top
+    _mbox(L, s, x, -40, y + 40, 0, foot + skirt + 40, 'stone')        # under the floor's end, and the well's near side
+    # Under the platform's lowest place, a pit of spikes: what the skirt
+    # keeps the water from while the platform is away.
+    _mbox(L, s, x, 0, foot + 48, 140, foot + skirt + 40, 'stone')     # the well the skirt sinks into
+    _mbox(L, s, x, 140, foot - 40, 180, foot + 88, 'stone')           # the pit's far side
+    _mtrig(L, s, x, 701, 40, foot + 8, 140, foot + 48)
+    L.obj('spikes', x + s * 76, foot + 32, layer=2)
+    _mbox(L, s, x, 100, ly - 200, 140, foot, 'stone')                 # the far wall, full height
+    _mbox(L, s, x, -64, ly + 40, -24, y - 80, 'stone')                # the near wall between floor and loft, clear of the skirt
+    _mbox(L, s, x, -200, y - 104, -24, y - 80, 'stone')               # a low ceiling over the way in
     _mbox(L, s, x, -40, ly - 240, 140, ly - 200, 'stone')             # the roof
-    _mbox(L, s, x, 0, y + below, 100, y + below + 12, 'metal', id=mid)
+    _mbox(L, s, x, 0, y + below, 100, foot, 'metal', id=mid)          # thick enough to be seen moving
+    _mbox(L, s, x, 0, foot, 40, foot + skirt, 'metal', id=mid)        # the skirt, too thick for drops to sink into
     L.mover(mid, speed, 0, -length)
     L.trig(408, start_area[0], start_area[1], start_area[2], start_area[3], mid)
-    _mtrig(L, s, x, 701, 0, y + below + 40, 100, y + below + 120)
-    L.spikes(min(x, x + s * 100), max(x, x + s * 100), y + below + 104)
-    L.obj('warning', x + s * 50, y + 40)
     L.obj('pulley', x + s * 50, ly - 170)
     L.sound('motor', x + s * 50, y - height / 2, 450, 1)
     return ly
 
 
+def platform_gauge(L, mid, x, y, height=160):
+    """A gauge where the water waits for the platform mid (pieces.gauge),
+    turned over: its bar stands at the lamp while the platform is down,
+    ready to board, and sinks as the platform rises, so it fills as the
+    platform comes, as every gauge does for what it shows."""
+    gauge(L, mid, x, y, height)
+    gid = L.gauges[mid]
+    speed, x2, y2 = L.movers[gid]
+    bar = L.out.index('mover id=%d speed=%g x1=0 y1=0 x2=%g y2=%g' % (gid, speed, x2, y2))
+    L.out[bar] = 'mover id=%d speed=%g x1=0 y1=0 x2=0 y2=%g' % (gid, speed, -y2)
+    L.movers[gid] = (speed, 0, -y2)
+    # the bar's polygon, written just before its mover: moved up to the lamp
+    pts = L.out[bar - 1].split()[1:]
+    L.out[bar - 1] = '  points ' + '  '.join('%s %g' % (pts[i], float(pts[i + 1]) + y2) for i in range(0, len(pts), 2))
 
 
-
-def held_aloft(L, x, y, height, fid, gid, s=1, near=520, far=300, hold=8.0, grace=0.5, label='draught'):
+def held_aloft(L, x, y, height, fid, gid, s=1, near=520, hold=8.0, grace=0.5, label='draught'):
     """The floor at y, along which the water comes right (s = 1) or left,
     ends at x in a wide shaft with a fan at its foot, whose draught fills
     it and holds the water up against the roof. The roof is a shallow
     upturned V, so water held up under it gathers in the middle while the
     tilt is within a few degrees of level, and slides along it to a wall
-    when tilted more. The top of each wall is open: beyond the far one a
-    loft, the way the water was going, ends in spikes; the near one, back
-    over the way in, is shut by a gate that opens only while the water is
-    held up in the middle, and shuts again a moment after it leaves.
+    when tilted more. The far wall, the way the water was going, runs up
+    to the roof: water tilted on waits in the far corner. The top of the
+    near wall, back over the way in, is a gate that lifts into the roof
+    only while the water is held up in the middle, and drops again a
+    moment after it leaves; a loft runs on beyond it, a sign on it.
     Returns the top of the near loft's floor."""
     L.c('--- %s: the water held up in a draught opens the way out ---' % label.capitalize())
     w = 240
@@ -168,27 +233,29 @@ def held_aloft(L, x, y, height, fid, gid, s=1, near=520, far=300, hold=8.0, grac
     _mbox(L, s, x, -40, y + 80, w + 40, y + 120, 'metal')           # the shaft's floor
     _mbox(L, s, x, -200, y - 104, 0, y - 80, 'stone')               # a low ceiling over the way in
     _mbox(L, s, x, -40, ly, 0, y - 80, 'metal')                     # the near wall, up to the opening
-    _mbox(L, s, x, w, ly, w + 40, y + 80, 'metal')                  # the far wall, up to the opening
+    _mbox(L, s, x, w, ty, w + 40, y + 80, 'metal')                  # the far wall, up to the roof
     # The roof, an upturned V, of sand: the water pressed up against it by
     # the draught settles instead of sliding to and fro.
-    L.poly([X(-40), ty, X(0), ty, X(w / 2), ty - 40, X(w), ty, X(w + 40), ty,
+    peak = 25                                      # shallow: a tilt of more than a little moves the water off
+    L.poly([X(-40), ty, X(0), ty, X(w / 2), ty - peak, X(w), ty, X(w + 40), ty,
             X(w + 40), ty - 80, X(-40), ty - 80], 'sand')
     _mbox(L, s, x, -near, ly, -40, ly + 40, 'wood')                 # the near loft
-    _mbox(L, s, x, w + 40, ly, w + 40 + far, ly + 40, 'wood')       # the far loft
-    # The gate in the near opening rises into the roof while the water is
-    # held up in the middle.
-    _mbox(L, s, x, -30, ty, -10, ly, 'metal', id=gid)
-    L.mover(gid, 64 / hold, 0, -64)
-    _mtrig(L, s, x, 405, w / 2 - 20, ty - 40, w / 2 + 20, ty + 8, gid)
-    _mtrig(L, s, x, 404, w / 2 - 20, ty - 40, w / 2 + 20, ty + 8, gid, delay=grace)
+    # The gate, the near wall's top, lifts into the roof while the water
+    # is held up in the middle. It stands down into the wall: no gap opens
+    # under it before it has risen 40, so a short hold opens nothing.
+    _mbox(L, s, x, -40, ty, 0, ly + 40, 'metal', id=gid)
+    L.mover(gid, 112 / hold, 0, -112)
+    # Only a body of water that fills the peak reaches down to the trigger:
+    # a few drops held up there leave the gate shut.
+    _mtrig(L, s, x, 405, w / 2 - 25, ty - peak + 5, w / 2 + 25, ty - peak + 14, gid)
+    _mtrig(L, s, x, 404, w / 2 - 25, ty - peak + 5, w / 2 + 25, ty - peak + 14, gid, delay=grace)
     gauge(L, gid, X(-120), ly - 20, height=100)
     L.obj('valve', X(w / 2), ty - 110)
     L.force(fid, X(w / 2), y + 60, 0, -1, 32)
-    _mtrig(L, s, x, 200, 0, ty - 40, w, y + 80, fid)
+    _mtrig(L, s, x, 200, 0, ty - peak, w, y + 80, fid)
     L.obj('fan_frame00', X(w / 2), y + 60, id=20)
     L.sound('draught', X(w / 2), y - height / 2, 500, 1)
-    loft_end_pit(L, s, x, w + 40 + far, 1, ly, ty - 160, sump=True)   # the far loft ends in a sump
-    _mbox(L, s, x, w, ty - 200, w + 40 + far + 240, ty - 160, 'stone')   # the far loft's roof
+    L.obj('sign_right', X(-200), ly - 32, mirror=1 if s > 0 else 0)
     return ly
 
 
@@ -207,7 +274,7 @@ def waited_press(L, x, y, mid, start_area, at, length, under, run, label):
 
 
 
-def pocket(L, x, y, s=1, rise=20, label='pocket'):
+def pocket(L, x, y, s=1, rise=20, zoom=True, label='pocket'):
     """The floor at y, along which the water comes right (s = 1) or left,
     ends at x in a steep chute under a baffle, which takes the rush out of
     the water, down into a sanded pocket: water that comes in at any speed
@@ -224,7 +291,8 @@ def pocket(L, x, y, s=1, rise=20, label='pocket'):
     X = lambda u: x + s * u
     L.poly([X(0), y, X(a), by - 12, X(m), by, X(e), by - 12, X(r), ey, X(r), by + 40, X(0), by + 40], 'metal')
     L.poly([X(m - 20), by - 7, X(m), by - 1, X(m + 20), by - 7, X(m + 20), by, X(m), by + 6, X(m - 20), by], 'sand', layer=3)
-    _mtrig(L, s, x, 602, a, by - 60, e, by)                         # the view widens to show what lies ahead
+    if zoom:
+        _mtrig(L, s, x, 602, a, by - 60, e, by)                     # the view widens to show what lies ahead
     _mbox(L, s, x, 30, y - 200, 45, y + 8, 'metal')                # the baffle over the chute
     _mbox(L, s, x, -40, y - 240, 60, y - 200, 'stone')             # and the roof it hangs from
     return X(r), ey
@@ -244,24 +312,28 @@ plan(lv, 'into the pocket before the press', -20, 'xright', 700, maxs=20)
 waited_press(lv, x, y, 66, start_area, 100, 400, 300, -30, 'first press')
 checkpoint(lv, x + 200, x + 320, y, [], bell=12)
 plan(lv, 'into the pocket before the platform', -12, 'xright', x + 460, maxs=20)
-x, y = pocket(lv, x + 400, y, rise=60, label='pocket before the platform')
+# No zoom-out here: the platform, the skirt and the gauge are in view
+# from the pocket as they are.
+x, y = pocket(lv, x + 400, y, rise=30, zoom=False, label='pocket before the platform')
 floor(lv, x, x + 140, y, 'metal')
 x += 80
-top2 = paternoster(lv, x + 60, y, 460, 68, start_area)
-plan(lv, 'wait for the platform to go up', 0, 'mover', 68, 560, maxs=40, think=True)
-plan(lv, 'wait for the platform to come down', 0, 'moverback', 68, 170, maxs=40)
+top2 = paternoster(lv, x + 60, y, 460, 68, start_area, below=100, above=80, speed=64)
+platform_gauge(lv, 68, x - 20, y - 104, height=120)        # on the low ceiling over the way in, clear of the water
+plan(lv, 'wait for the platform to go up', 0, 'mover', 68, 620, maxs=40, think=True)
+plan(lv, 'wait for the platform to come down', 0, 'moverback', 68, 300, maxs=40)
 plan(lv, 'on to the platform', -40, 'xright', x + 90, maxs=10)
-plan(lv, 'ride the platform', -10, 'mover', 68, 540, maxs=25)
+plan(lv, 'ride the platform', -10, 'mover', 68, 580, maxs=25)
 plan(lv, 'off the platform', 30, 'xleft', x - 100, maxs=10)
 # The second loft, back to the left: a pocket, then a shaft that forks.
 floor(lv, x - 240, x + 60, top2, 'wood')
+back_sign(lv, x - 20, top2)
 plan(lv, 'into the pocket before the second shaft', 20, 'xleft', x - 300, maxs=20)
 x2, y2 = pocket(lv, x - 240, top2, s=-1, rise=10, label='pocket before the second shaft')
 floor(lv, x2 - 80, x2, y2, 'metal')
 plan(lv, 'to the second shaft', 40, 'xleft', x2 - 60, maxs=20, think=True)
-top3 = held_aloft(lv, x2 - 80, y2, 440, 63, 69, s=-1, near=520, far=300, label='second shaft')
+top3 = held_aloft(lv, x2 - 80, y2, 440, 63, 69, s=-1, near=520, hold=20.0, label='second shaft')
 plan(lv, 'up the second shaft', 0, 'ybelow', top3 - 40, maxs=20)
-plan(lv, 'hold it up in the draught', 0, 'mover', 69, 63, maxs=25)
+plan(lv, 'hold it up in the draught', 0, 'mover', 69, 111, maxs=40)
 plan(lv, 'out of the second shaft to the right', -30, 'xright', x2 + 100, maxs=20, think=True)
 # The third loft, back to the right: a second press, and the last shaft.
 checkpoint(lv, x2 + 40, x2 + 160, top3, [], bell=13)
@@ -276,9 +348,11 @@ plan(lv, 'into the pocket before the last shaft', -20, 'xright', x - 160, maxs=2
 # while the water above is tilted back left.
 lv.poly([x, y, x + 60, y + 35, x + 60, y + 75, x, y + 75], 'metal')
 plan(lv, 'to the last shaft', -40, 'xright', x + 70, maxs=20, think=True)
-top4 = fan_shaft(lv, x + 60, y + 35, 436, 65, near=900, far=300, dead_end='far', hood=True, label='last shaft')
+top4 = fan_shaft(lv, x + 60, y + 35, 436, 65, near=900, far=500, dead_end='far', hood=True, gate=70, hold=20.0, climb=52, label='last shaft')
 plan(lv, 'up the last shaft', 20, 'ybelow', top4 - 40, maxs=20)
-plan(lv, 'out of the last shaft to the left', 30, 'xleft', x - 100, maxs=20, think=True)
+plan(lv, 'hold it up under the hood', 0, 'mover', 70, 110, maxs=35, think=True)
+plan(lv, 'out of the last shaft to the left', 30, 'xleft', x - 100, maxs=20)
+back_sign(lv, x - 60, top4)
 finish_left(lv, x + 60 - 400, top4)
 plan(lv, 'into the whirlpool', 30, 'finished', maxs=60)
 write(lv, 'trial5_fans')
