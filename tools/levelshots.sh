@@ -66,13 +66,13 @@ shot 'maps\trial4_still.brel' "$out/still_notch.tga" -10:1.20,-20:2.10,-5:2.08,3
 shot 'maps\trial4_still.brel' "$out/still_notch_gate.tga" -10:1.20,-20:2.10,-5:2.08,32:20.47,-30:3.30,-20:1.72,-10:0.81,10:6,-40:3
 # The second notch, on the loft the still leads to, turned about.
 shot 'maps\trial4_still.brel' "$out/still_second_notch.tga" -10:1.20,-20:2.10,-5:2.08,32:20.47,-30:3.30,-20:1.72,-10:0.81,10:20.22,-40:3.92,-15:0.10,-20:1.28,-20:3.37,25:5.23,20:1.60,10:1.18,0:4
-# The water come into the dish at full tilt, held by the kerb at the top of its far side.
-shot 'maps\trial4_still.brel' "$out/still_dish_kerb.tga" -10:1.20,-20:2.10,-5:2.08,32:20.47,-30:3.30,-20:1.72,-10:0.81,10:20.22,-40:3.92,-15:0.10,-20:1.28,-20:3.37,25:5.23,20:1.60,10:1.18,-15:20.44,40:3.93,15:0.08,40:3.0
+# The water come into the dish at full tilt and held there: it lies against the gate at the top of the far side.
+shot 'maps\trial4_still.brel' "$out/still_dish_gate.tga" -10:1.20,-20:2.10,-5:2.08,32:20.47,-30:3.30,-20:1.72,-10:0.81,10:20.22,-40:3.92,-15:0.10,-20:1.28,-20:3.37,25:5.23,20:1.60,10:1.18,-15:20.44,40:3.93,15:0.08,40:10
 # The same water, the tilt levelled, lying still in the dish up to the bright line, over the gauge's lamp, while
-# its bridge comes; the pocket at the chute's foot shut, its warning sign over it.
-shot 'maps\trial4_still.brel' "$out/still_dish.tga" -10:1.20,-20:2.10,-5:2.08,32:20.47,-30:3.30,-20:1.72,-10:0.81,10:20.22,-40:3.92,-15:0.10,-20:1.28,-20:3.37,25:5.23,20:1.60,10:1.18,-15:20.44,40:3.93,15:0.08,40:3.5,0:8
-# Twenty-odd seconds later: the bridge out over the sump, the arrow beyond it on the way to the whirlpool.
-shot 'maps\trial4_still.brel' "$out/still_dish_bridge.tga" -10:1.20,-20:2.10,-5:2.08,32:20.47,-30:3.30,-20:1.72,-10:0.81,10:20.22,-40:3.92,-15:0.10,-20:1.28,-20:3.37,25:5.23,20:1.60,10:1.18,-15:20.44,40:3.93,15:0.08,40:3.5,0:24
+# its bridge comes and the gate sinks; the pocket at the chute's foot shut, its warning sign over it.
+shot 'maps\trial4_still.brel' "$out/still_dish.tga" -10:1.20,-20:2.10,-5:2.08,32:20.47,-30:3.30,-20:1.72,-10:0.81,10:20.22,-40:3.92,-15:0.10,-20:1.28,-20:3.37,25:5.23,20:1.60,10:1.18,-15:20.44,40:3.93,15:0.08,40:10,0:20
+# Forty-odd seconds later: the bridge out over the spikes, the gate down, the arrow beyond it on the way to the whirlpool.
+shot 'maps\trial4_still.brel' "$out/still_dish_bridge.tga" -10:1.20,-20:2.10,-5:2.08,32:20.47,-30:3.30,-20:1.72,-10:0.81,10:20.22,-40:3.92,-15:0.10,-20:1.28,-20:3.37,25:5.23,20:1.60,10:1.18,-15:20.44,40:3.93,15:0.08,40:10,0:46
 shot 'maps\trial4_still.brel' "$out/still_overview.tga" 0:0.1 overview 1460 -200 0.3
 # Fan Shafts: the start beside the first fan shaft.
 shot 'maps\trial5_fans.brel' "$out/fans_start.tga" 0:0.1,0:2

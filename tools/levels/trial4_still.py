@@ -34,18 +34,18 @@ within about 5 degrees of level, and only while the pool is big enough to
 reach a bright line over the middle (a pool of 88 drops does, one of 84
 does not: a player who lost a few dozen drops on the way still opens it);
 then left, over the bridge, to the whirlpool above the start, where an
-arrow points. A kerb at the top of the dish's far side holds water that
-rushes in at full tilt, and levelled within a few seconds it runs back
-into the middle; but then the kerb sinks, and the dish's pit is a sump
-with sheer sides: water held tilted left there, or sent on before the
-bridge is out, goes over the kerb and stays there for good. Held back
-right, against the chute's foot, for more than a few seconds, the water
-finds a lid sliding away under it from a pocket (a warning sign over it)
-and stays there for good too; swung past the foot while being levelled, it
-never finds the pocket open.
+arrow points. A gate stands at the top of the dish's far side, from the
+ledge up into the roof, and sinks as the bridge comes, down only once the
+bridge reaches over the pit: water that comes in at full tilt, or is sent
+on too soon, lies against it for as long as it is held there, and while
+it does the bridge and the gate stay where they are. Held back right,
+against the chute's foot, for more than a few seconds, the water finds a
+lid sliding away under it from a pocket (a warning sign over it) and
+stays there for good; swung past the foot while being levelled, or
+brought back from the gate, it never finds the pocket open.
 
-Ids: 51 the still's fan force, 53, 55, 57 and 59 the bridges, 65 and 67
-the first cup's and the dish's kerbs, 69 the lid over the dish's pocket,
+Ids: 51 the still's fan force, 53, 55, 57 and 59 the bridges, 65 the
+first cup's kerb, 67 the dish's gate, 69 the lid over the dish's pocket,
 61 and 63 the notches' gates, 12 to 15 the checkpoint bells, 18 the
 sparkle burst, 19 the gong, 20 the objects that animate from the start.""")
 
@@ -147,8 +147,11 @@ def ice_notch(L, x, y, mid, gid, s=1, need=80, far=18, lip=10, ledge=60, gap=240
     L.obj('freezer_frame00', X(a + 60), ly - 80, id=20, layer=3)
     L.emitter('snow', X(a + 60), ly - 60, 0, 1)
     L.sound('frost', X(a + 60), ly - 60, 400, 1)
-    gauge(L, mid, X(-60), y + 180)
-    L.obj('valve', X(a + 100), ly - 130)
+    # The gauge and the valve stand by the notch, where the block is to
+    # rest: seen from the block, the gauge filling is what says that ice
+    # held there counts.
+    gauge(L, mid, X(-30), y + 170, height=150)
+    L.obj('valve', X(a + 8), ly - 150)
     L.spikes(min(X(p), X(f)), max(X(p), X(f)), ly + 184)
     L.obj('warning', X(p + gap / 2), ly + 100)
     L.obj('gear_frame00', X(f + 30), ly + 40, id=20)
@@ -194,25 +197,23 @@ def still_column(L, x, y, fid, height=440, reach=700, label='still'):
     return top
 
 
-def still_dish(L, x, y, mid, kid, lid, gap=240, lead=200, hold=20.0, grace=3.0, ledge=60, kerb=60, sink=16.0, full=13, settle=3.0, pocket=30, foot=4.0, label='dish'):
+def still_dish(L, x, y, mid, kid, lid, gap=240, lead=0, hold=20.0, grace=3.0, ledge=60, full=13, pocket=30, foot=6.0, label='dish'):
     """The floor at y, along which the water comes LEFT, ends at x in a steep
     chute under a baffle (which takes the rush out of the water) down into a
     sanded dish: its bottom dips gently to the middle and rises gently
-    again, then a steeper side climbs to a ledge over a sump. While
-    the water lies still in the middle of the dish a bridge slides out of
-    the far side over the pit; a tilt of more than a few degrees either way
-    moves the water off the middle, and a moment later the bridge draws
-    back. Tilted left once the bridge is out, the water climbs the far side
-    and crosses, and the bridge stays out until all of it is across.
-    A kerb kid at the top of the far side, which sinks a few seconds
-    (`settle`) after the water touches the middle, stops water that comes in
-    at full tilt: levelled within that time, it runs back down into the
-    middle. A pocket at the chute's foot, under a lid `lid`, keeps water
-    held there, tilted back right, for `foot` seconds. The floor before the
-    chute must run on at least 400. The bridge waits `lead` further back
-    than it need, so that it reaches over the pit only late in the wait.
-    Returns the far floor's cursor (its right end; the floor must run on at
-    least the bridge's length and lead), its top and the bridge's travel."""
+    again, then a steeper side climbs to a ledge over a pit of spikes.
+    While the water lies still in the middle of the dish a bridge slides
+    out of the far side over the pit, and a gate kid that stands from the
+    top of the far side up into the roof sinks; a tilt of more than a few
+    degrees either way moves the water off the middle, and both go back.
+    Water that comes in at full tilt, or is sent on too soon, lies against
+    the gate, in view, and while any water lies there the bridge and the
+    gate stay where they are. Tilted left once the gate is down, the water
+    climbs the far side and crosses, and the bridge stays out until all of
+    it is across. The floor before the chute must run on at least 400.
+    Returns the far floor's cursor (its right end; the floor must run on
+    at least the bridge's length and lead), its top and the bridge's
+    travel."""
     L.c('--- %s: a bridge that comes only while the water lies still in a dish ---' % label.capitalize())
     cx, cy = x - 60, y + 90                        # the chute's foot
     mx, my = cx - 90, cy + 13                      # the middle of the dish
@@ -225,8 +226,8 @@ def still_dish(L, x, y, mid, kid, lid, gap=240, lead=200, hold=20.0, grace=3.0, 
     # has lain there, held by a tilt to the right, for `foot` seconds: water
     # kept back the way it came drops in and stays there for good. Water
     # anywhere else in the dish holds the lid shut, so water that only
-    # passes the foot (coming in, or swung back while being levelled) never
-    # finds it open.
+    # passes the foot (coming in, or swung back from the gate while being
+    # levelled) never finds it open.
     hx, hy = cx - pocket, cy + round(pocket * (my - cy) / (cx - mx))
     L.poly([x, y, cx, cy, cx, cy + 60, hx, cy + 60, hx, hy, mx, my, sx, sy, rx, ry, px, ry, px, ry + 200, x, ry + 200], 'metal')
     L.poly([hx, hy, cx, cy, cx, cy + 8, hx, hy + 8], 'metal', id=lid, layer=1)
@@ -237,8 +238,9 @@ def still_dish(L, x, y, mid, kid, lid, gap=240, lead=200, hold=20.0, grace=3.0, 
     # A skin of sand over the middle, standing a unit proud of the metal so
     # that the water touches the sand: it settles there instead of sloshing.
     L.poly([mx + 44, my - 8, mx, my - 1, mx - 44, my - 8, mx - 44, my - 1, mx, my + 6, mx + 44, my - 1], 'sand', layer=3)
+    roof = y - 340
     L.box(x - 45, y - 220, x - 30, y + 10, 'metal')                  # the baffle over the chute
-    L.box(px - 40, y - 260, x + 40, y - 220, 'stone')                # and the roof it hangs from
+    L.box(px - 40, roof, x + 40, y - 220, 'stone')                   # and the roof it hangs from, deep enough to hide the gate
     L.box(fx - 40, ry + 200, px + 40, ry + 240, 'stone')            # pit floor
     L.box(fx - 40, ry, fx, ry + 200, 'stone')                         # the far side's wall
     # The bridge waits inside the far floor (which must run on at least
@@ -260,30 +262,24 @@ def still_dish(L, x, y, mid, kid, lid, gap=240, lead=200, hold=20.0, grace=3.0, 
     L.trig(404, mx - 12, top - 60, mx + 12, top, mid, delay=grace)
     fill_line(L, mx - 36, mx + 36, top)
     # Water that goes back right, to the chute's foot, sends the bridge
-    # back at once; water shifted off the crown a moment later. But once
-    # out, the bridge stays out while any water is on its way across, up
-    # the far side, on the ledge or on the bridge, however slowly it goes,
-    # and goes back only a moment after water has reached the floor beyond.
+    # back at once; water shifted off the crown a moment later. But the
+    # bridge stops where it is while any water is on the far side, against
+    # the gate, on the ledge or on the bridge, however slowly it goes, and
+    # goes back only a moment after water has reached the floor beyond.
     L.trig(404, cx - 25, cy - 60, cx, cy, mid)
     L.trig(406, px, ry - 100, mx - 30, my, mid)
     L.trig(406, fx, ry - 40, px, ry + 2, mid)
     L.trig(404, fx - 250, ry - 100, fx - 20, ry, mid, delay=grace)
-    # The kerb is the height of all the water piled against it at full
-    # tilt, and sinks at `sink` a second from `settle` seconds after the
-    # water has touched the middle: water that rushes through and is
-    # levelled as a player's keys level it (the view coasts on for up to a
-    # second after the key is let go) runs back into the dish, but a tilt
-    # held left, or the water
-    # sent on while the bridge is still coming, goes over it into the sump.
-    # It rises again only while water is on the way in (water come back at
-    # the flag before the dish), so the tail of water crossing is not
-    # caught behind it.
-    L.box(rx - 16, ry - kerb, rx, ry + 4, 'metal', id=kid, layer=1)
-    L.mover(kid, sink, 0, kerb + 2)
-    L.trig(405, mx - 30, my - 60, mx + 30, my, kid, delay=settle)
-    L.trig(404, x, y - 100, x + 400, y, kid)
-    # No spikes: the pit is a sump with sheer sides, and water that falls
-    # in stays there, for good.
+    # The gate goes with the bridge, every trigger that moves one moving the
+    # other, so that it is down only while the bridge reaches over the pit:
+    # it hangs from the roof, the height of the opening, and is still
+    # higher than all the water piled against it at full tilt when the
+    # bridge reaches over.
+    L.box(rx - 16, roof + 2, rx, ry + 4, 'metal', id=kid, layer=1)
+    L.mover(kid, (ry - roof) / hold, 0, ry - roof)
+    follow(L, mid, kid)
+    L.trig(701, fx, ry + 120, px, ry + 200)
+    L.spikes(fx, px, ry + 184)
     # The gauge's lamp stands in the middle, where the water is to lie.
     gauge(L, mid, mx, my + 166, height=136)
     L.obj('valve', mx, y - 100)
