@@ -523,8 +523,8 @@ std::vector<Step> steamworksPlan()
 // trial4_still: a cup held against the way on, whose bridge stays out while the water crosses, two notches whose
 // bridges come only for a block of ice of most of the water, a still that boils the water up to a loft, and a
 // dish held within a few degrees of level, whose bridge comes only for a pool of most of the water, whose gate
-// holds the water coming in at full tilt until the bridge is out and whose pocket keeps water held back at its
-// chute's foot.
+// holds the water coming in at full tilt until the bridge is out and whose pocket takes water held back at its
+// chute's foot, and a sink past it whose gate to the whirlpool sinks only for water held back right in its corner.
 std::vector<Step> theStillPlan()
 {
     return {

@@ -33,21 +33,29 @@ its bridge comes only while the water lies still in its middle, the tilt
 within about 5 degrees of level, and only while the pool is big enough to
 reach a bright line over the middle (a pool of 88 drops does, one of 84
 does not: a player who lost a few dozen drops on the way still opens it);
-then left, over the bridge, to the whirlpool above the start, where an
-arrow points. A gate stands at the top of the dish's far side, from the
-ledge up into the roof, and sinks as the bridge comes, down only once the
-bridge reaches over the pit: water that comes in at full tilt, or is sent
-on too soon, lies against it for as long as it is held there, and while
-it does the bridge and the gate stay where they are. Held back right,
-against the chute's foot, for more than a few seconds, the water finds a
-lid sliding away under it from a pocket (a warning sign over it) and
-stays there for good; swung past the foot while being levelled, or
-brought back from the gate, it never finds the pocket open.
+then left, over the bridge, where an arrow points. A gate stands at the
+top of the dish's far side, from the ledge up into the roof, and sinks as
+the bridge comes, down only once the bridge reaches over the pit: water
+that comes in at full tilt, or is sent on too soon, lies against it for
+as long as it is held there, and while it does the bridge and the gate
+stay where they are. Held back right, against the chute's foot, for more
+than a few seconds, the water finds a lid sliding away under it from a
+pocket (a warning sign over it) and is lost there; swung past the foot
+while being levelled, or brought back from the gate, it never finds the
+pocket open. Past the bridge the water runs down a steep side into a
+sink and lies against a second gate, the whirlpool above the start
+beyond it: this gate sinks only while the water is held back in the
+sink's corner, at the foot of the steep side, by a small tilt RIGHT (an
+arrow there, a valve over it and a gauge beside it), so the way out of
+the dish, left, does not also open it; tilted right harder than the
+steep side, the water climbs back out the way it came, towards the
+dish's pit, and the dish must be waited out again.
 
 Ids: 51 the still's fan force, 53, 55, 57 and 59 the bridges, 65 the
 first cup's kerb, 67 the dish's gate, 69 the lid over the dish's pocket,
-61 and 63 the notches' gates, 12 to 15 the checkpoint bells, 18 the
-sparkle burst, 19 the gong, 20 the objects that animate from the start.""")
+71 the sink's gate, 61 and 63 the notches' gates, 12 to 15 the checkpoint
+bells, 18 the sparkle burst, 19 the gong, 20 the objects that animate
+from the start.""")
 
 lv.backdrop = 'gfx\\backgrounds\\panels.tga'
 
@@ -224,16 +232,19 @@ def still_dish(L, x, y, mid, kid, lid, gap=240, lead=0, hold=20.0, grace=3.0, le
     fx = px - gap                                  # the far side
     # A pocket at the chute's foot, under a lid that slides away once water
     # has lain there, held by a tilt to the right, for `foot` seconds: water
-    # kept back the way it came drops in and stays there for good. Water
-    # anywhere else in the dish holds the lid shut, so water that only
-    # passes the foot (coming in, or swung back from the gate while being
-    # levelled) never finds it open.
+    # kept back the way it came drops in and is lost, as the warning over it
+    # says, and comes back at the flag before the chute. Water anywhere else
+    # in the dish holds the lid shut, so water that only passes the foot
+    # (coming in, or swung back from the gate while being levelled) never
+    # finds it open; the lid shuts fast, so water brought back at the flag
+    # finds it shut too.
     hx, hy = cx - pocket, cy + round(pocket * (my - cy) / (cx - mx))
     L.poly([x, y, cx, cy, cx, cy + 60, hx, cy + 60, hx, hy, mx, my, sx, sy, rx, ry, px, ry, px, ry + 200, x, ry + 200], 'metal')
     L.poly([hx, hy, cx, cy, cx, cy + 8, hx, hy + 8], 'metal', id=lid, layer=1)
-    L.mover(lid, pocket / 1.5, pocket + 4, 0)
+    L.mover(lid, (pocket + 4) / 0.5, pocket + 4, 0)
     L.area(405, [(hx, hy - 60), (cx, cy - 60), (cx, cy), (hx, hy)], lid, delay=foot)
     L.trig(404, rx - 16, ry - 70, hx, my, lid)
+    L.trig(701, hx, cy + 20, cx, cy + 60)
     L.obj('warning', hx + pocket / 2, cy - 70)
     # A skin of sand over the middle, standing a unit proud of the metal so
     # that the water touches the sand: it settles there instead of sloshing.
@@ -382,7 +393,7 @@ lv.trig(1, x - 240, y - 100, x - 40, y, 0)
 lv.obj('heater_frame00', x - 140, y - 80, id=20)
 plan(lv, 'thaw beyond the second notch', 15, 'noice', maxs=30, cont=True)
 floor(lv, x - 600, x, y)
-checkpoint(lv, x - 560, x - 440, y, [59, 71], bell=15)
+checkpoint(lv, x - 560, x - 440, y, [59, 69, 71], bell=15)
 # The way to the dish is taken at full tilt, as a player coming off the
 # bridge takes it: the kerb must hold the rush.
 plan(lv, 'on to the dish', 40, 'xleft', x - 800, maxs=30)
