@@ -393,6 +393,9 @@ lv.trig(1, x - 240, y - 100, x - 40, y, 0)
 lv.obj('heater_frame00', x - 140, y - 80, id=20)
 plan(lv, 'thaw beyond the second notch', 15, 'noice', maxs=30, cont=True)
 floor(lv, x - 600, x, y)
+# The last flag stands near the dish's chute, so that a loss in the sink
+# glides back to it within a few seconds; water brought back there and
+# tilted left at once goes down into the dish, whose gate holds it.
 checkpoint(lv, x - 560, x - 440, y, [59, 69, 71], bell=15)
 # The way to the dish is taken at full tilt, as a player coming off the
 # bridge takes it: the kerb must hold the rush.
