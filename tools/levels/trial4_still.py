@@ -48,8 +48,9 @@ beyond it: this gate sinks only while the water is held back in the
 sink's corner, at the foot of the steep side, by a small tilt RIGHT (an
 arrow there, a valve over it and a gauge beside it), so the way out of
 the dish, left, does not also open it; tilted right harder than the
-steep side, the water climbs back out the way it came, towards the
-dish's pit, and the dish must be waited out again.
+steep side, the water climbs back out the way it came, onto the dish's
+ledge while its bridge is still out (and must be tilted left again), or
+into its pit once the bridge has drawn back.
 
 Ids: 51 the still's fan force, 53, 55, 57 and 59 the bridges, 65 the
 first cup's kerb, 67 the dish's gate, 69 the lid over the dish's pocket,
