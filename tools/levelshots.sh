@@ -78,6 +78,11 @@ shot 'maps\trial4_still.brel' "$out/still_dish_gate.tga" -10:1.20,-20:2.10,-5:2.
 shot 'maps\trial4_still.brel' "$out/still_dish.tga" -10:1.20,-20:2.10,-5:2.08,32:20.47,-30:3.30,-20:1.72,-10:0.81,10:20.22,-40:3.92,-15:0.10,-20:1.28,-20:3.37,25:5.23,20:1.60,10:1.18,-15:20.44,40:3.93,15:0.08,40:10,0:20
 # Forty-odd seconds later: the bridge out over the spikes, the gate down, the arrow beyond it on the way to the whirlpool.
 shot 'maps\trial4_still.brel' "$out/still_dish_bridge.tga" -10:1.20,-20:2.10,-5:2.08,32:20.47,-30:3.30,-20:1.72,-10:0.81,10:20.22,-40:3.92,-15:0.10,-20:1.28,-20:3.37,25:5.23,20:1.60,10:1.18,-15:20.44,40:3.93,15:0.08,40:10,0:46
+# Over the bridge and down into the sink, levelled: the water lies against the gate, the whirlpool beyond it,
+# the corner with its arrow, valve and gauge behind, and the dish's pit beyond that.
+shot 'maps\trial4_still.brel' "$out/still_sink.tga" -10:1.20,-20:2.10,-5:2.08,32:20.47,-30:3.30,-20:1.72,-10:0.81,10:20.22,-40:3.92,-15:0.10,-20:1.28,-20:3.37,25:5.23,20:1.60,10:1.18,-15:20.44,40:3.93,15:0.08,40:10,0:46,35:3,0:10
+# Held back in the corner by a small tilt right until the gauge is full: the gate sunk into the floor.
+shot 'maps\trial4_still.brel' "$out/still_sink_gate.tga" -10:1.20,-20:2.10,-5:2.08,32:20.47,-30:3.30,-20:1.72,-10:0.81,10:20.22,-40:3.92,-15:0.10,-20:1.28,-20:3.37,25:5.23,20:1.60,10:1.18,-15:20.44,40:3.93,15:0.08,40:10,0:46,35:3,0:10,-14:22
 shot 'maps\trial4_still.brel' "$out/still_overview.tga" 0:0.1 overview 1460 -200 0.3
 # Fan Shafts: the start beside the first fan shaft.
 shot 'maps\trial5_fans.brel' "$out/fans_start.tga" 0:0.1,0:2

@@ -523,8 +523,8 @@ std::vector<Step> steamworksPlan()
 // trial4_still: a cup held against the way on, whose bridge stays out while the water crosses, two notches whose
 // bridges come only for a block of ice of most of the water, a still that boils the water up to a loft, and a
 // dish held within a few degrees of level, whose bridge comes only for a pool of most of the water, whose gate
-// holds the water coming in at full tilt until the bridge is out and whose pocket keeps water held back at its
-// chute's foot.
+// holds the water coming in at full tilt until the bridge is out and whose pocket takes water held back at its
+// chute's foot, and a sink past it whose gate to the whirlpool sinks only for water held back right in its corner.
 std::vector<Step> theStillPlan()
 {
     return {
@@ -547,8 +547,10 @@ std::vector<Step> theStillPlan()
         {"roll the ice over the second bridge", 40.0f, [] { return !centreRightOf(1500.0f); }, 20.0f, 3, 0},
         {"thaw beyond the second notch", 15.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 30.0f, 3, 0},
         {"on to the dish", 40.0f, [] { return !centreRightOf(760.0f); }, 30.0f},
-        {"hold the water still in the dish", 0.0f, [] { return moverProgress(59) >= 289.0f; }, 25.0f, 4, 0, kStopToThink},
-        {"over the dish bridge", 35.0f, [] { return !centreRightOf(285.0f); }, 20.0f, 4, 0},
+        {"hold the water still in the dish", 0.0f, [] { return moverProgress(59) >= 209.0f; }, 25.0f, 4, 0, kStopToThink},
+        {"over the dish bridge", 35.0f, [] { return !centreRightOf(365.0f); }, 20.0f, 4, 0},
+        {"into the sink", 30.0f, [] { return !centreRightOf(48.0f); }, 20.0f},
+        {"hold the water in the sink", -14.0f, [] { return moverProgress(71) >= 197.0f; }, 30.0f, 0, 0, kStopToThink},
         {"into the whirlpool", 30.0f, [] { return GameRules::finished != 0; }, 60.0f},
     };
 }

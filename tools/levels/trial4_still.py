@@ -33,21 +33,30 @@ its bridge comes only while the water lies still in its middle, the tilt
 within about 5 degrees of level, and only while the pool is big enough to
 reach a bright line over the middle (a pool of 88 drops does, one of 84
 does not: a player who lost a few dozen drops on the way still opens it);
-then left, over the bridge, to the whirlpool above the start, where an
-arrow points. A gate stands at the top of the dish's far side, from the
-ledge up into the roof, and sinks as the bridge comes, down only once the
-bridge reaches over the pit: water that comes in at full tilt, or is sent
-on too soon, lies against it for as long as it is held there, and while
-it does the bridge and the gate stay where they are. Held back right,
-against the chute's foot, for more than a few seconds, the water finds a
-lid sliding away under it from a pocket (a warning sign over it) and
-stays there for good; swung past the foot while being levelled, or
-brought back from the gate, it never finds the pocket open.
+then left, over the bridge, where an arrow points. A gate stands at the
+top of the dish's far side, from the ledge up into the roof, and sinks as
+the bridge comes, down only once the bridge reaches over the pit: water
+that comes in at full tilt, or is sent on too soon, lies against it for
+as long as it is held there, and while it does the bridge and the gate
+stay where they are. Held back right, against the chute's foot, for more
+than a few seconds, the water finds a lid sliding away under it from a
+pocket (a warning sign over it) and is lost there; swung past the foot
+while being levelled, or brought back from the gate, it never finds the
+pocket open. Past the bridge the water runs down a steep side into a
+sink and lies against a second gate, the whirlpool above the start
+beyond it: this gate sinks only while the water is held back in the
+sink's corner, at the foot of the steep side, by a small tilt RIGHT (an
+arrow there, a valve over it and a gauge beside it), so the way out of
+the dish, left, does not also open it; tilted right harder than the
+steep side, the water climbs back out the way it came, onto the dish's
+ledge while its bridge is still out (and must be tilted left again), or
+into its pit once the bridge has drawn back.
 
 Ids: 51 the still's fan force, 53, 55, 57 and 59 the bridges, 65 the
 first cup's kerb, 67 the dish's gate, 69 the lid over the dish's pocket,
-61 and 63 the notches' gates, 12 to 15 the checkpoint bells, 18 the
-sparkle burst, 19 the gong, 20 the objects that animate from the start.""")
+71 the sink's gate, 61 and 63 the notches' gates, 12 to 15 the checkpoint
+bells, 18 the sparkle burst, 19 the gong, 20 the objects that animate
+from the start.""")
 
 lv.backdrop = 'gfx\\backgrounds\\panels.tga'
 
@@ -224,16 +233,19 @@ def still_dish(L, x, y, mid, kid, lid, gap=240, lead=0, hold=20.0, grace=3.0, le
     fx = px - gap                                  # the far side
     # A pocket at the chute's foot, under a lid that slides away once water
     # has lain there, held by a tilt to the right, for `foot` seconds: water
-    # kept back the way it came drops in and stays there for good. Water
-    # anywhere else in the dish holds the lid shut, so water that only
-    # passes the foot (coming in, or swung back from the gate while being
-    # levelled) never finds it open.
+    # kept back the way it came drops in and is lost, as the warning over it
+    # says, and comes back at the flag before the chute. Water anywhere else
+    # in the dish holds the lid shut, so water that only passes the foot
+    # (coming in, or swung back from the gate while being levelled) never
+    # finds it open; the lid shuts fast, so water brought back at the flag
+    # finds it shut too.
     hx, hy = cx - pocket, cy + round(pocket * (my - cy) / (cx - mx))
     L.poly([x, y, cx, cy, cx, cy + 60, hx, cy + 60, hx, hy, mx, my, sx, sy, rx, ry, px, ry, px, ry + 200, x, ry + 200], 'metal')
     L.poly([hx, hy, cx, cy, cx, cy + 8, hx, hy + 8], 'metal', id=lid, layer=1)
-    L.mover(lid, pocket / 1.5, pocket + 4, 0)
+    L.mover(lid, (pocket + 4) / 0.5, pocket + 4, 0)
     L.area(405, [(hx, hy - 60), (cx, cy - 60), (cx, cy), (hx, hy)], lid, delay=foot)
     L.trig(404, rx - 16, ry - 70, hx, my, lid)
+    L.trig(701, hx, cy + 20, cx, cy + 60)
     L.obj('warning', hx + pocket / 2, cy - 70)
     # A skin of sand over the middle, standing a unit proud of the metal so
     # that the water touches the sand: it settles there instead of sloshing.
@@ -287,6 +299,41 @@ def still_dish(L, x, y, mid, kid, lid, gap=240, lead=0, hold=20.0, grace=3.0, le
     L.obj('gear_frame00', fx - 30, ry + 40, id=20)
     L.sound('machine', fx, ry - 20, 450, 1)
     return fx, ry, length + lead
+
+
+def still_sink(L, x, y, gid, steep=30, depth=70, run=100, fall=8, head=120, hold=20.0, grace=2.0, label='sink'):
+    """The floor at y, along which the water comes LEFT, ends at x in a steep
+    side (`steep` degrees) down into a sink whose floor falls gently on to
+    the left, `run` long, to a gate gid that stands from the floor up into a
+    roof: the whirlpool's way lies beyond it. Levelled, or tilted left, the
+    water runs down to the gate and lies against it; held in the corner at
+    the foot of the steep side, by a tilt to the right of more than the
+    gentle floor's and less than the steep side's, it sinks the gate into
+    the floor. Tilted right harder than the steep side, the water climbs
+    out the way it came, back to whatever lies there. Water that leaves the
+    corner sends the gate back a moment later, except while water is over
+    the gate's slot. Returns the floor beyond the gate's cursor (its right
+    end), its top and the gate's travel."""
+    L.c('--- %s: a gate that sinks only for water held back in a corner ---' % label.capitalize())
+    cx, cy = x - round(depth / math.tan(math.radians(steep))), y + depth     # the corner
+    gx, gy = cx - run, cy + fall                                              # the gate's near face
+    roof = y - head
+    L.poly([x, y, cx, cy, gx, gy, gx - 16, gy, gx - 16, gy + head + 60, x, gy + head + 60], 'metal')
+    L.box(gx - 60, roof - 40, x - 30, roof, 'stone')
+    L.box(gx - 16, roof + 2, gx, gy + 4, 'metal', id=gid, layer=1)
+    L.mover(gid, (gy - roof) / hold, 0, gy - roof)
+    # The corner's area keeps a unit above the gentle floor, so a drop pressed
+    # into it does not hold the gate down for ever; water lying against the
+    # gate, levelled, does not reach it.
+    L.trig(405, cx - 40, cy - 60, cx + 20, cy - 1, gid)
+    L.trig(404, gx, gy - 80, cx - 40, cy + 3, gid, delay=grace)
+    L.trig(406, gx - 16, gy - 40, gx, gy, gid)
+    L.trig(602, gx - 40, roof, x, gy)                                         # the view widens: the gate, the corner and the pit behind
+    gauge(L, gid, cx - 10, cy + 170, height=140)
+    L.obj('valve', cx - 10, roof + 50)
+    L.obj('sign_right', cx - 60, cy + round(50 * fall / run) - 32)            # here the water is held right, against the way on
+    L.sound('machine', gx, gy - 20, 450, 1)
+    return gx - 16, gy, gy - roof
 
 
 # --- The start, beside the first cup ---------------------------------------
@@ -347,18 +394,24 @@ lv.trig(1, x - 240, y - 100, x - 40, y, 0)
 lv.obj('heater_frame00', x - 140, y - 80, id=20)
 plan(lv, 'thaw beyond the second notch', 15, 'noice', maxs=30, cont=True)
 floor(lv, x - 600, x, y)
-checkpoint(lv, x - 400, x - 280, y, [59], bell=15)
+# The last flag stands near the dish's chute, so that a loss in the sink
+# glides back to it within a few seconds; water brought back there and
+# tilted left at once goes down into the dish, whose gate holds it.
+checkpoint(lv, x - 560, x - 440, y, [59, 69, 71], bell=15)
 # The way to the dish is taken at full tilt, as a player coming off the
 # bridge takes it: the kerb must hold the rush.
 plan(lv, 'on to the dish', 40, 'xleft', x - 800, maxs=30)
-fx, fy, dl = still_dish(lv, x - 600, y, 59, 67, 69)
+fx, fy, dl = still_dish(lv, x - 600, y, 59, 67, 69, gap=160)
 plan(lv, 'hold the water still in the dish', 0, 'mover', 59, dl - 1, maxs=25, carrier=0, think=True)
 plan(lv, 'over the dish bridge', 35, 'xleft', fx - 60, maxs=20, cont=True)
-floor(lv, fx - 300, fx, fy)
-# Past the bridge the floor runs on level to the whirlpool: the arrow on it,
-# in view from the dish, says the way on is over the sump.
-lv.obj('sign_right', fx - 100, fy - 32, mirror=1)
-finish_left(lv, fx - 300, fy)
+floor(lv, fx - 220, fx, fy)
+# Past the bridge the arrow, in view from the dish, says the way on is over
+# the pit.
+lv.obj('sign_right', fx - 60, fy - 32, mirror=1)
+gx, gy, gl = still_sink(lv, fx - 220, fy, 71)
+plan(lv, 'into the sink', 30, 'xleft', gx + 80, maxs=20)
+plan(lv, 'hold the water in the sink', -14, 'mover', 71, gl - 1, maxs=30, think=True)
+finish_left(lv, gx, gy)
 plan(lv, 'into the whirlpool', 30, 'finished', maxs=60)
 # The opening glides from the still's loft back to the start, over the
 # second notch and the dish, and ends in the start's wide view: the cup, its
