@@ -550,7 +550,8 @@ std::vector<Step> theStillPlan()
 }
 
 // trial5_fans: fan shafts up a tower, presses to wait for, a platform that rises and falls for ever, a draught
-// that opens a gate only while it holds the water up level, and a last shaft whose top forks.
+// that opens a gate only while it holds the water up level, a last shaft whose top forks, and a dip beyond it
+// that opens the last gate while the water lies still in it.
 std::vector<Step> fanShaftsPlan()
 {
     return {
@@ -581,7 +582,9 @@ std::vector<Step> fanShaftsPlan()
         {"to the last shaft", -40.0f, [] { return centreRightOf(2523.0f); }, 20.0f, 0, 0, kStopToThink},
         {"up the last shaft", 20.0f, [] { return waterCentre().y < -1461.0f; }, 20.0f},
         {"hold it up under the hood", 0.0f, [] { return moverProgress(70) >= 110.0f; }, 35.0f, 0, 0, kStopToThink},
-        {"out of the last shaft to the left", 30.0f, [] { return !centreRightOf(2353.0f); }, 20.0f},
+        {"out of the last shaft to the left", 30.0f, [] { return !centreRightOf(2253.0f); }, 20.0f},
+        {"hold it still in the dip", 0.0f, [] { return moverProgress(86) >= 99.0f; }, 30.0f, 0, 0, kStopToThink},
+        {"past the last gate", 30.0f, [] { return !centreRightOf(2033.0f); }, 20.0f},
         {"into the whirlpool", 30.0f, [] { return GameRules::finished != 0; }, 60.0f},
     };
 }

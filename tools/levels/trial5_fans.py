@@ -14,33 +14,39 @@ pocket under a baffle, where the water settles and waits. A press rises
 and falls over the first loft: wait in the pocket until it goes up, then
 run under it. At the loft's end a platform rises and falls in a shaft
 for ever, once every 20 s; a skirt under it shuts the floor's end
-whenever it is up, so the water tilted on waits there, in view of it, of
-the spikes at the shaft's foot under its lowest place and of a gauge
-that fills as it comes down, and goes over only onto it. Ride it up and
-tilt off it at the top onto the second loft, back to the left; a sign
-there points the way. There a wide shaft's draught holds the water up
-under a shallow roof like an upturned V: held level, the water gathers
-in the middle, and only then, and only if most of the water is there,
-does the gate at the top of the wall back to the right rise, over 20 s
-(its gauge fills; a sign beyond points on); it stands down into the
-wall, so it opens a gap only after 7 s, and the whole opening near the
-end. Tilted more than a little, the water slides to a wall and the gate
-drops again. The far wall runs up to the roof: the water tilted on waits
-in that corner. A second press, and the last, tall shaft, whose draught
-holds the water up in the deep peak of a low hood at the top while the
-tilt is within a few degrees of level; there it forks: straight on to
-the right a loft climbs to a sump where the water stays for good (no
-flag gives it back; a warning sign over the loft's foot); back to the
-left, to the whirlpool, a gate rises only while the water is held in the
-peak (its valve on the peak, piped to its gauge), over 20 s, and as it
-stands down through the floor, it opens a gap only in the last 6 s: a
-longer wait than the draught's. The tower is seen whole as the view
-glides down it at the start.
+whenever it is up, so the water tilted on waits there, in view of it and
+of a gauge that fills as it comes down, and goes over only onto it. Ride
+it up and tilt off it at the top onto the second loft, back to the
+left; a sign there points the way. There a wide shaft's draught holds
+the water up under a shallow roof like an upturned V: held level, the
+water gathers in the middle, and only then, and only if most of the
+water is there, does the gate at the top of the wall back to the right
+rise, over 20 s (its gauge fills; a sign beyond points on); it stands
+down into the wall, so it opens a gap only after 7 s, and the whole
+opening near the end. Tilted more than a little, the water slides to a
+wall and the gate drops again. The far wall runs up to the roof: the
+water tilted on waits in that corner. A second press, on a loft with
+iron floors before a brick wall, and the last, tall shaft, whose
+draught holds the water up in the deep peak of a low hood at the top
+while the tilt is within a few degrees of level; there it forks:
+straight on to the right a loft climbs to a sump where the water stays
+for good (no flag gives it back; a warning sign over the loft's foot);
+back to the left a gate rises only while the water is held in the peak
+(its valve on the peak, piped to its gauge, a gear on it seen rising),
+over 20 s, and as it stands down through the floor, it opens a gap only
+in the last 6 s. Then a second condition, and another direction than
+the draught's: beyond the gate the water drops off a shelf into a
+shallow dip, and the last gate, before the whirlpool, rises only while
+the water lies still there, the tilt level, over 12 s; tilted back
+right, the water runs under the shelf into a pit where it stays for
+good. The tower is seen whole as the view glides down it at the start.
 
 Ids: 61, 63 and 65 the fans' forces, 66 and 67 the presses, 68 the
 platform (268 its gauge), 69 the gate in the draught, 70 the gate under
-the last hood, 12 to 14 the checkpoint bells, 18 the sparkle burst, 19
-the gong, 20 the objects that animate from the start.""")
+the last hood, 86 the gate beyond the dip, 12 to 14 the checkpoint
+bells, 18 the sparkle burst, 19 the gong, 20 the objects that animate
+from the start.""")
+
 
 lv.backdrop = 'gfx\\backgrounds\\vents.tga'
 
@@ -115,6 +121,7 @@ def fan_shaft(L, x, y, height, fid, s=1, near=0, far=400, dead_end=None, strengt
             # under the peak lets the water through.
             _mbox(L, s, x, -40, hy, -20, ly + 80, 'metal', id=gate)
             L.mover(gate, 112 / hold, 0, -112)
+            L.obj('gear_frame00', X(-30), ly - 35, id=gate)     # seen rising from the first moment
             # the peak's whole underside, where the water held up gathers
             _mtrig(L, s, x, 405, 4, hy - 22, 76, hy - 4, gate)
             _mtrig(L, s, x, 404, 4, hy - 22, 76, hy - 4, gate, delay=0.5)
@@ -177,12 +184,10 @@ def paternoster(L, x, y, height, mid, start_area, s=1, below=60, above=60, speed
     foot = y + below + 20                                             # the platform's underside, down
     skirt = length - below + 20                                       # still below the floor with the platform at the top
     _mbox(L, s, x, -40, y + 40, 0, foot + skirt + 40, 'stone')        # under the floor's end, and the well's near side
-    # Under the platform's lowest place, a pit of spikes: what the skirt
-    # keeps the water from while the platform is away.
+    # No spikes under the platform's lowest place: the skirt keeps the water
+    # from it anyway, and spikes there made the ledge read as a trap.
     _mbox(L, s, x, 0, foot + 48, 140, foot + skirt + 40, 'stone')     # the well the skirt sinks into
-    _mbox(L, s, x, 140, foot - 40, 180, foot + 88, 'stone')           # the pit's far side
-    _mtrig(L, s, x, 701, 40, foot + 8, 140, foot + 48)
-    L.obj('spikes', x + s * 76, foot + 32, layer=2)
+    _mbox(L, s, x, 140, foot - 40, 180, foot + 88, 'stone')           # the well's far side
     _mbox(L, s, x, 100, ly - 200, 140, foot, 'stone')                 # the far wall, full height
     _mbox(L, s, x, -64, ly + 40, -24, y - 80, 'stone')                # the near wall between floor and loft, clear of the skirt
     _mbox(L, s, x, -200, y - 104, -24, y - 80, 'stone')               # a low ceiling over the way in
@@ -259,12 +264,13 @@ def held_aloft(L, x, y, height, fid, gid, s=1, near=520, hold=8.0, grace=0.5, la
     return ly
 
 
-def waited_press(L, x, y, mid, start_area, at, length, under, run, label):
+def waited_press(L, x, y, mid, start_area, at, length, under, run, label, tex=None):
     """A floor at y from x, length long, with a slow press over it at x + at
     (pieces.press), for water that waits for it in the pocket before: the
     plan waits there, the tilt a little back, until the press is down and
-    then until it rises, and runs under it (run degrees) to x + under."""
-    floor(L, x, x + length, y, 'metal')
+    then until it rises, and runs under it (run degrees) to x + under.
+    tex, when given, dresses the floor in another texture."""
+    L.box(x, y, x + length, y + 40, 'metal', tex=tex)
     plan(L, 'wait for the %s to come down' % label, 5, 'moverback', mid, 2, maxs=30, think=True)
     plan(L, 'wait for the %s to rise' % label, 5, 'mover', mid, 20, maxs=30)
     steps = len(L.plan)
@@ -274,7 +280,7 @@ def waited_press(L, x, y, mid, start_area, at, length, under, run, label):
 
 
 
-def pocket(L, x, y, s=1, rise=20, zoom=True, label='pocket'):
+def pocket(L, x, y, s=1, rise=20, zoom=True, tex=None, label='pocket'):
     """The floor at y, along which the water comes right (s = 1) or left,
     ends at x in a steep chute under a baffle, which takes the rush out of
     the water, down into a sanded pocket: water that comes in at any speed
@@ -289,13 +295,56 @@ def pocket(L, x, y, s=1, rise=20, zoom=True, label='pocket'):
     r = e + round(rise / math.tan(math.radians(15)))
     by = by                                        # (the pocket's sides dip 12 to its middle)
     X = lambda u: x + s * u
-    L.poly([X(0), y, X(a), by - 12, X(m), by, X(e), by - 12, X(r), ey, X(r), by + 40, X(0), by + 40], 'metal')
+    L.poly([X(0), y, X(a), by - 12, X(m), by, X(e), by - 12, X(r), ey, X(r), by + 40, X(0), by + 40], 'metal', tex=tex)
     L.poly([X(m - 20), by - 7, X(m), by - 1, X(m + 20), by - 7, X(m + 20), by, X(m), by + 6, X(m - 20), by], 'sand', layer=3)
     if zoom:
         _mtrig(L, s, x, 602, a, by - 60, e, by)                     # the view widens to show what lies ahead
     _mbox(L, s, x, 30, y - 200, 45, y + 8, 'metal')                # the baffle over the chute
     _mbox(L, s, x, -40, y - 240, 60, y - 200, 'stone')             # and the roof it hangs from
     return X(r), ey
+
+
+def dip_under_shelf(L, g, ly, gid, left, hold=12.0, label='dip before the whirlpool'):
+    """Beyond a gate whose left face is at g, the loft at ly runs on to the
+    left as a shelf and ends over a lower floor. The water tilted off it
+    lands on that floor and runs down into a shallow dip, where held still,
+    the tilt level, it raises a gate on the far side of the dip (gid) over
+    `hold` s; tilted on at once it only gathers against the gate. Back to
+    the right the lower floor runs on under the shelf into a pit with sheer
+    sides, where the water stays for good (no flag gives it back): tilted
+    back the way it came, past the dip's near rim, the water is lost there.
+    Returns the top of the floor beyond the gate; left is where the roof
+    over it all ends."""
+    L.c('--- %s: a dip that raises the last gate, a pit back under the shelf ---' % label.capitalize())
+    fy = ly + 100                                  # the lower floor, under the shelf
+    dy = fy + 20                                   # the dip's bottom
+    gy = fy + 4                                    # the floor beyond the gate
+    xd = g - 300                                   # the dip's middle
+    xg = g - 380                                   # the gate's near face
+    L.poly([g - 80, fy, g - 140, fy, xd, dy, xg, gy, xg, fy + 60, g - 80, fy + 60], 'stone')
+    # sand over the dip's bottom: the water that runs in settles there
+    L.poly([xd + 64, dy - 12, xd, dy - 4, xd - 40, dy - 12, xd - 40, dy - 8, xd, dy, xd + 64, dy - 8], 'sand', layer=3)
+    # the pit under the shelf, against the shaft's wall
+    L.box(g - 120, fy, g - 80, fy + 200, 'stone')
+    L.box(g - 120, fy + 160, g, fy + 200, 'stone')
+    L.obj('warning', g - 40, fy + 80)
+    L.obj('warning', g - 40, fy - 30)
+    # The gate stands down into the floor: it must rise 40 before any gap
+    # opens under it, so only a long hold in the dip lets the water through.
+    L.box(xg - 20, ly - 160, xg, gy + 40, 'metal', id=gid)
+    L.mover(gid, 100 / hold, 0, -100)
+    L.obj('gear_frame00', xg - 10, fy - 40, id=gid)   # seen rising from the first moment
+    # Only a body of water that fills the dip reaches up into the trigger.
+    L.trig(405, xd - 40, dy - 22, xd + 40, dy - 10, gid)
+    L.trig(404, xd - 40, dy - 22, xd + 40, dy - 10, gid, delay=0.5)
+    gauge(L, gid, xd + 80, fy - 20, height=100)
+    # the valve right over the dip, piped over to the gauge
+    L.obj('valve', xd, fy - 40)
+    for u in (24, 56):
+        L.obj('pipe', xd + u, fy - 40, layer=3)
+    L.box(left, ly - 240, g - 180, ly - 160, 'stone')  # the roof on over the shelf's end
+    back_sign(L, xg - 80, gy)
+    return gy
 
 
 start(lv, 60, 0, left=-40)
@@ -339,20 +388,26 @@ plan(lv, 'out of the second shaft to the right', -30, 'xright', x2 + 100, maxs=2
 checkpoint(lv, x2 + 40, x2 + 160, top3, [], bell=13)
 x3 = x2 + 440
 plan(lv, 'into the pocket before the second press', -20, 'xright', x3 + 60, maxs=20)
-x, y = pocket(lv, x3, top3, rise=10, label='pocket before the second press')
-waited_press(lv, x, y, 67, start_area, 60, 300, 220, -40, 'second press')
+# Its floors are iron and a brick wall stands behind it: not the first
+# loft come round again.
+IRON = 'gfx\\surfaces\\iron.tga'
+x, y = pocket(lv, x3, top3, rise=10, tex=IRON, label='pocket before the second press')
+waited_press(lv, x, y, 67, start_area, 60, 300, 220, -40, 'second press', tex=IRON)
 checkpoint(lv, x + 180, x + 280, y, [], bell=14)
-x, y = pocket(lv, x + 300, y, rise=30, label='pocket before the last shaft')
+x, y = pocket(lv, x + 300, y, rise=30, tex=IRON, label='pocket before the last shaft')
+lv.box(x3 - 40, top3 - 200, x + 60, top3 + 70, tex='gfx\\backgrounds\\brick.tga', collision=1, layer=0)
 plan(lv, 'into the pocket before the last shaft', -20, 'xright', x - 160, maxs=20)
 # A steep ramp down to the shaft: drops that lag behind still run into it
 # while the water above is tilted back left.
 lv.poly([x, y, x + 60, y + 35, x + 60, y + 75, x, y + 75], 'metal')
 plan(lv, 'to the last shaft', -40, 'xright', x + 70, maxs=20, think=True)
-top4 = fan_shaft(lv, x + 60, y + 35, 436, 65, near=900, far=500, dead_end='far', hood=True, gate=70, hold=20.0, climb=52, label='last shaft')
+top4 = fan_shaft(lv, x + 60, y + 35, 436, 65, near=220, far=500, dead_end='far', hood=True, gate=70, hold=20.0, climb=52, label='last shaft')
 plan(lv, 'up the last shaft', 20, 'ybelow', top4 - 40, maxs=20)
 plan(lv, 'hold it up under the hood', 0, 'mover', 70, 110, maxs=35, think=True)
-plan(lv, 'out of the last shaft to the left', 30, 'xleft', x - 100, maxs=20)
-back_sign(lv, x - 60, top4)
-finish_left(lv, x + 60 - 400, top4)
+plan(lv, 'out of the last shaft to the left', 30, 'xleft', x - 200, maxs=20)
+end = dip_under_shelf(lv, x + 20, top4, 86, x - 900, hold=12.0)
+plan(lv, 'hold it still in the dip', 0, 'mover', 86, 99, maxs=30, think=True)
+plan(lv, 'past the last gate', 30, 'xleft', x - 420, maxs=20)
+finish_left(lv, x - 360, end)
 plan(lv, 'into the whirlpool', 30, 'finished', maxs=60)
 write(lv, 'trial5_fans')
