@@ -101,6 +101,12 @@ shot 'maps\trial5_fans.brel' "$out/fans_last_shaft.tga" "$fans_last_shaft,0:4"
 # its gauge filling.
 shot 'maps\trial5_fans.brel' "$out/fans_last_fork.tga" "$fans_hood,0:3"
 shot 'maps\trial5_fans.brel' "$out/fans_last_fork_held.tga" "$fans_hood,0:19.6"
+# Beyond the gate, the water lying still in the dip, the tilt level: the
+# last gate's gauge and the valve over the dip, the pit under the shelf
+# back to the right, warning signs over it; and the gate risen.
+fans_dip="$fans_hood,0:21,30:3"
+shot 'maps\trial5_fans.brel' "$out/fans_dip.tga" "$fans_dip,0:4"
+shot 'maps\trial5_fans.brel' "$out/fans_dip_held.tga" "$fans_dip,0:14"
 shot 'maps\trial5_fans.brel' "$out/fans_overview.tga" 0:0.1 overview 1600 -750 0.22
 # The Foundry's rests: the hollow under the basin that calls the bridge (the
 # tiled start above it), the flag's hollow under the crucible's first basin,
