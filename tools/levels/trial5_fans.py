@@ -13,9 +13,10 @@ tilted into it, the water is blown up to a loft. Each loft begins in a
 pocket under a baffle, where the water settles and waits. A press rises
 and falls over the first loft: wait in the pocket until it goes up, then
 run under it. At the loft's end a platform rises and falls in a shaft
-for ever, once every 20 s; a skirt under it shuts the floor's end
-whenever it is up, so the water tilted on waits there, in view of it and
-of a gauge that fills as it comes down, and goes over only onto it. Ride
+for ever between guide rails, once every 20 s; a skirt under it shuts
+the floor's end whenever it is up, so the water tilted on waits there,
+in view of it, of the spikes at the shaft's foot under its lowest place
+and of a gauge that fills as it comes down, and goes over only onto it. Ride
 it up and tilt off it at the top onto the second loft, back to the
 left; a sign there points the way. There a wide shaft's draught holds
 the water up under a shallow roof like an upturned V: held level, the
@@ -184,10 +185,16 @@ def paternoster(L, x, y, height, mid, start_area, s=1, below=60, above=60, speed
     foot = y + below + 20                                             # the platform's underside, down
     skirt = length - below + 20                                       # still below the floor with the platform at the top
     _mbox(L, s, x, -40, y + 40, 0, foot + skirt + 40, 'stone')        # under the floor's end, and the well's near side
-    # No spikes under the platform's lowest place: the skirt keeps the water
-    # from it anyway, and spikes there made the ledge read as a trap.
+    # Under the platform's lowest place, a pit of spikes: what the skirt
+    # keeps the water from while the platform is away.
     _mbox(L, s, x, 0, foot + 48, 140, foot + skirt + 40, 'stone')     # the well the skirt sinks into
-    _mbox(L, s, x, 140, foot - 40, 180, foot + 88, 'stone')           # the well's far side
+    _mbox(L, s, x, 140, foot - 40, 180, foot + 88, 'stone')           # the pit's far side
+    _mtrig(L, s, x, 701, 40, foot + 8, 140, foot + 48)
+    L.obj('spikes', x + s * 76, foot + 32, layer=2)
+    # Guide rails up the shaft, from the pit to the roof, and the platform
+    # rides between them: it reads as a lift, not as a ledge over spikes.
+    for u in (4, 90):
+        _mbox(L, s, x, u, ly - 200, u + 6, foot + 8, 'metal', collision=1, layer=1)
     _mbox(L, s, x, 100, ly - 200, 140, foot, 'stone')                 # the far wall, full height
     _mbox(L, s, x, -64, ly + 40, -24, y - 80, 'stone')                # the near wall between floor and loft, clear of the skirt
     _mbox(L, s, x, -200, y - 104, -24, y - 80, 'stone')               # a low ceiling over the way in
