@@ -48,7 +48,6 @@ the last hood, 86 the gate beyond the dip, 12 to 14 the checkpoint
 bells, 18 the sparkle burst, 19 the gong, 20 the objects that animate
 from the start.""")
 
-
 lv.backdrop = 'gfx\\backgrounds\\vents.tga'
 
 
