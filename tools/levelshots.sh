@@ -26,16 +26,21 @@ shot 'maps\testLevel.brel' "$out/long_tilt_dip.tga" "$tilt_dip,0:10"
 shot 'maps\testLevel.brel' "$out/long_tilt_step.tga" "$tilt_dip,0:10,-40:10"
 shot 'maps\testLevel.brel' "$out/long_tilt_overview.tga" 0:0.1 overview 820 300 0.3
 # The Sieve's rests: the start, the cold store up the ramp at the left and
-# the first grate at the right; the melted ice held in the hollow over the
-# drain, the melt gauge beside it; the ice frozen in each cold corner, its
-# grate, the valve over the grate's far half and the tray's gauge; the water
-# in the lift's bucket beside the flag.
+# the first grate at the right; the ice come over the grate at full tilt,
+# stopped by the hollow's far wall; the melted ice held in the hollow over
+# the drain, the melt gauge beside it; the ice frozen in each of the three
+# cold corners, its grate, the valve over the grate's far half and the
+# tray's gauge; the water in the lift's bucket beside the last flag.
+sieve_second='30:4.1,-25:5.8,0:10,40:2.5,-30:14.5,-6:16.8,30:3.5'
+sieve_third="$sieve_second,0:0.7,-30:14.2,-6:15.6,30:3.5"
 shot 'maps\trial2_sieve.brel' "$out/sieve_start.tga" 0:3
+shot 'maps\trial2_sieve.brel' "$out/sieve_hollow_full_tilt.tga" 30:4.1,-40:5
 shot 'maps\trial2_sieve.brel' "$out/sieve_hollow.tga" 30:4.1,-25:5.8,0:13
 shot 'maps\trial2_sieve.brel' "$out/sieve_cold_corner.tga" 30:4.1,-25:5.8,0:10,40:2.5,0:4
-shot 'maps\trial2_sieve.brel' "$out/sieve_second_corner.tga" 30:4.1,-25:5.8,0:10,40:2.5,-30:14.5,-6:16.8,30:3.5,0:4.5
-shot 'maps\trial2_sieve.brel' "$out/sieve_flag.tga" 30:4.1,-25:5.8,0:10,40:2.5,-30:14.5,-6:16.8,30:3.5,0:0.7,-30:14.2,-6:15.6,25:3.4,0:3
-shot 'maps\trial2_sieve.brel' "$out/sieve_overview.tga" 0:0.1 overview 0 650 0.2
+shot 'maps\trial2_sieve.brel' "$out/sieve_second_corner.tga" "$sieve_second,0:4.5"
+shot 'maps\trial2_sieve.brel' "$out/sieve_third_corner.tga" "$sieve_third,0:4.5"
+shot 'maps\trial2_sieve.brel' "$out/sieve_flag.tga" "$sieve_third,0:0.7,-30:14.2,-6:15.6,25:3.4,0:3"
+shot 'maps\trial2_sieve.brel' "$out/sieve_overview.tga" 0:0.1 overview -100 900 0.16
 # The well behind the start: the steam on its way up the chimney.
 shot 'maps\trial3_steamworks.brel' "$out/steamworks_well.tga" 30:2.3,-20:2.5
 # The steam at the dripping pipes, where it turns back into water on the loft.

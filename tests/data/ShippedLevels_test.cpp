@@ -466,7 +466,7 @@ std::vector<Step> theLongTiltPlan()
     };
 }
 
-// trial2_sieve: a cold store before a grate, a hollow where the ice melts over a drain, and two cold basins
+// trial2_sieve: a cold store before a grate, a hollow where the ice melts over a drain, and three cold basins
 // whose ice, held on a grate until it melts, calls a tray under it.
 std::vector<Step> theSievePlan()
 {
@@ -482,10 +482,14 @@ std::vector<Step> theSievePlan()
         {"into the second cold corner", 0.0f, [] { return ParticleManager::particles.empty() && !ParticleGroupMover::particleGroups.empty(); }, 20.0f},
         {"hold the ice on the second grate", -40.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 25.0f, 0, 0, kStopToThink},
         {"ride the second tray", -6.0f, [] { return moverProgress(34) <= 0.0f; }, 25.0f, 3, 34},
-        {"out of the second tray", 25.0f, [] { return !centreRightOf(-500.0f); }, 20.0f, 3, 34},
-        {"into the lift", 25.0f, [] { return moverProgress(33) >= 40.0f; }, 30.0f, 4, 33},
-        {"ride the lift", 0.0f, [] { return moverProgress(33) >= 590.0f; }, 30.0f, 4, 33},
-        {"off the lift", 30.0f, [] { return !centreRightOf(-760.0f); }, 40.0f, 4, 33},
+        {"out of the second tray", 30.0f, [] { return waterCentre().y > 1356.0f; }, 40.0f, 3, 34},
+        {"into the third cold corner", 0.0f, [] { return ParticleManager::particles.empty() && !ParticleGroupMover::particleGroups.empty(); }, 20.0f},
+        {"hold the ice on the third grate", -40.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 25.0f, 0, 0, kStopToThink},
+        {"ride the third tray", -6.0f, [] { return moverProgress(35) <= 0.0f; }, 25.0f, 4, 35},
+        {"out of the third tray", 25.0f, [] { return !centreRightOf(-1000.0f); }, 20.0f, 4, 35},
+        {"into the lift", 25.0f, [] { return moverProgress(33) >= 40.0f; }, 30.0f, 5, 33},
+        {"ride the lift", 0.0f, [] { return moverProgress(33) >= 590.0f; }, 30.0f, 5, 33},
+        {"off the lift", 30.0f, [] { return !centreRightOf(-1260.0f); }, 40.0f, 5, 33},
         {"into the whirlpool", 30.0f, [] { return GameRules::finished != 0; }, 60.0f},
     };
 }

@@ -14,12 +14,13 @@ The start: a sign points left, up a ramp to a cold store; to the right a
 grate lies over a pit. Frozen in the store, the water slides down as ice,
 over the grate, and drops into a hollow.
 
-The hollow: a gauge beside it fills as the ice warms, and is full when ice
-fresh from the store has melted. The melted water rests against a low sill
-at the left; a tilt to the left pours it over, down a drain; to the right
-it runs over a lip into a pit.
+The hollow: ice that comes over the grate at full tilt stops against its
+far wall, and rolls back against a low sill at the left once the tilt is
+level. A gauge beside it fills as the ice warms, and is full when ice fresh
+from the store has melted. The melted water rests against the sill; a tilt
+to the left pours it over, down a drain.
 
-The cold basins, one under the other: the water falls into a cold corner
+The cold basins, three, one under the other: the water falls into a cold corner
 and freezes. The rest of the basin's floor is a grate over spikes, rising
 away to the right. Ice pushed up onto the grate's far half, under a valve,
 brings a tray under it (the gauge at the grate's end fills as it comes);
@@ -30,17 +31,19 @@ water into a pit under its way: it is ridden leaning on its high rim. As
 the tray is called, a shutter rises behind the ice at the corner's edge:
 ice let go of too soon slides back against it, out of the cold, and melts
 where the tray is not. A block of a few drops does not reach high enough
-to call the tray. Below the second basin: a flag, a bucket
-lift and the whirlpool at the left.
+to call the tray. A flag stands where the second tray pours out, over the
+third basin; below the third basin: a flag, a bucket lift and the
+whirlpool at the left.
 
-Lost for good: the pits under the first grate, past the hollow's lip and
-under the trays' way home have no spikes. Water that falls there stays
-alive, stuck, and no flag gives it back: a player who gets it wrong sees it
-lying there and restarts; a player who only tilts gets no second try. Only
-the spikes under the cold basins' grates take water, which then comes back
-at the start.
+Lost for good: the pits under the first grate, under the third basin's
+grate and under the trays' way home have no spikes. Water that falls there
+stays alive, stuck, and no flag gives it back: a player who gets it wrong
+sees it lying there and restarts; a player who only tilts gets no second
+try. Only the spikes under the first two cold basins' grates take water,
+which then comes back at the start.
 
-Ids: 32 and 34 the trays, 132 and 134 their shutters, 33 the lift, 40 the speck the melt gauge shows,
+Ids: 32, 34 and 35 the trays, 132, 134 and 135 their shutters, 33 the lift,
+40 the speck the melt gauge shows,
 12 the checkpoint bell, 18 the sparkle burst, 19 the gong, 20 the objects
 that animate from the start.""")
 lv.matmap = {'stone': 'gfx\\surfaces\\tile.tga'}
@@ -82,7 +85,7 @@ class Facing:
         s.L.area(typ, pts, target, delay)
 
 
-def cold_basin(L, x, y, mid, sign, length=400, drop=200, back=300, far=300, baffle=True, gauge_at=None, cold=100, label='cold basin'):
+def cold_basin(L, x, y, mid, sign, length=400, drop=200, back=300, far=300, baffle=True, gauge_at=None, cold=100, label='cold basin', spikes=True):
     """Water falling into a cold corner at x (floor at y) freezes there. The
     rest of the basin's floor is a grate over a pit of spikes, rising away
     from the corner: ice rests on it, water falls through. Ice held up on
@@ -92,7 +95,8 @@ def cold_basin(L, x, y, mid, sign, length=400, drop=200, back=300, far=300, baff
     takes 11 s, so ice held there until it melts drops into the tray and
     rides home with it. A shutter rises behind the ice as it calls the
     tray: ice let go of slides back against it, out of the cold, and melts
-    onto the spikes. sign = 1 builds the
+    onto the spikes, or, with spikes=False, into a pit that keeps it for
+    good. sign = 1 builds the
     grate to the right of the corner, -1 to the left. Returns the tray's
     far end at home (where it pours out) and its floor's top."""
     L.c('--- %s: hold the ice on the grate until it melts into the tray ---' % label.capitalize())
@@ -147,8 +151,9 @@ def cold_basin(L, x, y, mid, sign, length=400, drop=200, back=300, far=300, baff
     f.box(t1 - 32, ty + 40, t1 + 8, ty + 260)        # the sump's near wall
     f.box(g1 - 8, ty + 30, g1, ty + 220, 'metal')   # between the sump and the spikes
     f.box(0, y + 40, g1, ty - 40)                    # under the corner
-    L.spikes(min(f.x(g1), f.x(g2)), max(f.x(g1), f.x(g2)), ty + 204)
-    f.trig(701, g1, ty + 140, g2, ty + 220, 0)
+    if spikes:
+        L.spikes(min(f.x(g1), f.x(g2)), max(f.x(g1), f.x(g2)), ty + 204)
+        f.trig(701, g1, ty + 140, g2, ty + 220, 0)
     L.obj('warning', f.x(call), ty + 120)
     L.obj('sign_right', f.x(g1 + 60), gy1 - 32, mirror=1 if sign < 0 else 0)
     # the valve over the grate's far half: ice held under it calls the tray
@@ -185,7 +190,7 @@ def lift_left(L, x, y, height, mid, speed=RIDE_SPEED, label='lift'):
 lv.c('--- The start: the grate lies right, the cold store up the ramp at the left ---')
 lv.water = (0, -30)
 lv.trig(3, -200, -160, 200, 0, 20)                  # the machines start when the water moves
-for shutter in (132, 134):                           # the cold corners open again for water that comes back
+for shutter in (132, 134, 135):                      # the cold corners open again for water that comes back
     lv.trig(404, -30, -75, 30, -25, shutter)
 lv.sound('drips', 0, -100, 600, 1)
 lv.emitter('drips', 100, -150, 0, 1)
@@ -227,12 +232,7 @@ lv.box(650, -200, 690, 140)                          # the ice stops against it 
 lv.poly([580, 200, 600, 192, 620, 200, 780, 192, 780, 240, 580, 240])
 lv.box(460, 40, 500, 200)                            # the drain's far wall, down to the cold corner
 lv.grate(500, 580, 200, bar=4, gap=10)               # the drain: thin bars, wide gaps, that only water passes
-lv.poly([780, 192, 820, 170, 820, 240, 780, 240])    # the lip, and past it spikes
-lv.box(820, 170, 860, 330)
-lv.box(860, 290, 1060, 330)
-lv.box(1060, 40, 1100, 330)
-# a pit without spikes: ice or water over the lip lies there for good
-lv.obj('warning', 960, 120)
+lv.box(780, -60, 820, 240)                           # the far wall: ice coming over the grate at full tilt stops here
 lv.obj('sign_right', 640, 160, mirror=1)
 gauge(lv, MELT, 740, 150, height=120)
 plan(lv, 'ice down into the hollow', 0, 'yabove', 150, maxs=20, cont=True)
@@ -252,12 +252,21 @@ plan(lv, 'into the second cold corner', 0, 'allice', maxs=20)
 plan(lv, 'hold the ice on the second grate', -40, 'noice', maxs=25, think=True)
 plan(lv, 'ride the second tray', -6, 'moverback', 34, 0, maxs=25, carrier=34)
 ey2 = ty2 + 16
-lv.box(tx2 - 230, ey2, tx2 + 2, ey2 + 40)            # the floor the tray pours onto
-lv.box(tx2 - 12, ey2 - 12, tx2, ey2, 'metal')        # a kerb: water on the floor does not run under the tray
-plan(lv, 'out of the second tray', 25, 'xleft', tx2 - 170, maxs=20, cont=True)
-checkpoint(lv, tx2 - 200, tx2 - 60, ey2, [33], bell=12)
-lv.box(tx2 - 130, ey2, tx2 + 2, ey2 + 6, 'sand', layer=3)   # sand: water that comes back here does not run straight back into the tray
-lx, ly = lift_left(lv, tx2 - 230, ey2, 600, 33)
+lv.box(tx2 - 110, ey2, tx2 + 2, ey2 + 40)            # the floor the tray pours onto
+plan(lv, 'out of the second tray', 30, 'yabove', ey2 + 100, maxs=40, cont=True)
+checkpoint(lv, tx2 - 100, tx2 - 10, ey2, [135])
+
+tx3, ty3 = cold_basin(lv, tx2 - 170, 1620, 35, 1, back=520, far=100, gauge_at=(tx2 + 200, 1580), label='third cold basin', spikes=False)
+plan(lv, 'into the third cold corner', 0, 'allice', maxs=20)
+plan(lv, 'hold the ice on the third grate', -40, 'noice', maxs=25, think=True)
+plan(lv, 'ride the third tray', -6, 'moverback', 35, 0, maxs=25, carrier=35)
+ey3 = ty3 + 16
+lv.box(tx3 - 230, ey3, tx3 + 2, ey3 + 40)            # the floor the tray pours onto
+lv.box(tx3 - 12, ey3 - 12, tx3, ey3, 'metal')        # a kerb: water on the floor does not run under the tray
+plan(lv, 'out of the third tray', 25, 'xleft', tx3 - 170, maxs=20, cont=True)
+checkpoint(lv, tx3 - 200, tx3 - 60, ey3, [33], bell=12)
+lv.box(tx3 - 130, ey3, tx3 + 2, ey3 + 6, 'sand', layer=3)   # sand: water that comes back here does not run straight back into the tray
+lx, ly = lift_left(lv, tx3 - 230, ey3, 600, 33)
 plan(lv, 'off the lift', 30, 'xleft', lx - 100, cont=True)
 finish_left(lv, lx, ly)
 plan(lv, 'into the whirlpool', 30, 'finished', maxs=60)
