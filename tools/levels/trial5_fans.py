@@ -144,83 +144,42 @@ def fan_shaft(L, x, y, height, fid, s=1, near=0, far=400, dead_end=None, strengt
 
 
 
-def slam_press(L, x, y, mid, start_area, s=1, width=160, depth=24, rise=160, speed=80, label='press'):
-    """Along a floor at y (the water going right, s = 1, or left) a trough
-    `depth` deep and `width` long, with a press over it that rises and slams
-    down into it for ever from the moment the water first moves (start_area:
-    the corners of the area that starts it). Raised, it leaves the trough
-    open, and the water runs through; slammed down, it crushes what lies in
-    the trough. The water waits back from it on sand, in view of it, until
-    it rises, then runs through at once. Returns the cursor beyond."""
-    L.c('--- %s: a press that slams down into a trough in the floor ---' % label.capitalize())
-    foot = y + depth - 2                                            # the press's foot, down
-    _mbox(L, s, x, 0, y + depth, width, y + depth + 40, 'metal')    # the trough's floor
-    _mbox(L, s, x, 2, foot - 200, width - 2, foot, 'metal', id=mid)
-    L.mover(mid, speed, 0, -rise)
-    _mbox(L, s, x, -40, foot - rise - 240, width + 40, foot - rise - 200, 'stone')   # the housing
-    L.trig(408, start_area[0], start_area[1], start_area[2], start_area[3], mid)
-    L.obj('warning', x + s * width / 2, foot - rise - 260)
-    L.obj('gear_frame00', x + s * width / 2, foot - rise - 280, id=20)
-    L.sound('machine', x + s * width / 2, y - 60, 450, 1)
-    return x + s * width
-
-
-
-
-def paternoster(L, x, y, height, mid, start_area, s=1, below=60, above=60, speed=40, label='paternoster'):
-    """The floor at y, along which the water comes right (s = 1) or left,
-    ends at x over a shaft where a platform rises and falls for ever from
-    the moment the water first moves (start_area: the corners of the area
-    that starts it), between a little below the floor and a little above a
-    loft `height` up, which runs back over the way in. A skirt hangs from
-    the platform's near edge down into a well under the shaft, so whenever
-    the platform is above the floor the skirt shuts the floor's end: water
-    tilted on waits against it, and goes over only onto the platform, as
-    it comes down. Near the top the water is tilted back off it onto the
-    loft. Returns the loft's floor."""
-    L.c('--- %s: a platform rising and falling for ever in a shaft ---' % label.capitalize())
-    ly = y - height
-    length = height + below + above
-    foot = y + below + 20                                             # the platform's underside, down
-    skirt = length - below + 20                                       # still below the floor with the platform at the top
-    _mbox(L, s, x, -40, y + 40, 0, foot + skirt + 40, 'stone')        # under the floor's end, and the well's near side
-    # Under the platform's lowest place, a pit of spikes: what the skirt
-    # keeps the water from while the platform is away.
-    _mbox(L, s, x, 0, foot + 48, 140, foot + skirt + 40, 'stone')     # the well the skirt sinks into
-    _mbox(L, s, x, 140, foot - 40, 180, foot + 88, 'stone')           # the pit's far side
-    _mtrig(L, s, x, 701, 40, foot + 8, 140, foot + 48)
-    L.obj('spikes', x + s * 76, foot + 32, layer=2)
-    # Guide rails up the shaft, from the pit to the roof, and the platform
-    # rides between them: it reads as a lift, not as a ledge over spikes.
-    for u in (4, 90):
-        _mbox(L, s, x, u, ly - 200, u + 6, foot + 8, 'metal', collision=1, layer=1)
-    _mbox(L, s, x, 100, ly - 200, 140, foot, 'stone')                 # the far wall, full height
-    _mbox(L, s, x, -64, ly + 40, -24, y - 80, 'stone')                # the near wall between floor and loft, clear of the skirt
-    _mbox(L, s, x, -200, y - 104, -24, y - 80, 'stone')               # a low ceiling over the way in
-    _mbox(L, s, x, -40, ly - 240, 140, ly - 200, 'stone')             # the roof
-    _mbox(L, s, x, 0, y + below, 100, foot, 'metal', id=mid)          # thick enough to be seen moving
-    _mbox(L, s, x, 0, foot, 40, foot + skirt, 'metal', id=mid)        # the skirt, too thick for drops to sink into
-    L.mover(mid, speed, 0, -length)
-    L.trig(408, start_area[0], start_area[1], start_area[2], start_area[3], mid)
-    L.obj('pulley', x + s * 50, ly - 170)
-    L.sound('motor', x + s * 50, y - height / 2, 450, 1)
+def waiting_lift(L, x, y, height, mid, speed=60, step=28, label='lift'):
+    """The floor at y, along which the water comes right, ends at x in a
+    lift's well: the platform waits at its foot, `step` below the floor,
+    and rises a few seconds after water lands on it, to stop for good level
+    with a loft `height` up, which runs back left over the way in from the
+    platform's edge, with no gap between them. While water still waits at
+    the floor's end the platform stays down, or comes back down for it: a
+    skirt under its near edge shuts the floor's end whenever it is up, so
+    late drops wait there instead of falling, and call it. Returns the
+    loft's floor."""
+    L.c('--- %s: a platform that waits for the water and takes it up ---' % label.capitalize())
+    ly = y - height                                       # the loft's top: the platform's, at the top
+    pb = y + step                                         # the platform's top, down
+    travel = pb - ly
+    thick = 40
+    skirt_foot = pb + travel + step + 40                 # still below the floor's end with the platform up
+    L.box(x - 40, y + 40, x, skirt_foot + 40, 'stone')    # under the floor's end, the slot's near side
+    L.box(x + 40, pb + thick, x + 100, skirt_foot + 40, 'stone')   # what the platform rests on, the slot's far side
+    L.box(x - 40, skirt_foot + 40, x + 100, skirt_foot + 80, 'stone')
+    L.box(x + 100, ly - 200, x + 140, skirt_foot + 80, 'stone')    # the far wall, full height
+    L.box(x - 40, ly + 40, x, y - 80, 'stone')            # the near wall, over the way in
+    L.box(x - 200, y - 104, x - 40, y - 80, 'stone')      # a low ceiling over the way in
+    L.box(x - 40, ly - 240, x + 140, ly - 200, 'stone')   # the roof
+    L.box(x - 300, ly, x, ly + 40, 'wood')                # the loft, flush with the platform at the top
+    L.box(x, pb, x + 100, pb + thick, 'metal', id=mid)
+    L.box(x, pb + thick, x + 40, skirt_foot, 'metal', id=mid)   # the skirt
+    L.mover(mid, speed, 0, -travel)
+    # Landed on, it goes up after a moment; water at the floor's end, or
+    # against the skirt, holds it down or calls it back: an immediate
+    # trigger acts after the delayed ones of the same update, so it wins.
+    L.trig(Mover_goto_end_a, x + 4, pb - 24, x + 96, pb - 2, mid, delay=4)
+    L.trig(Mover_goto_start_a, x - 60, y - 24, x - 2, y - 2, mid)
+    L.obj('pulley', x + 50, ly - 170)
+    L.sound('motor', x + 50, y - height / 2, 450, 1)
+    back_sign(L, x - 120, ly)
     return ly
-
-
-def platform_gauge(L, mid, x, y, height=160):
-    """A gauge where the water waits for the platform mid (pieces.gauge),
-    turned over: its bar stands at the lamp while the platform is down,
-    ready to board, and sinks as the platform rises, so it fills as the
-    platform comes, as every gauge does for what it shows."""
-    gauge(L, mid, x, y, height)
-    gid = L.gauges[mid]
-    speed, x2, y2 = L.movers[gid]
-    bar = L.out.index('mover id=%d speed=%g x1=0 y1=0 x2=%g y2=%g' % (gid, speed, x2, y2))
-    L.out[bar] = 'mover id=%d speed=%g x1=0 y1=0 x2=0 y2=%g' % (gid, speed, -y2)
-    L.movers[gid] = (speed, 0, -y2)
-    # the bar's polygon, written just before its mover: moved up to the lamp
-    pts = L.out[bar - 1].split()[1:]
-    L.out[bar - 1] = '  points ' + '  '.join('%s %g' % (pts[i], float(pts[i + 1]) + y2) for i in range(0, len(pts), 2))
 
 
 def held_aloft(L, x, y, height, fid, gid, s=1, near=520, hold=8.0, grace=0.5, label='draught'):
@@ -365,25 +324,19 @@ plan(lv, 'out of the first shaft', -30, 'xright', 600, maxs=20)
 x, y = pocket(lv, 680, top, rise=40, label='pocket before the press')
 plan(lv, 'into the pocket before the press', -20, 'xright', 700, maxs=20)
 waited_press(lv, x, y, 66, start_area, 100, 400, 300, -30, 'first press')
-checkpoint(lv, x + 200, x + 320, y, [], bell=12)
-plan(lv, 'into the pocket before the platform', -12, 'xright', x + 460, maxs=20)
-# No zoom-out here: the platform, the skirt and the gauge are in view
-# from the pocket as they are.
-x, y = pocket(lv, x + 400, y, rise=30, zoom=False, label='pocket before the platform')
-floor(lv, x, x + 140, y, 'metal')
-x += 80
-top2 = paternoster(lv, x + 60, y, 460, 68, start_area, below=100, above=80, speed=64)
-platform_gauge(lv, 68, x - 20, y - 104, height=120)        # on the low ceiling over the way in, clear of the water
-plan(lv, 'wait for the platform to go up', 0, 'mover', 68, 620, maxs=40, think=True)
-plan(lv, 'wait for the platform to come down', 0, 'moverback', 68, 300, maxs=40)
-plan(lv, 'on to the platform', -40, 'xright', x + 90, maxs=10)
-plan(lv, 'ride the platform', -10, 'mover', 68, 580, maxs=25)
-plan(lv, 'off the platform', 30, 'xleft', x - 100, maxs=10)
+checkpoint(lv, x + 200, x + 320, y, [68], bell=12)
+# The floor runs down into the lift's well: at level the water gathers
+# there, the only place it rests before the lift.
+floor(lv, x + 400, x + 672, y, 'metal')
+lv.poly([x + 672, y, x + 792, y + 18, x + 792, y + 58, x + 672, y + 40], 'metal')
+x += 792
+top2 = waiting_lift(lv, x, y + 18, 460, 68)
+plan(lv, 'on to the lift', -12, 'xright', x + 20, maxs=20)
+plan(lv, 'ride the lift', 0, 'mover', 68, 487, maxs=25, think=True)
+plan(lv, 'off the lift', 30, 'xleft', x - 100, maxs=10, think=True)
 # The second loft, back to the left: a pocket, then a shaft that forks.
-floor(lv, x - 240, x + 60, top2, 'wood')
-back_sign(lv, x - 20, top2)
-plan(lv, 'into the pocket before the second shaft', 20, 'xleft', x - 300, maxs=20)
-x2, y2 = pocket(lv, x - 240, top2, s=-1, rise=10, label='pocket before the second shaft')
+plan(lv, 'into the pocket before the second shaft', 20, 'xleft', x - 360, maxs=20)
+x2, y2 = pocket(lv, x - 300, top2, s=-1, rise=10, label='pocket before the second shaft')
 floor(lv, x2 - 80, x2, y2, 'metal')
 plan(lv, 'to the second shaft', 40, 'xleft', x2 - 60, maxs=20, think=True)
 top3 = held_aloft(lv, x2 - 80, y2, 440, 63, 69, s=-1, near=520, hold=20.0, label='second shaft')
