@@ -159,6 +159,7 @@ def waiting_lift(L, x, y, height, mid, speed=60, step=28, label='lift'):
     pb = y + step                                         # the platform's top, down
     travel = pb - ly
     thick = 40
+    fall = 17                                             # about 10 degrees
     skirt_foot = pb + travel + step + 40                 # still below the floor's end with the platform up
     L.box(x - 40, y + 40, x, skirt_foot + 40, 'stone')    # under the floor's end, the slot's near side
     L.box(x + 40, pb + thick, x + 100, skirt_foot + 40, 'stone')   # what the platform rests on, the slot's far side
@@ -168,14 +169,19 @@ def waiting_lift(L, x, y, height, mid, speed=60, step=28, label='lift'):
     L.box(x - 200, y - 104, x - 40, y - 80, 'stone')      # a low ceiling over the way in
     L.box(x - 40, ly - 240, x + 140, ly - 200, 'stone')   # the roof
     L.box(x - 300, ly, x, ly + 40, 'wood')                # the loft, flush with the platform at the top
-    L.box(x, pb, x + 100, pb + thick, 'metal', id=mid)
+    # Its top falls away from the floor's end, so water on it at a small
+    # tilt back left lies against the far wall and does not spill back over
+    # the floor's end as it starts up; at the top, tilted left, it runs off.
+    L.poly([x, pb, x + 100, pb + fall, x + 100, pb + thick, x, pb + thick], 'metal', id=mid)
     L.box(x, pb + thick, x + 40, skirt_foot, 'metal', id=mid)   # the skirt
     L.mover(mid, speed, 0, -travel)
     # Landed on, it goes up after a moment; water at the floor's end, or
     # against the skirt, holds it down or calls it back: an immediate
     # trigger acts after the delayed ones of the same update, so it wins.
-    L.trig(Mover_goto_end_a, x + 4, pb - 24, x + 96, pb - 2, mid, delay=4)
-    L.trig(Mover_goto_start_a, x - 60, y - 24, x - 2, y - 2, mid)
+    L.trig(Mover_goto_end_a, x + 4, pb - 24, x + 96, pb + fall - 2, mid, delay=4)
+    # The band reaches back over the ramp and along the floor, so a few
+    # drops lagging there keep the lift down steadily rather than by fits.
+    L.trig(Mover_goto_start_a, x - 200, y - 60, x - 2, y - 2, mid)
     L.obj('pulley', x + 50, ly - 170)
     L.sound('motor', x + 50, y - height / 2, 450, 1)
     back_sign(L, x - 120, ly)
@@ -332,7 +338,7 @@ lv.poly([x + 672, y, x + 792, y + 18, x + 792, y + 58, x + 672, y + 40], 'metal'
 x += 792
 top2 = waiting_lift(lv, x, y + 18, 460, 68)
 plan(lv, 'on to the lift', -12, 'xright', x + 20, maxs=20)
-plan(lv, 'ride the lift', 0, 'mover', 68, 487, maxs=25, think=True)
+plan(lv, 'ride the lift', 0, 'mover', 68, 487, maxs=25)
 plan(lv, 'off the lift', 30, 'xleft', x - 100, maxs=10, think=True)
 # The second loft, back to the left: a pocket, then a shaft that forks.
 plan(lv, 'into the pocket before the second shaft', 20, 'xleft', x - 360, maxs=20)
