@@ -553,7 +553,7 @@ std::vector<Step> theStillPlan()
     };
 }
 
-// trial5_fans: fan shafts up a tower, presses to wait for, a platform that rises and falls for ever, a draught
+// trial5_fans: fan shafts up a tower, presses to wait for, a lift that waits for the water, a draught
 // that opens a gate only while it holds the water up level, a last shaft whose top forks, and a dip beyond it
 // that opens the last gate while the water lies still in it.
 std::vector<Step> fanShaftsPlan()

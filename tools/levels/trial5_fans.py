@@ -12,41 +12,40 @@ and forks. The water starts beside a shaft with a fan at its foot:
 tilted into it, the water is blown up to a loft. Each loft begins in a
 pocket under a baffle, where the water settles and waits. A press rises
 and falls over the first loft: wait in the pocket until it goes up, then
-run under it. At the loft's end a platform rises and falls in a shaft
-for ever between guide rails, once every 20 s; a skirt under it shuts
-the floor's end whenever it is up, so the water tilted on waits there,
-in view of it, of the spikes at the shaft's foot under its lowest place
-and of a gauge that fills as it comes down, and goes over only onto it. Ride
-it up and tilt off it at the top onto the second loft, back to the
-left; a sign there points the way. There a wide shaft's draught holds
-the water up under a shallow roof like an upturned V: held level, the
-water gathers in the middle, and only then, and only if most of the
-water is there, does the gate at the top of the wall back to the right
-rise, over 20 s (its gauge fills; a sign beyond points on); it stands
-down into the wall, so it opens a gap only after 7 s, and the whole
-opening near the end. Tilted more than a little, the water slides to a
-wall and the gate drops again. The far wall runs up to the roof: the
-water tilted on waits in that corner. A second press, on a loft with
-iron floors before a brick wall, and the last, tall shaft, whose
-draught holds the water up in the deep peak of a low hood at the top
-while the tilt is within a few degrees of level; there it forks:
-straight on to the right a loft climbs to a sump where the water stays
-for good (no flag gives it back; a warning sign over the loft's foot);
-back to the left a gate rises only while the water is held in the peak
-(its valve on the peak, piped to its gauge, a gear on it seen rising),
-over 20 s, and as it stands down through the floor, it opens a gap only
-in the last 6 s. Then a second condition, and another direction than
-the draught's: beyond the gate the water drops off a shelf into a
-shallow dip, and the last gate, before the whirlpool, rises only while
-the water lies still there, the tilt level, over 12 s; tilted back
-right, the water runs under the shelf into a pit where it stays for
-good. The tower is seen whole as the view glides down it at the start.
+run under it. Beyond it the floor runs down into a lift's well, the only
+place the water rests before the lift: the platform waits there, and
+rises a few seconds after water lands on it, but not while drops still
+lie on the ramp before it; they call it back if it has gone, and a skirt
+under it shuts the floor's end so that they wait there. At the top it
+stops level with the second loft, flush against its end: tilt off it, at
+any moment, back to the left; a sign there points the way. There a wide
+shaft's draught holds the water up under a shallow roof like an upturned
+V: held level, the water gathers in the middle, and only then, and only
+if most of the water is there, does the gate at the top of the wall back
+to the right rise, over 20 s (its gauge fills; a sign beyond points on);
+it stands down into the wall, so it opens a gap only after 7 s, and the
+whole opening near the end. Tilted more than a little, the water slides
+to a wall and the gate drops again. The far wall runs up to the roof:
+the water tilted on waits in that corner. A second press, on a loft with
+iron floors before a brick wall, and the last, tall shaft, whose draught
+holds the water up in the deep peak of a low hood at the top while the
+tilt is within a few degrees of level; there it forks: straight on to
+the right a loft climbs to a sump where the water stays for good (no
+flag gives it back; a warning sign over the loft's foot); back to the
+left a gate rises only while the water is held in the peak (its valve on
+the peak, piped to its gauge, a gear on it seen rising), over 20 s, and
+as it stands down through the floor, it opens a gap only in the last 6
+s. Then a second condition, and another direction than the draught's:
+beyond the gate the water drops off a shelf into a shallow dip, and the
+last gate, before the whirlpool, rises only while the water lies still
+there, the tilt level, over 12 s; tilted back right, the water runs
+under the shelf into a pit where it stays for good. The tower is seen
+whole as the view glides down it at the start.
 
-Ids: 61, 63 and 65 the fans' forces, 66 and 67 the presses, 68 the
-platform (268 its gauge), 69 the gate in the draught, 70 the gate under
-the last hood, 86 the gate beyond the dip, 12 to 14 the checkpoint
-bells, 18 the sparkle burst, 19 the gong, 20 the objects that animate
-from the start.""")
+Ids: 61, 63 and 65 the fans' forces, 66 and 67 the presses, 68 the lift,
+69 the gate in the draught, 70 the gate under the last hood, 86 the gate
+beyond the dip, 12 to 14 the checkpoint bells, 18 the sparkle burst, 19
+the gong, 20 the objects that animate from the start.""")
 
 lv.backdrop = 'gfx\\backgrounds\\vents.tga'
 
@@ -182,6 +181,9 @@ def waiting_lift(L, x, y, height, mid, speed=60, step=28, label='lift'):
     # The band reaches back over the ramp and along the floor, so a few
     # drops lagging there keep the lift down steadily rather than by fits.
     L.trig(Mover_goto_start_a, x - 200, y - 60, x - 2, y - 2, mid)
+    # the view widens while the water waits in the well, up to the loft
+    # and its sign
+    L.trig(Camera_zoom_a, x + 4, pb - 24, x + 96, pb + fall - 2)
     L.obj('pulley', x + 50, ly - 170)
     L.sound('motor', x + 50, y - height / 2, 450, 1)
     back_sign(L, x - 120, ly)
