@@ -8,39 +8,40 @@ from pieces import _mbox, _mtrig
 lv = L("""Fan Shafts - blown upwards, timed and forked.
 
 New here: fans that blow the water up shafts, machines that keep time,
-and forks. The water starts beside a shaft with a fan at its foot:
-tilted into it, the water is blown up to a loft. Each loft begins in a
-pocket under a baffle, where the water settles and waits. A press rises
-and falls over the first loft: wait in the pocket until it goes up, then
-run under it. Beyond it the floor runs down into a lift's well, the only
-place the water rests before the lift: the platform waits there, and
-rises a few seconds after water lands on it, but not while drops still
-lie on the ramp before it; they call it back if it has gone, and a skirt
-under it shuts the floor's end so that they wait there. At the top it
-stops level with the second loft, flush against its end: tilt off it, at
-any moment, back to the left; a sign there points the way. There a wide
-shaft's draught holds the water up under a shallow roof like an upturned
-V: held level, the water gathers in the middle, and only then, and only
-if most of the water is there, does the gate at the top of the wall back
-to the right rise, over 20 s (its gauge fills; a sign beyond points on);
-it stands down into the wall, so it opens a gap only after 7 s, and the
-whole opening near the end. Tilted more than a little, the water slides
-to a wall and the gate drops again. The far wall runs up to the roof:
-the water tilted on waits in that corner. A second press, on a loft with
-iron floors before a brick wall, and the last, tall shaft, whose draught
-holds the water up in the deep peak of a low hood at the top while the
-tilt is within a few degrees of level; there it forks: straight on to
-the right a loft climbs to a sump where the water stays for good (no
-flag gives it back; a warning sign over the loft's foot); back to the
-left a gate rises only while the water is held in the peak (its valve on
-the peak, piped to its gauge, a gear on it seen rising), over 20 s, and
-as it stands down through the floor, it opens a gap only in the last 6
-s. Then a second condition, and another direction than the draught's:
-beyond the gate the water drops off a shelf into a shallow dip, and the
-last gate, before the whirlpool, rises only while the water lies still
-there, the tilt level, over 12 s; tilted back right, the water runs
-under the shelf into a pit where it stays for good. The tower is seen
-whole as the view glides down it at the start.
+and forks. The water starts beside a shaft with a fan at its foot, a pit
+of spikes back to the left: tilted into the shaft, the water is blown up
+to a loft. Each loft begins in a pocket under a baffle, where the water
+settles and waits. A press rises and falls over the first loft: wait in
+the pocket until it goes up, then run under it. Beyond it the floor runs
+down into a lift's well, the only place the water rests before the lift:
+the platform waits there, and rises a few seconds after water lands on
+it, but not while drops still lie on the ramp before it; they call it
+back if it has gone, and a skirt under it shuts the floor's end so that
+they wait there. At the top it stops level with the second loft, flush
+against its end: tilt off it, at any moment, back to the left; a sign
+there points the way. There a wide shaft's draught holds the water up
+under a shallow roof like an upturned V: held level, the water gathers
+in the middle, and only then, and only if most of the water is there,
+does the gate at the top of the wall back to the right rise, over 20 s
+(its gauge fills; a sign beyond points on); it stands down into the
+wall, so it opens a gap only after 7 s, and the whole opening near the
+end. Tilted more than a little, the water slides to a wall and the gate
+drops again. The far wall runs up to the roof: the water tilted on waits
+in that corner. A second press, on a loft with iron floors before a
+brick wall, and the last, tall shaft, whose draught holds the water up
+in the deep peak of a low hood at the top while the tilt is within a few
+degrees of level; there it forks: straight on to the right a loft climbs
+to a sump where the water stays for good (no flag gives it back; a
+warning sign over the loft's foot); back to the left a gate rises only
+while the water is held in the peak (its valve on the peak, piped to its
+gauge, a gear on it seen rising), over 20 s, and as it stands down
+through the floor, it opens a gap only in the last 6 s. Then a second
+condition, and another direction than the draught's: beyond the gate the
+water drops off a shelf into a shallow dip, and the last gate, before
+the whirlpool, rises only while the water lies still there, the tilt
+level, over 12 s; tilted back right, the water runs under the shelf into
+a pit where it stays for good. The tower is seen whole as the view
+glides down it at the start.
 
 Ids: 61, 63 and 65 the fans' forces, 66 and 67 the presses, 68 the lift,
 69 the gate in the draught, 70 the gate under the last hood, 86 the gate
@@ -320,9 +321,18 @@ def dip_under_shelf(L, g, ly, gid, left, hold=12.0, label='dip before the whirlp
     return gy
 
 
-start(lv, 60, 0, left=-40)
-start_area = (-40, -160, 260, 0)
-floor(lv, -40, 400, 0)
+start(lv, 60, 0, left=-300)
+start_area = (-300, -160, 260, 0)
+# Back to the left, away from the sign, a pit of spikes: water held that
+# way long enough is lost, and comes back here at the start.
+floor(lv, -300, -260, 0)
+lv.box(-300, 40, -260, 200, 'stone')
+lv.box(-160, 40, -120, 200, 'stone')
+lv.box(-300, 200, -120, 240, 'stone')
+lv.obj('spikes', -210, 184, layer=2)
+lv.trig(Particle_kill_a, -260, 140, -160, 200)
+lv.obj('warning', -210, -60)
+floor(lv, -160, 400, 0)
 plan(lv, 'at the start', 0, 'yabove', -100, maxs=10)
 plan(lv, 'to the first shaft', -20, 'xright', 380, maxs=20, think=True)
 top = fan_shaft(lv, 400, 0, 300, 61, far=200)
