@@ -980,8 +980,8 @@ unsigned dropsBeforeTheFanShaftsLift()
 // The lift of Fan Shafts as players have met lifts: water tilted off at the
 // top at any moment (before it is quite up, as it arrives, after a wait,
 // much later, at full tilt) goes on along the loft; water that boards split,
-// a few drops left behind on the floor, brings the lift back down for them
-// when they are tilted on. Each way the level is still won keeping the water.
+// some of it tipped back onto the floor, keeps the lift waiting until it is
+// tilted on as well. Each way the level is still won keeping the water.
 TEST_F(ShippedLevelTest, FanShaftsLiftTakesTheWaterUpHoweverItIsBoardedAndLeft)
 {
     const auto top = [] { return moverProgress(68) >= 487.0f; };
