@@ -88,17 +88,17 @@ shot 'maps\trial4_still.brel' "$out/still_overview.tga" 0:0.1 overview 1460 -200
 shot 'maps\trial5_fans.brel' "$out/fans_start.tga" 0:0.1,0:2
 # The water's way in the scripted run, a stretch for each rest.
 fans_press='0:10.0,-20:3.35,-5:2.73,-30:1.54,-20:0.53'
-fans_platform="$fans_press,5:4.22,5:3.68,-30:4.73,-12:1.14"
-fans_draught="$fans_platform,0:4,-40:3.42,-10:10.35,30:2.2,20:1.31,40:1.32,0:3.23"
+fans_lift="$fans_press,5:4.22,5:3.68,-30:4.73,-12:1.86"
+fans_draught="$fans_lift,0:11.94,30:1.86,20:1.67,40:1.33,0:3.22"
 fans_second_press="$fans_draught,0:21.07,-30:3.35,-20:2.1"
 fans_last_shaft="$fans_second_press,5:4.78,5:3.68,-40:2.65,-20:1.32"
 fans_hood="$fans_last_shaft,-40:1.62,20:2.93"
 # Waiting in the pocket before the first press.
 shot 'maps\trial5_fans.brel' "$out/fans_press.tga" "$fans_press,0:4"
-# Waiting in the pocket before the platform, and tilted on against its
-# skirt while it is up: the gauge by the floor fills as it comes down.
-shot 'maps\trial5_fans.brel' "$out/fans_platform.tga" "$fans_platform,0:4"
-shot 'maps\trial5_fans.brel' "$out/fans_platform_skirt.tga" "$fans_platform,-30:5,0:1"
+# Waiting in the lift's well at the floor's end, and at the top, the
+# platform level with the loft and the sign on it pointing back left.
+shot 'maps\trial5_fans.brel' "$out/fans_lift.tga" "$fans_lift,0:2"
+shot 'maps\trial5_fans.brel' "$out/fans_lift_top.tga" "$fans_lift,0:12"
 # Held up in the draught, the tilt level: the gate back to the right
 # shut, and again risen, its gauge full, a sign beyond pointing on.
 shot 'maps\trial5_fans.brel' "$out/fans_draught.tga" "$fans_draught,0:2"
@@ -111,6 +111,12 @@ shot 'maps\trial5_fans.brel' "$out/fans_last_shaft.tga" "$fans_last_shaft,0:4"
 # its gauge filling.
 shot 'maps\trial5_fans.brel' "$out/fans_last_fork.tga" "$fans_hood,0:3"
 shot 'maps\trial5_fans.brel' "$out/fans_last_fork_held.tga" "$fans_hood,0:19.6"
+# Beyond the gate, the water lying still in the dip, the tilt level: the
+# last gate's gauge and the valve over the dip, the pit under the shelf
+# back to the right, warning signs over it; and the gate risen.
+fans_dip="$fans_hood,0:21,30:3"
+shot 'maps\trial5_fans.brel' "$out/fans_dip.tga" "$fans_dip,0:4"
+shot 'maps\trial5_fans.brel' "$out/fans_dip_held.tga" "$fans_dip,0:14"
 shot 'maps\trial5_fans.brel' "$out/fans_overview.tga" 0:0.1 overview 1600 -750 0.22
 # The Foundry's rests: the hollow under the basin that calls the bridge (the
 # tiled start above it), the flag's hollow under the crucible's first basin,

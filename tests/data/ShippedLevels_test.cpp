@@ -555,8 +555,9 @@ std::vector<Step> theStillPlan()
     };
 }
 
-// trial5_fans: fan shafts up a tower, presses to wait for, a platform that rises and falls for ever, a draught
-// that opens a gate only while it holds the water up level, and a last shaft whose top forks.
+// trial5_fans: fan shafts up a tower, presses to wait for, a lift that waits for the water, a draught
+// that opens a gate only while it holds the water up level, a last shaft whose top forks, and a dip beyond it
+// that opens the last gate while the water lies still in it.
 std::vector<Step> fanShaftsPlan()
 {
     return {
@@ -568,12 +569,9 @@ std::vector<Step> fanShaftsPlan()
         {"wait for the first press to come down", 5.0f, [] { return moverProgress(66) <= 2.0f; }, 30.0f, 0, 0, kStopToThink},
         {"wait for the first press to rise", 5.0f, [] { return moverProgress(66) >= 20.0f; }, 30.0f},
         {"under the first press", -30.0f, [] { return centreRightOf(1269.0f); }, 20.0f},
-        {"into the pocket before the platform", -12.0f, [] { return centreRightOf(1429.0f); }, 20.0f},
-        {"wait for the platform to go up", 0.0f, [] { return moverProgress(68) >= 620.0f; }, 40.0f, 0, 0, kStopToThink},
-        {"wait for the platform to come down", 0.0f, [] { return moverProgress(68) <= 300.0f; }, 40.0f},
-        {"on to the platform", -40.0f, [] { return centreRightOf(1791.0f); }, 10.0f},
-        {"ride the platform", -10.0f, [] { return moverProgress(68) >= 580.0f; }, 25.0f},
-        {"off the platform", 30.0f, [] { return !centreRightOf(1601.0f); }, 10.0f},
+        {"on to the lift", -12.0f, [] { return centreRightOf(1781.0f); }, 20.0f},
+        {"ride the lift", 0.0f, [] { return moverProgress(68) >= 487.0f; }, 25.0f},
+        {"off the lift", 30.0f, [] { return !centreRightOf(1661.0f); }, 10.0f, 0, 0, kStopToThink},
         {"into the pocket before the second shaft", 20.0f, [] { return !centreRightOf(1401.0f); }, 20.0f},
         {"to the second shaft", 40.0f, [] { return !centreRightOf(1224.0f); }, 20.0f, 0, 0, kStopToThink},
         {"up the second shaft", 0.0f, [] { return waterCentre().y < -1116.0f; }, 20.0f},
@@ -587,7 +585,9 @@ std::vector<Step> fanShaftsPlan()
         {"to the last shaft", -40.0f, [] { return centreRightOf(2523.0f); }, 20.0f, 0, 0, kStopToThink},
         {"up the last shaft", 20.0f, [] { return waterCentre().y < -1461.0f; }, 20.0f},
         {"hold it up under the hood", 0.0f, [] { return moverProgress(70) >= 110.0f; }, 35.0f, 0, 0, kStopToThink},
-        {"out of the last shaft to the left", 30.0f, [] { return !centreRightOf(2353.0f); }, 20.0f},
+        {"out of the last shaft to the left", 30.0f, [] { return !centreRightOf(2253.0f); }, 20.0f},
+        {"hold it still in the dip", 0.0f, [] { return moverProgress(86) >= 99.0f; }, 30.0f, 0, 0, kStopToThink},
+        {"past the last gate", 30.0f, [] { return !centreRightOf(2033.0f); }, 20.0f},
         {"into the whirlpool", 30.0f, [] { return GameRules::finished != 0; }, 60.0f},
     };
 }
@@ -956,6 +956,90 @@ TEST_F(ShippedLevelTest, WaterLostWhileTheBucketComesDownComesBackAndTheBucketRe
     });
     ASSERT_GT(seconds, 0.0f);
     EXPECT_GE(GameRules::getParticleCount(), 120u);
+}
+
+// A condition that holds once `seconds` of game time have passed since it
+// was first asked.
+std::function<bool()> after(float seconds)
+{
+    return [seconds, start = -1.0f]() mutable {
+        const float now = GameRules::levelTimer.elapsedMilliseconds / 1000.0f;
+        if (start < 0.0f)
+            start = now;
+        return now - start >= seconds;
+    };
+}
+
+// Drops still on the floor before the lift of Fan Shafts, left of its well.
+unsigned dropsBeforeTheFanShaftsLift()
+{
+    unsigned n = 0;
+    for (const Particle& p : ParticleManager::particles)
+        n += p.position.x < 1761.0f && p.position.y > -330.0f ? 1 : 0;
+    return n;
+}
+
+// The lift of Fan Shafts as players have met lifts: water tilted off at the
+// top at any moment (before it is quite up, as it arrives, after a wait,
+// much later, at full tilt) goes on along the loft; water that boards split,
+// some of it tipped back onto the floor, keeps the lift waiting until it is
+// tilted on as well. Each way the level is still won keeping the water.
+TEST_F(ShippedLevelTest, FanShaftsLiftTakesTheWaterUpHoweverItIsBoardedAndLeft)
+{
+    const auto top = [] { return moverProgress(68) >= 487.0f; };
+    const auto off = [] { return !centreRightOf(1661.0f); };
+    const auto boarded = [] { return centreRightOf(1781.0f); };
+    struct Way
+    {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const std::vector<Way> ways = {
+        {"tilted off before it is up",
+         {{"on to the lift", -12.0f, boarded, 20.0f},
+          {"wait level in the well", 0.0f, [] { return moverProgress(68) >= 420.0f; }, 25.0f},
+          {"tilt off early", 30.0f, off, 20.0f}}},
+        {"tilted off as it arrives",
+         {{"on to the lift", -12.0f, boarded, 20.0f}, {"wait level", 0.0f, top, 25.0f}, {"tilt off", 30.0f, off, 10.0f}}},
+        {"tilted off after a wait at the top",
+         {{"on to the lift", -12.0f, boarded, 20.0f},
+          {"wait level", 0.0f, top, 25.0f},
+          {"look a while", 0.0f, after(3.0f), 10.0f},
+          {"tilt off", 30.0f, off, 10.0f}}},
+        {"tilted off long after",
+         {{"on to the lift", -12.0f, boarded, 20.0f},
+          {"wait level", 0.0f, top, 25.0f},
+          {"look a long while", 0.0f, after(30.0f), 40.0f},
+          {"tilt off", 30.0f, off, 10.0f}}},
+        {"tilted off at full tilt",
+         {{"on to the lift", -40.0f, boarded, 20.0f},
+          {"wait level", 0.0f, top, 25.0f},
+          {"tilt off hard", 40.0f, [] { return !centreRightOf(1501.0f); }, 10.0f}}},
+        {"boarded split, some of the water tipped back onto the floor",
+         {{"on to the lift", -12.0f, boarded, 20.0f},
+          {"tip some of it back", 30.0f, [] { return dropsBeforeTheFanShaftsLift() >= 10; }, 5.0f},
+          {"level with the rest behind", 0.0f, after(2.0f), 5.0f},
+          {"tilt the rest on", -20.0f, [top] { return dropsBeforeTheFanShaftsLift() == 0 && top(); }, 40.0f},
+          {"tilt off", 30.0f, off, 10.0f}}},
+    };
+    for (const Way& way : ways)
+    {
+        SCOPED_TRACE(way.name);
+        std::vector<Step> plan = fanShaftsPlan();
+        const auto named = [&plan](const char* what) {
+            return std::find_if(plan.begin(), plan.end(), [what](const Step& s) { return std::string(s.what) == what; });
+        };
+        const auto first = named("on to the lift");
+        const auto last = named("into the pocket before the second shaft");
+        ASSERT_TRUE(first != plan.end() && last != plan.end());
+        plan.insert(plan.erase(first, last), way.steps.begin(), way.steps.end());
+        setRandomState(0);
+        Game::initialise("maps\\trial5_fans.brel");
+        ASSERT_TRUE(Game::running);
+        ASSERT_GT(play(plan), 0.0f);
+        EXPECT_TRUE(GameRules::finished) << "not won";
+        EXPECT_GE(GameRules::getParticleCount(), kWaterKept);
+    }
 }
 } // namespace
 

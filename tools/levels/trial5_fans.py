@@ -8,16 +8,17 @@ from pieces import _mbox, _mtrig
 lv = L("""Fan Shafts - blown upwards, timed and forked.
 
 New here: fans that blow the water up shafts, machines that keep time,
-and forks. The water starts beside a shaft with a fan at its foot:
-tilted into it, the water is blown up to a loft. Each loft begins in a
-pocket under a baffle, where the water settles and waits. A press rises
-and falls over the first loft: wait in the pocket until it goes up, then
-run under it. At the loft's end a platform rises and falls in a shaft
-for ever, once every 20 s; a skirt under it shuts the floor's end
-whenever it is up, so the water tilted on waits there, in view of it, of
-the spikes at the shaft's foot under its lowest place and of a gauge
-that fills as it comes down, and goes over only onto it. Ride it up and
-tilt off it at the top onto the second loft, back to the left; a sign
+and forks. The water starts beside a shaft with a fan at its foot, a pit
+of spikes back to the left: tilted into the shaft, the water is blown up
+to a loft. Each loft begins in a pocket under a baffle, where the water
+settles and waits. A press rises and falls over the first loft: wait in
+the pocket until it goes up, then run under it. Beyond it the floor runs
+down into a lift's well, the only place the water rests before the lift:
+the platform waits there, and rises a few seconds after water lands on
+it, but not while drops still lie on the ramp before it; they call it
+back if it has gone, and a skirt under it shuts the floor's end so that
+they wait there. At the top it stops level with the second loft, flush
+against its end: tilt off it, at any moment, back to the left; a sign
 there points the way. There a wide shaft's draught holds the water up
 under a shallow roof like an upturned V: held level, the water gathers
 in the middle, and only then, and only if most of the water is there,
@@ -26,20 +27,25 @@ does the gate at the top of the wall back to the right rise, over 20 s
 wall, so it opens a gap only after 7 s, and the whole opening near the
 end. Tilted more than a little, the water slides to a wall and the gate
 drops again. The far wall runs up to the roof: the water tilted on waits
-in that corner. A second press, and the last, tall shaft, whose draught
-holds the water up in the deep peak of a low hood at the top while the
-tilt is within a few degrees of level; there it forks: straight on to
-the right a loft climbs to a sump where the water stays for good (no
-flag gives it back; a warning sign over the loft's foot); back to the
-left, to the whirlpool, a gate rises only while the water is held in the
-peak (its valve on the peak, piped to its gauge), over 20 s, and as it
-stands down through the floor, it opens a gap only in the last 6 s: a
-longer wait than the draught's. The tower is seen whole as the view
+in that corner. A second press, on a loft with iron floors before a
+brick wall, and the last, tall shaft, whose draught holds the water up
+in the deep peak of a low hood at the top while the tilt is within a few
+degrees of level; there it forks: straight on to the right a loft climbs
+to a sump where the water stays for good (no flag gives it back; a
+warning sign over the loft's foot); back to the left a gate rises only
+while the water is held in the peak (its valve on the peak, piped to its
+gauge, a gear on it seen rising), over 20 s, and as it stands down
+through the floor, it opens a gap only in the last 6 s. Then a second
+condition, and another direction than the draught's: beyond the gate the
+water drops off a shelf into a shallow dip, and the last gate, before
+the whirlpool, rises only while the water lies still there, the tilt
+level, over 12 s; tilted back right, the water runs under the shelf into
+a pit where it stays for good. The tower is seen whole as the view
 glides down it at the start.
 
-Ids: 61, 63 and 65 the fans' forces, 66 and 67 the presses, 68 the
-platform (268 its gauge), 69 the gate in the draught, 70 the gate under
-the last hood, 12 to 14 the checkpoint bells, 18 the sparkle burst, 19
+Ids: 61, 63 and 65 the fans' forces, 66 and 67 the presses, 68 the lift,
+69 the gate in the draught, 70 the gate under the last hood, 86 the gate
+beyond the dip, 12 to 14 the checkpoint bells, 18 the sparkle burst, 19
 the gong, 20 the objects that animate from the start.""")
 
 lv.backdrop = 'gfx\\backgrounds\\vents.tga'
@@ -115,6 +121,7 @@ def fan_shaft(L, x, y, height, fid, s=1, near=0, far=400, dead_end=None, strengt
             # under the peak lets the water through.
             _mbox(L, s, x, -40, hy, -20, ly + 80, 'metal', id=gate)
             L.mover(gate, 112 / hold, 0, -112)
+            L.obj('gear_frame00', X(-30), ly - 35, id=gate)     # seen rising from the first moment
             # the peak's whole underside, where the water held up gathers
             _mtrig(L, s, x, 405, 4, hy - 22, 76, hy - 4, gate)
             _mtrig(L, s, x, 404, 4, hy - 22, 76, hy - 4, gate, delay=0.5)
@@ -137,79 +144,51 @@ def fan_shaft(L, x, y, height, fid, s=1, near=0, far=400, dead_end=None, strengt
 
 
 
-def slam_press(L, x, y, mid, start_area, s=1, width=160, depth=24, rise=160, speed=80, label='press'):
-    """Along a floor at y (the water going right, s = 1, or left) a trough
-    `depth` deep and `width` long, with a press over it that rises and slams
-    down into it for ever from the moment the water first moves (start_area:
-    the corners of the area that starts it). Raised, it leaves the trough
-    open, and the water runs through; slammed down, it crushes what lies in
-    the trough. The water waits back from it on sand, in view of it, until
-    it rises, then runs through at once. Returns the cursor beyond."""
-    L.c('--- %s: a press that slams down into a trough in the floor ---' % label.capitalize())
-    foot = y + depth - 2                                            # the press's foot, down
-    _mbox(L, s, x, 0, y + depth, width, y + depth + 40, 'metal')    # the trough's floor
-    _mbox(L, s, x, 2, foot - 200, width - 2, foot, 'metal', id=mid)
-    L.mover(mid, speed, 0, -rise)
-    _mbox(L, s, x, -40, foot - rise - 240, width + 40, foot - rise - 200, 'stone')   # the housing
-    L.trig(408, start_area[0], start_area[1], start_area[2], start_area[3], mid)
-    L.obj('warning', x + s * width / 2, foot - rise - 260)
-    L.obj('gear_frame00', x + s * width / 2, foot - rise - 280, id=20)
-    L.sound('machine', x + s * width / 2, y - 60, 450, 1)
-    return x + s * width
-
-
-
-
-def paternoster(L, x, y, height, mid, start_area, s=1, below=60, above=60, speed=40, label='paternoster'):
-    """The floor at y, along which the water comes right (s = 1) or left,
-    ends at x over a shaft where a platform rises and falls for ever from
-    the moment the water first moves (start_area: the corners of the area
-    that starts it), between a little below the floor and a little above a
-    loft `height` up, which runs back over the way in. A skirt hangs from
-    the platform's near edge down into a well under the shaft, so whenever
-    the platform is above the floor the skirt shuts the floor's end: water
-    tilted on waits against it, and goes over only onto the platform, as
-    it comes down. Near the top the water is tilted back off it onto the
-    loft. Returns the loft's floor."""
-    L.c('--- %s: a platform rising and falling for ever in a shaft ---' % label.capitalize())
-    ly = y - height
-    length = height + below + above
-    foot = y + below + 20                                             # the platform's underside, down
-    skirt = length - below + 20                                       # still below the floor with the platform at the top
-    _mbox(L, s, x, -40, y + 40, 0, foot + skirt + 40, 'stone')        # under the floor's end, and the well's near side
-    # Under the platform's lowest place, a pit of spikes: what the skirt
-    # keeps the water from while the platform is away.
-    _mbox(L, s, x, 0, foot + 48, 140, foot + skirt + 40, 'stone')     # the well the skirt sinks into
-    _mbox(L, s, x, 140, foot - 40, 180, foot + 88, 'stone')           # the pit's far side
-    _mtrig(L, s, x, 701, 40, foot + 8, 140, foot + 48)
-    L.obj('spikes', x + s * 76, foot + 32, layer=2)
-    _mbox(L, s, x, 100, ly - 200, 140, foot, 'stone')                 # the far wall, full height
-    _mbox(L, s, x, -64, ly + 40, -24, y - 80, 'stone')                # the near wall between floor and loft, clear of the skirt
-    _mbox(L, s, x, -200, y - 104, -24, y - 80, 'stone')               # a low ceiling over the way in
-    _mbox(L, s, x, -40, ly - 240, 140, ly - 200, 'stone')             # the roof
-    _mbox(L, s, x, 0, y + below, 100, foot, 'metal', id=mid)          # thick enough to be seen moving
-    _mbox(L, s, x, 0, foot, 40, foot + skirt, 'metal', id=mid)        # the skirt, too thick for drops to sink into
-    L.mover(mid, speed, 0, -length)
-    L.trig(408, start_area[0], start_area[1], start_area[2], start_area[3], mid)
-    L.obj('pulley', x + s * 50, ly - 170)
-    L.sound('motor', x + s * 50, y - height / 2, 450, 1)
+def waiting_lift(L, x, y, height, mid, speed=60, step=28, label='lift'):
+    """The floor at y, along which the water comes right, ends at x in a
+    lift's well: the platform waits at its foot, `step` below the floor,
+    and rises a few seconds after water lands on it, to stop for good level
+    with a loft `height` up, which runs back left over the way in from the
+    platform's edge, with no gap between them. While water still waits at
+    the floor's end the platform stays down, or comes back down for it: a
+    skirt under its near edge shuts the floor's end whenever it is up, so
+    late drops wait there instead of falling, and call it. Returns the
+    loft's floor."""
+    L.c('--- %s: a platform that waits for the water and takes it up ---' % label.capitalize())
+    ly = y - height                                       # the loft's top: the platform's, at the top
+    pb = y + step                                         # the platform's top, down
+    travel = pb - ly
+    thick = 40
+    fall = 17                                             # about 10 degrees
+    skirt_foot = pb + travel + step + 40                 # still below the floor's end with the platform up
+    L.box(x - 40, y + 40, x, skirt_foot + 40, 'stone')    # under the floor's end, the slot's near side
+    L.box(x + 40, pb + thick, x + 100, skirt_foot + 40, 'stone')   # what the platform rests on, the slot's far side
+    L.box(x - 40, skirt_foot + 40, x + 100, skirt_foot + 80, 'stone')
+    L.box(x + 100, ly - 200, x + 140, skirt_foot + 80, 'stone')    # the far wall, full height
+    L.box(x - 40, ly + 40, x, y - 80, 'stone')            # the near wall, over the way in
+    L.box(x - 200, y - 104, x - 40, y - 80, 'stone')      # a low ceiling over the way in
+    L.box(x - 40, ly - 240, x + 140, ly - 200, 'stone')   # the roof
+    L.box(x - 300, ly, x, ly + 40, 'wood')                # the loft, flush with the platform at the top
+    # Its top falls away from the floor's end, so water on it at a small
+    # tilt back left lies against the far wall and does not spill back over
+    # the floor's end as it starts up; at the top, tilted left, it runs off.
+    L.poly([x, pb, x + 100, pb + fall, x + 100, pb + thick, x, pb + thick], 'metal', id=mid)
+    L.box(x, pb + thick, x + 40, skirt_foot, 'metal', id=mid)   # the skirt
+    L.mover(mid, speed, 0, -travel)
+    # Landed on, it goes up after a moment; water at the floor's end, or
+    # against the skirt, holds it down or calls it back: an immediate
+    # trigger acts after the delayed ones of the same update, so it wins.
+    L.trig(Mover_goto_end_a, x + 4, pb - 24, x + 96, pb + fall - 2, mid, delay=4)
+    # The band reaches back over the ramp and along the floor, so a few
+    # drops lagging there keep the lift down steadily rather than by fits.
+    L.trig(Mover_goto_start_a, x - 200, y - 60, x - 2, y - 2, mid)
+    # the view widens while the water waits in the well, up to the loft
+    # and its sign
+    L.trig(Camera_zoom_a, x + 4, pb - 24, x + 96, pb + fall - 2)
+    L.obj('pulley', x + 50, ly - 170)
+    L.sound('motor', x + 50, y - height / 2, 450, 1)
+    back_sign(L, x - 120, ly)
     return ly
-
-
-def platform_gauge(L, mid, x, y, height=160):
-    """A gauge where the water waits for the platform mid (pieces.gauge),
-    turned over: its bar stands at the lamp while the platform is down,
-    ready to board, and sinks as the platform rises, so it fills as the
-    platform comes, as every gauge does for what it shows."""
-    gauge(L, mid, x, y, height)
-    gid = L.gauges[mid]
-    speed, x2, y2 = L.movers[gid]
-    bar = L.out.index('mover id=%d speed=%g x1=0 y1=0 x2=%g y2=%g' % (gid, speed, x2, y2))
-    L.out[bar] = 'mover id=%d speed=%g x1=0 y1=0 x2=0 y2=%g' % (gid, speed, -y2)
-    L.movers[gid] = (speed, 0, -y2)
-    # the bar's polygon, written just before its mover: moved up to the lamp
-    pts = L.out[bar - 1].split()[1:]
-    L.out[bar - 1] = '  points ' + '  '.join('%s %g' % (pts[i], float(pts[i + 1]) + y2) for i in range(0, len(pts), 2))
 
 
 def held_aloft(L, x, y, height, fid, gid, s=1, near=520, hold=8.0, grace=0.5, label='draught'):
@@ -259,12 +238,13 @@ def held_aloft(L, x, y, height, fid, gid, s=1, near=520, hold=8.0, grace=0.5, la
     return ly
 
 
-def waited_press(L, x, y, mid, start_area, at, length, under, run, label):
+def waited_press(L, x, y, mid, start_area, at, length, under, run, label, tex=None):
     """A floor at y from x, length long, with a slow press over it at x + at
     (pieces.press), for water that waits for it in the pocket before: the
     plan waits there, the tilt a little back, until the press is down and
-    then until it rises, and runs under it (run degrees) to x + under."""
-    floor(L, x, x + length, y, 'metal')
+    then until it rises, and runs under it (run degrees) to x + under.
+    tex, when given, dresses the floor in another texture."""
+    L.box(x, y, x + length, y + 40, 'metal', tex=tex)
     plan(L, 'wait for the %s to come down' % label, 5, 'moverback', mid, 2, maxs=30, think=True)
     plan(L, 'wait for the %s to rise' % label, 5, 'mover', mid, 20, maxs=30)
     steps = len(L.plan)
@@ -274,7 +254,7 @@ def waited_press(L, x, y, mid, start_area, at, length, under, run, label):
 
 
 
-def pocket(L, x, y, s=1, rise=20, zoom=True, label='pocket'):
+def pocket(L, x, y, s=1, rise=20, zoom=True, tex=None, label='pocket'):
     """The floor at y, along which the water comes right (s = 1) or left,
     ends at x in a steep chute under a baffle, which takes the rush out of
     the water, down into a sanded pocket: water that comes in at any speed
@@ -289,7 +269,7 @@ def pocket(L, x, y, s=1, rise=20, zoom=True, label='pocket'):
     r = e + round(rise / math.tan(math.radians(15)))
     by = by                                        # (the pocket's sides dip 12 to its middle)
     X = lambda u: x + s * u
-    L.poly([X(0), y, X(a), by - 12, X(m), by, X(e), by - 12, X(r), ey, X(r), by + 40, X(0), by + 40], 'metal')
+    L.poly([X(0), y, X(a), by - 12, X(m), by, X(e), by - 12, X(r), ey, X(r), by + 40, X(0), by + 40], 'metal', tex=tex)
     L.poly([X(m - 20), by - 7, X(m), by - 1, X(m + 20), by - 7, X(m + 20), by, X(m), by + 6, X(m - 20), by], 'sand', layer=3)
     if zoom:
         _mtrig(L, s, x, 602, a, by - 60, e, by)                     # the view widens to show what lies ahead
@@ -298,9 +278,61 @@ def pocket(L, x, y, s=1, rise=20, zoom=True, label='pocket'):
     return X(r), ey
 
 
-start(lv, 60, 0, left=-40)
-start_area = (-40, -160, 260, 0)
-floor(lv, -40, 400, 0)
+def dip_under_shelf(L, g, ly, gid, left, hold=12.0, label='dip before the whirlpool'):
+    """Beyond a gate whose left face is at g, the loft at ly runs on to the
+    left as a shelf and ends over a lower floor. The water tilted off it
+    lands on that floor and runs down into a shallow dip, where held still,
+    the tilt level, it raises a gate on the far side of the dip (gid) over
+    `hold` s; tilted on at once it only gathers against the gate. Back to
+    the right the lower floor runs on under the shelf into a pit with sheer
+    sides, where the water stays for good (no flag gives it back): tilted
+    back the way it came, past the dip's near rim, the water is lost there.
+    Returns the top of the floor beyond the gate; left is where the roof
+    over it all ends."""
+    L.c('--- %s: a dip that raises the last gate, a pit back under the shelf ---' % label.capitalize())
+    fy = ly + 100                                  # the lower floor, under the shelf
+    dy = fy + 20                                   # the dip's bottom
+    gy = fy + 4                                    # the floor beyond the gate
+    xd = g - 300                                   # the dip's middle
+    xg = g - 380                                   # the gate's near face
+    L.poly([g - 80, fy, g - 140, fy, xd, dy, xg, gy, xg, fy + 60, g - 80, fy + 60], 'stone')
+    # sand over the dip's bottom: the water that runs in settles there
+    L.poly([xd + 64, dy - 12, xd, dy - 4, xd - 40, dy - 12, xd - 40, dy - 8, xd, dy, xd + 64, dy - 8], 'sand', layer=3)
+    # the pit under the shelf, against the shaft's wall
+    L.box(g - 120, fy, g - 80, fy + 200, 'stone')
+    L.box(g - 120, fy + 160, g, fy + 200, 'stone')
+    L.obj('warning', g - 40, fy + 80)
+    L.obj('warning', g - 40, fy - 30)
+    # The gate stands down into the floor: it must rise 40 before any gap
+    # opens under it, so only a long hold in the dip lets the water through.
+    L.box(xg - 20, ly - 160, xg, gy + 40, 'metal', id=gid)
+    L.mover(gid, 100 / hold, 0, -100)
+    L.obj('gear_frame00', xg - 10, fy - 40, id=gid)   # seen rising from the first moment
+    # Only a body of water that fills the dip reaches up into the trigger.
+    L.trig(405, xd - 40, dy - 22, xd + 40, dy - 10, gid)
+    L.trig(404, xd - 40, dy - 22, xd + 40, dy - 10, gid, delay=0.5)
+    gauge(L, gid, xd + 80, fy - 20, height=100)
+    # the valve right over the dip, piped over to the gauge
+    L.obj('valve', xd, fy - 40)
+    for u in (24, 56):
+        L.obj('pipe', xd + u, fy - 40, layer=3)
+    L.box(left, ly - 240, g - 180, ly - 160, 'stone')  # the roof on over the shelf's end
+    back_sign(L, xg - 80, gy)
+    return gy
+
+
+start(lv, 60, 0, left=-300)
+start_area = (-300, -160, 260, 0)
+# Back to the left, away from the sign, a pit of spikes: water held that
+# way long enough is lost, and comes back here at the start.
+floor(lv, -300, -260, 0)
+lv.box(-300, 40, -260, 200, 'stone')
+lv.box(-160, 40, -120, 200, 'stone')
+lv.box(-300, 200, -120, 240, 'stone')
+lv.obj('spikes', -210, 184, layer=2)
+lv.trig(Particle_kill_a, -260, 140, -160, 200)
+lv.obj('warning', -210, -60)
+floor(lv, -160, 400, 0)
 plan(lv, 'at the start', 0, 'yabove', -100, maxs=10)
 plan(lv, 'to the first shaft', -20, 'xright', 380, maxs=20, think=True)
 top = fan_shaft(lv, 400, 0, 300, 61, far=200)
@@ -310,25 +342,19 @@ plan(lv, 'out of the first shaft', -30, 'xright', 600, maxs=20)
 x, y = pocket(lv, 680, top, rise=40, label='pocket before the press')
 plan(lv, 'into the pocket before the press', -20, 'xright', 700, maxs=20)
 waited_press(lv, x, y, 66, start_area, 100, 400, 300, -30, 'first press')
-checkpoint(lv, x + 200, x + 320, y, [], bell=12)
-plan(lv, 'into the pocket before the platform', -12, 'xright', x + 460, maxs=20)
-# No zoom-out here: the platform, the skirt and the gauge are in view
-# from the pocket as they are.
-x, y = pocket(lv, x + 400, y, rise=30, zoom=False, label='pocket before the platform')
-floor(lv, x, x + 140, y, 'metal')
-x += 80
-top2 = paternoster(lv, x + 60, y, 460, 68, start_area, below=100, above=80, speed=64)
-platform_gauge(lv, 68, x - 20, y - 104, height=120)        # on the low ceiling over the way in, clear of the water
-plan(lv, 'wait for the platform to go up', 0, 'mover', 68, 620, maxs=40, think=True)
-plan(lv, 'wait for the platform to come down', 0, 'moverback', 68, 300, maxs=40)
-plan(lv, 'on to the platform', -40, 'xright', x + 90, maxs=10)
-plan(lv, 'ride the platform', -10, 'mover', 68, 580, maxs=25)
-plan(lv, 'off the platform', 30, 'xleft', x - 100, maxs=10)
+checkpoint(lv, x + 200, x + 320, y, [68], bell=12)
+# The floor runs down into the lift's well: at level the water gathers
+# there, the only place it rests before the lift.
+floor(lv, x + 400, x + 672, y, 'metal')
+lv.poly([x + 672, y, x + 792, y + 18, x + 792, y + 58, x + 672, y + 40], 'metal')
+x += 792
+top2 = waiting_lift(lv, x, y + 18, 460, 68)
+plan(lv, 'on to the lift', -12, 'xright', x + 20, maxs=20)
+plan(lv, 'ride the lift', 0, 'mover', 68, 487, maxs=25)
+plan(lv, 'off the lift', 30, 'xleft', x - 100, maxs=10, think=True)
 # The second loft, back to the left: a pocket, then a shaft that forks.
-floor(lv, x - 240, x + 60, top2, 'wood')
-back_sign(lv, x - 20, top2)
-plan(lv, 'into the pocket before the second shaft', 20, 'xleft', x - 300, maxs=20)
-x2, y2 = pocket(lv, x - 240, top2, s=-1, rise=10, label='pocket before the second shaft')
+plan(lv, 'into the pocket before the second shaft', 20, 'xleft', x - 360, maxs=20)
+x2, y2 = pocket(lv, x - 300, top2, s=-1, rise=10, label='pocket before the second shaft')
 floor(lv, x2 - 80, x2, y2, 'metal')
 plan(lv, 'to the second shaft', 40, 'xleft', x2 - 60, maxs=20, think=True)
 top3 = held_aloft(lv, x2 - 80, y2, 440, 63, 69, s=-1, near=520, hold=20.0, label='second shaft')
@@ -339,20 +365,26 @@ plan(lv, 'out of the second shaft to the right', -30, 'xright', x2 + 100, maxs=2
 checkpoint(lv, x2 + 40, x2 + 160, top3, [], bell=13)
 x3 = x2 + 440
 plan(lv, 'into the pocket before the second press', -20, 'xright', x3 + 60, maxs=20)
-x, y = pocket(lv, x3, top3, rise=10, label='pocket before the second press')
-waited_press(lv, x, y, 67, start_area, 60, 300, 220, -40, 'second press')
+# Its floors are iron and a brick wall stands behind it: not the first
+# loft come round again.
+IRON = 'gfx\\surfaces\\iron.tga'
+x, y = pocket(lv, x3, top3, rise=10, tex=IRON, label='pocket before the second press')
+waited_press(lv, x, y, 67, start_area, 60, 300, 220, -40, 'second press', tex=IRON)
 checkpoint(lv, x + 180, x + 280, y, [], bell=14)
-x, y = pocket(lv, x + 300, y, rise=30, label='pocket before the last shaft')
+x, y = pocket(lv, x + 300, y, rise=30, tex=IRON, label='pocket before the last shaft')
+lv.box(x3 - 40, top3 - 200, x + 60, top3 + 70, tex='gfx\\backgrounds\\brick.tga', collision=1, layer=0)
 plan(lv, 'into the pocket before the last shaft', -20, 'xright', x - 160, maxs=20)
 # A steep ramp down to the shaft: drops that lag behind still run into it
 # while the water above is tilted back left.
 lv.poly([x, y, x + 60, y + 35, x + 60, y + 75, x, y + 75], 'metal')
 plan(lv, 'to the last shaft', -40, 'xright', x + 70, maxs=20, think=True)
-top4 = fan_shaft(lv, x + 60, y + 35, 436, 65, near=900, far=500, dead_end='far', hood=True, gate=70, hold=20.0, climb=52, label='last shaft')
+top4 = fan_shaft(lv, x + 60, y + 35, 436, 65, near=220, far=500, dead_end='far', hood=True, gate=70, hold=20.0, climb=52, label='last shaft')
 plan(lv, 'up the last shaft', 20, 'ybelow', top4 - 40, maxs=20)
 plan(lv, 'hold it up under the hood', 0, 'mover', 70, 110, maxs=35, think=True)
-plan(lv, 'out of the last shaft to the left', 30, 'xleft', x - 100, maxs=20)
-back_sign(lv, x - 60, top4)
-finish_left(lv, x + 60 - 400, top4)
+plan(lv, 'out of the last shaft to the left', 30, 'xleft', x - 200, maxs=20)
+end = dip_under_shelf(lv, x + 20, top4, 86, x - 900, hold=12.0)
+plan(lv, 'hold it still in the dip', 0, 'mover', 86, 99, maxs=30, think=True)
+plan(lv, 'past the last gate', 30, 'xleft', x - 420, maxs=20)
+finish_left(lv, x - 360, end)
 plan(lv, 'into the whirlpool', 30, 'finished', maxs=60)
 write(lv, 'trial5_fans')
