@@ -95,12 +95,17 @@ fans_last_shaft="$fans_second_press,5:4.78,5:3.68,-40:2.65,-20:1.32"
 fans_hood="$fans_last_shaft,-40:1.62,20:2.93"
 # Waiting in the pocket before the first press.
 shot 'maps\trial5_fans.brel' "$out/fans_press.tga" "$fans_press,0:4"
+# On the way to the lift: the sign on the floor pointing on, down to the
+# platform at its end, the cage on it and its pulley.
+shot 'maps\trial5_fans.brel' "$out/fans_lift_approach.tga" "$fans_press,5:4.22,5:3.68,-30:4.4"
 # Waiting in the lift's well at the floor's end, and at the top, the
 # platform level with the loft and the sign on it pointing back left.
 shot 'maps\trial5_fans.brel' "$out/fans_lift.tga" "$fans_lift,0:2"
 shot 'maps\trial5_fans.brel' "$out/fans_lift_top.tga" "$fans_lift,0:12"
-# Held up in the draught, the tilt level: the gate back to the right
-# shut, and again risen, its gauge full, a sign beyond pointing on.
+# Held up in the draught, the tilt level, under the valve set in the
+# roof over the peak and piped to the gauge: the gate back to the right
+# shut, its gear low, and again risen, its gauge full, a sign beyond
+# pointing on.
 shot 'maps\trial5_fans.brel' "$out/fans_draught.tga" "$fans_draught,0:2"
 shot 'maps\trial5_fans.brel' "$out/fans_draught_held.tga" "$fans_draught,0:21.07"
 # Waiting before the second press, and before the last shaft.

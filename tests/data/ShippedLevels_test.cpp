@@ -24,6 +24,7 @@
 #include "game/TriggerFunctions.h"
 #include "game/TriggerManager.h"
 #include "level/Level.h"
+#include "level/LevelObjectsManager.h"
 #include "menus/GameMenus.h"
 #include "platform/PlatformFile.h"
 #include "tools/LevelText.h"
@@ -1039,6 +1040,62 @@ TEST_F(ShippedLevelTest, FanShaftsLiftTakesTheWaterUpHoweverItIsBoardedAndLeft)
         ASSERT_GT(play(plan), 0.0f);
         EXPECT_TRUE(GameRules::finished) << "not won";
         EXPECT_GE(GameRules::getParticleCount(), kWaterKept);
+    }
+}
+
+// The draught of Fan Shafts as players have met it. Held up there with the
+// tilt level, the water gathers under the valve in the roof, and the valve,
+// the gauge, the gate's gear and the sign on beyond are in view with it at
+// the usual zoom, not a widened view that draws the water too small to find;
+// the gate rises. Tilted half-way either way (the roof's slope is about 12
+// degrees), the water slides off the valve and the gate sinks back: what the
+// gauge shows is undone, in view.
+TEST_F(ShippedLevelTest, FanShaftsDraughtShowsItsValveGaugeAndGateAndUndoesThemWhenTilted)
+{
+    const std::vector<std::pair<const char*, Vector2D>> seen = {
+        {"the valve in the roof", Vector2D(1084.0f, -1195.0f)},
+        {"the gauge", Vector2D(1324.0f, -1146.0f)},
+        {"the gauge's lamp", Vector2D(1324.0f, -1220.0f)},
+        {"the sign on beyond", Vector2D(1404.0f, -1108.0f)},
+    };
+    const auto gateGear = [] {
+        for (const LevelObject& o : LevelObjectsManager::staticObjects)
+            if (o.id == 69)
+                return Vector2D(o.x + o.offsetX, o.y + o.offsetY);
+        for (const LevelObject& o : LevelObjectsManager::animatedObjects)
+            if (o.id == 69)
+                return Vector2D(o.x + o.offsetX, o.y + o.offsetY);
+        return Vector2D(0.0f, 0.0f);
+    };
+    const auto outOfView = [](Vector2D p) {
+        const float halfW = Game::getViewAreaX() * Camera::zoom * 0.5f;
+        const float halfH = Game::getViewAreaY() * Camera::zoom * 0.5f;
+        return std::max(std::fabs(p.x - Camera::position.x) - halfW, std::fabs(p.y - Camera::position.y) - halfH);
+    };
+    for (const float tilt : {-20.0f, 20.0f})
+    {
+        SCOPED_TRACE(tilt);
+        std::vector<Step> plan = fanShaftsPlan();
+        const auto held = std::find_if(plan.begin(), plan.end(),
+                                       [](const Step& s) { return std::string(s.what) == "hold it up in the draught"; });
+        ASSERT_TRUE(held != plan.end());
+        plan.erase(held, plan.end());
+        plan.push_back({"hold it level a while", 0.0f, [] { return moverProgress(69) >= 40.0f; }, 30.0f});
+        setRandomState(0);
+        Game::initialise("maps\\trial5_fans.brel");
+        ASSERT_TRUE(Game::running);
+        ASSERT_GT(play(plan), 0.0f);
+        EXPECT_EQ(Camera::zoom, 1.0f) << "the view is widened while the water is held in the draught";
+        EXPECT_LE(farthestOutOfView(), 0.0f) << "water out of view";
+        for (const auto& [what, where] : seen)
+            EXPECT_LE(outOfView(where), 0.0f) << what << " out of view";
+        const Vector2D gear = gateGear();
+        EXPECT_LT(gear.y, -1106.0f) << "the gate's gear is not seen rising";
+        EXPECT_LE(outOfView(gear), 0.0f) << "the gate's gear out of view";
+        const float raised = moverProgress(69);
+        ASSERT_GT(play({{"tilt half-way", tilt, after(6.0f), 10.0f}}), 0.0f);
+        EXPECT_LT(moverProgress(69), raised - 10.0f) << "the gate did not sink with the water off the valve";
+        EXPECT_EQ(GameRules::getParticleCount(), 128u) << "water lost while tilted in the draught";
     }
 }
 } // namespace

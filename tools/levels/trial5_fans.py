@@ -13,17 +13,20 @@ of spikes back to the left: tilted into the shaft, the water is blown up
 to a loft. Each loft begins in a pocket under a baffle, where the water
 settles and waits. A press rises and falls over the first loft: wait in
 the pocket until it goes up, then run under it. Beyond it the floor runs
-down into a lift's well, the only place the water rests before the lift:
-the platform waits there, and rises a few seconds after water lands on
+down into a lift's well (a sign before it points on), the only place the
+water rests before the lift: the platform, a cage on it hung from a
+pulley, waits there, and rises a few seconds after water lands on
 it, but not while drops still lie on the ramp before it; they call it
 back if it has gone, and a skirt under it shuts the floor's end so that
 they wait there. At the top it stops level with the second loft, flush
 against its end: tilt off it, at any moment, back to the left; a sign
 there points the way. There a wide shaft's draught holds the water up
-under a shallow roof like an upturned V: held level, the water gathers
-in the middle, and only then, and only if most of the water is there,
-does the gate at the top of the wall back to the right rise, over 20 s
-(its gauge fills; a sign beyond points on); it stands down into the
+under a shallow iron roof like an upturned V: held level, the water
+gathers in the middle, at the valve set in the roof over the peak, and
+only then, and only if most of the water is there, does the gate at the
+top of the wall back to the right rise, over 20 s (the valve is piped
+along the roof to its gauge, a gear on the gate is seen rising; a sign
+beyond points on); it stands down into the
 wall, so it opens a gap only after 7 s, and the whole opening near the
 end. Tilted more than a little, the water slides to a wall and the gate
 drops again. The far wall runs up to the roof: the water tilted on waits
@@ -186,12 +189,19 @@ def waiting_lift(L, x, y, height, mid, speed=60, step=28, label='lift'):
     # and its sign
     L.trig(Camera_zoom_a, x + 4, pb - 24, x + 96, pb + fall - 2)
     L.obj('pulley', x + 50, ly - 170)
+    # A cage on the platform, hung from a pulley of its own: from the floor's
+    # end the platform reads as a lift's car, not as a ramp into a hole. It
+    # is drawn only, behind the water, and rides with the platform.
+    for a, b in ((x + 6, pb), (x + 90, pb + fall)):
+        L.box(a, pb - 84, a + 4, b, 'metal', id=mid, collision=1, layer=1)
+    L.box(x + 4, pb - 88, x + 96, pb - 80, 'metal', id=mid, collision=1, layer=1)
+    L.obj('pulley', x + 50, pb - 110, id=mid)
     L.sound('motor', x + 50, y - height / 2, 450, 1)
     back_sign(L, x - 120, ly)
     return ly
 
 
-def held_aloft(L, x, y, height, fid, gid, s=1, near=520, hold=8.0, grace=0.5, label='draught'):
+def held_aloft(L, x, y, height, fid, gid, s=1, near=520, hold=8.0, grace=0.5, roof_tex=None, label='draught'):
     """The floor at y, along which the water comes right (s = 1) or left,
     ends at x in a wide shaft with a fan at its foot, whose draught fills
     it and holds the water up against the roof. The roof is a shallow
@@ -216,20 +226,28 @@ def held_aloft(L, x, y, height, fid, gid, s=1, near=520, hold=8.0, grace=0.5, la
     # The roof, an upturned V, of sand: the water pressed up against it by
     # the draught settles instead of sliding to and fro.
     peak = 25                                      # shallow: a tilt of more than a little moves the water off
+    # Dressed in iron, not sand, so the valve and its pipes on it read.
     L.poly([X(-40), ty, X(0), ty, X(w / 2), ty - peak, X(w), ty, X(w + 40), ty,
-            X(w + 40), ty - 80, X(-40), ty - 80], 'sand')
+            X(w + 40), ty - 80, X(-40), ty - 80], 'sand', tex=roof_tex)
     _mbox(L, s, x, -near, ly, -40, ly + 40, 'wood')                 # the near loft
     # The gate, the near wall's top, lifts into the roof while the water
     # is held up in the middle. It stands down into the wall: no gap opens
     # under it before it has risen 40, so a short hold opens nothing.
     _mbox(L, s, x, -40, ty, 0, ly + 40, 'metal', id=gid)
     L.mover(gid, 112 / hold, 0, -112)
+    L.obj('gear_frame00', X(-20), ly - 30, id=gid, layer=3)       # seen rising from the first moment
     # Only a body of water that fills the peak reaches down to the trigger:
     # a few drops held up there leave the gate shut.
     _mtrig(L, s, x, 405, w / 2 - 25, ty - peak + 5, w / 2 + 25, ty - peak + 14, gid)
     _mtrig(L, s, x, 404, w / 2 - 25, ty - peak + 5, w / 2 + 25, ty - peak + 14, gid, delay=grace)
     gauge(L, gid, X(-120), ly - 20, height=100)
-    L.obj('valve', X(w / 2), ty - 110)
+    # The valve is set in the roof right over the peak, where the water
+    # must gather, and piped along the roof over the gate to the gauge:
+    # the water held at the valve is what raises the gate.
+    vy = ty - peak - 34
+    L.obj('valve', X(w / 2), vy, layer=3)
+    for u in (w / 2 - 56, w / 2 - 120, w / 2 - 184):
+        L.obj('pipe', X(u), vy, layer=3)
     L.force(fid, X(w / 2), y + 60, 0, -1, 32)
     _mtrig(L, s, x, 200, 0, ty - peak, w, y + 80, fid)
     L.obj('fan_frame00', X(w / 2), y + 60, id=20)
@@ -321,6 +339,7 @@ def dip_under_shelf(L, g, ly, gid, left, hold=12.0, label='dip before the whirlp
     return gy
 
 
+IRON = 'gfx\\surfaces\\iron.tga'
 start(lv, 60, 0, left=-300)
 start_area = (-300, -160, 260, 0)
 # Back to the left, away from the sign, a pit of spikes: water held that
@@ -346,6 +365,7 @@ checkpoint(lv, x + 200, x + 320, y, [68], bell=12)
 # The floor runs down into the lift's well: at level the water gathers
 # there, the only place it rests before the lift.
 floor(lv, x + 400, x + 672, y, 'metal')
+tilt_sign(lv, x + 600, y)                      # on, down to the lift: the floor's end is no dead end
 lv.poly([x + 672, y, x + 792, y + 18, x + 792, y + 58, x + 672, y + 40], 'metal')
 x += 792
 top2 = waiting_lift(lv, x, y + 18, 460, 68)
@@ -357,7 +377,7 @@ plan(lv, 'into the pocket before the second shaft', 20, 'xleft', x - 360, maxs=2
 x2, y2 = pocket(lv, x - 300, top2, s=-1, rise=10, label='pocket before the second shaft')
 floor(lv, x2 - 80, x2, y2, 'metal')
 plan(lv, 'to the second shaft', 40, 'xleft', x2 - 60, maxs=20, think=True)
-top3 = held_aloft(lv, x2 - 80, y2, 440, 63, 69, s=-1, near=520, hold=20.0, label='second shaft')
+top3 = held_aloft(lv, x2 - 80, y2, 440, 63, 69, s=-1, near=520, hold=20.0, roof_tex=IRON, label='second shaft')
 plan(lv, 'up the second shaft', 0, 'ybelow', top3 - 40, maxs=20)
 plan(lv, 'hold it up in the draught', 0, 'mover', 69, 111, maxs=40)
 plan(lv, 'out of the second shaft to the right', -30, 'xright', x2 + 100, maxs=20, think=True)
@@ -367,7 +387,6 @@ x3 = x2 + 440
 plan(lv, 'into the pocket before the second press', -20, 'xright', x3 + 60, maxs=20)
 # Its floors are iron and a brick wall stands behind it: not the first
 # loft come round again.
-IRON = 'gfx\\surfaces\\iron.tga'
 x, y = pocket(lv, x3, top3, rise=10, tex=IRON, label='pocket before the second press')
 waited_press(lv, x, y, 67, start_area, 60, 300, 220, -40, 'second press', tex=IRON)
 checkpoint(lv, x + 180, x + 280, y, [], bell=14)
