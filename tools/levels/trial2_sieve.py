@@ -85,7 +85,7 @@ class Facing:
         s.L.area(typ, pts, target, delay)
 
 
-def cold_basin(L, x, y, mid, sign, length=400, drop=200, back=300, far=300, baffle=True, gauge_at=None, cold=100, label='cold basin', spikes=True):
+def cold_basin(L, x, y, mid, sign, length=400, drop=200, back=300, far=300, baffle=True, gauge_at=None, cold=100, label='cold basin', spikes=True, home_wait=9):
     """Water falling into a cold corner at x (floor at y) freezes there. The
     rest of the basin's floor is a grate over a pit of spikes, rising away
     from the corner: ice rests on it, water falls through. Ice held up on
@@ -139,7 +139,12 @@ def cold_basin(L, x, y, mid, sign, length=400, drop=200, back=300, far=300, baff
     f.quad(405, call, cy1 - 80, cy1 - 19, g2, gy2 - 80, gy2 - 19, mid + 100)
     f.quad(404, call, cy1 - 80, cy1 - 19, g2, gy2 - 80, gy2 - 19, mid, delay=0.5)   # the grate bare: home it goes
     f.trig(405, g1, y + 20, g2, ty - 30, mid)                # unless water is falling through into it
-    f.trig(404, g1, ty - 30, g2, ty, mid, delay=3)           # and, once it is in, home it goes
+    f.trig(404, g2 - 60, ty - 30, g2, ty, mid, delay=3)      # and, once it is in, home it goes
+    # Home, it waits a few seconds to be poured out, then goes back under
+    # the grate with whatever it still holds, and comes home again: water
+    # kept in it is carried to and fro, and a tilt towards the low lip
+    # while it is on its way pours the water into the pit under its way.
+    f.trig(405, t2 - 80, ty - 40, t2, ty, mid, delay=home_wait)
     L.trig(602, min(f.x(-40), f.x(g2)), y - 300, max(f.x(-40), f.x(g2)), y, 0)
     gx, gyb = gauge_at or (f.x(g2 + 70), y - 60)
     gauge(L, mid, gx, gyb, height=140)
