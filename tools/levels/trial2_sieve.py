@@ -27,7 +27,11 @@ brings a tray under it (the gauge at the grate's end fills as it comes);
 held there until it melts, the water falls through into the tray, which
 carries it home to the left, where a tilt to the left pours it out over its
 low lip. Tipped that way while it is still on its way, the tray pours the
-water into a pit under its way: it is ridden leaning on its high rim. As
+water into a pit under its way: it is ridden leaning on its high rim. Home,
+the tray waits some nine seconds to be poured out; water still in it then
+is carried back under the grate and home again, and the way back and forth
+is where a tilt to the left loses it, so a player who only tilts must
+happen on the moment the tray stands at home, three times over. As
 the tray is called, a shutter rises behind the ice at the corner's edge:
 ice let go of too soon slides back against it, out of the cold, and melts
 where the tray is not. A block of a few drops does not reach high enough
