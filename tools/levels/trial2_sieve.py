@@ -149,6 +149,18 @@ def cold_basin(L, x, y, mid, sign, length=400, drop=200, back=300, far=300, baff
     # kept in it is carried to and fro, and a tilt towards the low lip
     # while it is on its way pours the water into the pit under its way.
     f.trig(405, t2 - 80, ty - 40, t2, ty, mid, delay=home_wait)
+    # A gate before the low lip's place at home, down while the tray is on
+    # its way: water tipped out on the way, however near home, strikes it
+    # and drops into the pit under the way. It rises a moment after water
+    # comes to the high rim's place at home, and drops as soon as water is
+    # carried along the way: water that only runs past the rim's place, out
+    # of a tray still on its way, has struck the gate by the time it would
+    # rise.
+    gate = mid + 300
+    f.box(t1 - 8, ty - 360, t1 - 2, ty + 16, 'metal', id=gate)
+    L.mover(gate, 400, 0, -400)
+    f.trig(405, t2 - 14, ty - 40, t2, ty, gate, delay=2)
+    f.trig(404, t2 + 20, ty - 40, g2, ty, gate)
     L.trig(602, min(f.x(-40), f.x(g2)), y - 300, max(f.x(-40), f.x(g2)), y, 0)
     gx, gyb = gauge_at or (f.x(g2 + 70), y - 60)
     gauge(L, mid, gx, gyb, height=140)
