@@ -1057,6 +1057,7 @@ TEST_F(ShippedLevelTest, TheSievesTrayNotPouredOutCarriesTheWaterToAndFro)
         const char* name;
         std::vector<Step> steps;
         bool won;
+        float rideTo = 0.0f; // where along its way home the tray is when the steps begin
     };
     const std::vector<Way> ways = {
         {"poured out after a look", {{"look at it home", 0.0f, after(4.0f), 10.0f, 2, 32}}, true},
@@ -1069,6 +1070,10 @@ TEST_F(ShippedLevelTest, TheSievesTrayNotPouredOutCarriesTheWaterToAndFro)
           {"tip it", 30.0f, after(5.0f), 10.0f},
           {"look", 0.0f, after(20.0f), 30.0f}},
          false},
+        {"tipped towards the low lip three seconds before it is home",
+         {{"tip it", 30.0f, after(5.0f), 10.0f}, {"look", 0.0f, after(20.0f), 30.0f}},
+         false,
+         100.0f},
     };
     for (const Way& way : ways)
     {
@@ -1082,6 +1087,8 @@ TEST_F(ShippedLevelTest, TheSievesTrayNotPouredOutCarriesTheWaterToAndFro)
         {
             // the ride ends with the water still in the tray, on its way
             std::prev(pour)->crossing = 0;
+            const float rideTo = way.rideTo;
+            std::prev(pour)->done = [rideTo] { return moverProgress(32) <= rideTo; };
             plan.insert(plan.erase(pour, plan.end()), way.steps.begin(), way.steps.end());
         }
         setRandomState(0);
@@ -1096,12 +1103,16 @@ TEST_F(ShippedLevelTest, TheSievesTrayNotPouredOutCarriesTheWaterToAndFro)
         else
         {
             // in the pit under the tray's way, between its near wall and the
-            // wall that parts it from the spikes, alive, with nothing to
-            // bring it back
+            // wall that parts it from the spikes, with nothing to bring it
+            // back; not a drop on in the second cold corner
             EXPECT_GT(waterCentre().y, 700.0f);
             EXPECT_GT(waterCentre().x, 178.0f);
             EXPECT_LT(waterCentre().x, 572.0f);
-            EXPECT_GE(GameRules::getParticleCount(), kWaterKept);
+            unsigned onwards = 0;
+            for (const Particle& p : ParticleManager::particles)
+                onwards += p.position.x < 100.0f && p.position.y > 900.0f ? 1 : 0;
+            EXPECT_EQ(onwards, 0u);
+            EXPECT_TRUE(ParticleGroupMover::particleGroups.empty()) << "ice in the second cold corner";
         }
     }
 }

@@ -157,8 +157,8 @@ def cold_basin(L, x, y, mid, sign, length=400, drop=200, back=300, far=300, baff
     # of a tray still on its way, has struck the gate by the time it would
     # rise.
     gate = mid + 300
-    f.box(t1 - 8, ty - 360, t1 - 2, ty + 16, 'metal', id=gate)
-    L.mover(gate, 400, 0, -400)
+    f.box(t1 + 2, ty - 160, t1 + 8, ty + 16, 'metal', id=gate)
+    L.mover(gate, 400, 0, 200)
     f.trig(405, t2 - 14, ty - 40, t2, ty, gate, delay=2)
     f.trig(404, t2 + 20, ty - 40, g2, ty, gate)
     L.trig(602, min(f.x(-40), f.x(g2)), y - 300, max(f.x(-40), f.x(g2)), y, 0)
