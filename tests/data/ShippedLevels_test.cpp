@@ -1058,9 +1058,11 @@ TEST_F(ShippedLevelTest, TheSievesTrayNotPouredOutCarriesTheWaterToAndFro)
         std::vector<Step> steps;
         bool won;
         float rideTo = 0.0f; // where along its way home the tray is when the steps begin
+        float rideAngle = 0.0f; // the ride's tilt, when not the script's
     };
     const std::vector<Way> ways = {
         {"poured out after a look", {{"look at it home", 0.0f, after(4.0f), 10.0f, 2, 32}}, true},
+        {"ridden at full tilt and poured out at once", {}, true, 0.0f, -40.0f},
         {"kept in it until it has been back under the grate",
          {{"lean on the rim as it goes back", -6.0f, out, 25.0f, 2, 32},
           {"and as it comes home again", -6.0f, home, 25.0f, 2, 32}},
@@ -1081,6 +1083,8 @@ TEST_F(ShippedLevelTest, TheSievesTrayNotPouredOutCarriesTheWaterToAndFro)
         std::vector<Step> plan = theSievePlan();
         const auto pour = std::find_if(plan.begin(), plan.end(), [](const Step& s) { return std::string(s.what) == "out of the tray"; });
         ASSERT_TRUE(pour != plan.end());
+        if (way.rideAngle != 0.0f)
+            std::prev(pour)->angle = way.rideAngle;
         if (way.won)
             plan.insert(pour, way.steps.begin(), way.steps.end());
         else
