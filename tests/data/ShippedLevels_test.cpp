@@ -1098,6 +1098,85 @@ TEST_F(ShippedLevelTest, FanShaftsDraughtShowsItsValveGaugeAndGateAndUndoesThemW
         EXPECT_EQ(GameRules::getParticleCount(), 128u) << "water lost while tilted in the draught";
     }
 }
+
+// The Sieve's first tray once it is home with the water: poured out after a
+// look, it is poured out whole; kept in it a while, leaning on the high rim,
+// it carries the water back under the grate and home again without a drop
+// lost, to be poured out then;
+// tipped towards its low lip on that way, it pours the water into the pit
+// under its way, where the water lies alive and no flag gives it back.
+TEST_F(ShippedLevelTest, TheSievesTrayNotPouredOutCarriesTheWaterToAndFro)
+{
+    const auto home = [] { return moverProgress(32) <= 0.0f; };
+    const auto out = [] { return moverProgress(32) >= 390.0f; };
+    struct Way
+    {
+        const char* name;
+        std::vector<Step> steps;
+        bool won;
+        float rideTo = 0.0f; // where along its way home the tray is when the steps begin
+        float rideAngle = 0.0f; // the ride's tilt, when not the script's
+    };
+    const std::vector<Way> ways = {
+        {"poured out after a look", {{"look at it home", 0.0f, after(4.0f), 10.0f, 2, 32}}, true},
+        {"ridden at full tilt and poured out at once", {}, true, 0.0f, -40.0f},
+        {"kept in it until it has been back under the grate",
+         {{"lean on the rim as it goes back", -6.0f, out, 25.0f, 2, 32},
+          {"and as it comes home again", -6.0f, home, 25.0f, 2, 32}},
+         true},
+        {"tipped towards the low lip on its way back",
+         {{"lean on the rim as it goes back", -6.0f, [] { return moverProgress(32) >= 150.0f; }, 25.0f},
+          {"tip it", 30.0f, after(5.0f), 10.0f},
+          {"look", 0.0f, after(20.0f), 30.0f}},
+         false},
+        {"tipped towards the low lip three seconds before it is home",
+         {{"tip it", 30.0f, after(5.0f), 10.0f}, {"look", 0.0f, after(20.0f), 30.0f}},
+         false,
+         100.0f},
+    };
+    for (const Way& way : ways)
+    {
+        SCOPED_TRACE(way.name);
+        std::vector<Step> plan = theSievePlan();
+        const auto pour = std::find_if(plan.begin(), plan.end(), [](const Step& s) { return std::string(s.what) == "out of the tray"; });
+        ASSERT_TRUE(pour != plan.end());
+        if (way.rideAngle != 0.0f)
+            std::prev(pour)->angle = way.rideAngle;
+        if (way.won)
+            plan.insert(pour, way.steps.begin(), way.steps.end());
+        else
+        {
+            // the ride ends with the water still in the tray, on its way
+            std::prev(pour)->crossing = 0;
+            const float rideTo = way.rideTo;
+            std::prev(pour)->done = [rideTo] { return moverProgress(32) <= rideTo; };
+            plan.insert(plan.erase(pour, plan.end()), way.steps.begin(), way.steps.end());
+        }
+        setRandomState(0);
+        Game::initialise("maps\\trial2_sieve.brel");
+        ASSERT_TRUE(Game::running);
+        ASSERT_GT(play(plan), 0.0f);
+        if (way.won)
+        {
+            EXPECT_TRUE(GameRules::finished) << "not won";
+            EXPECT_GE(GameRules::getParticleCount(), kWaterKept);
+        }
+        else
+        {
+            // in the pit under the tray's way, between its near wall and the
+            // wall that parts it from the spikes, with nothing to bring it
+            // back; not a drop on in the second cold corner
+            EXPECT_GT(waterCentre().y, 700.0f);
+            EXPECT_GT(waterCentre().x, 178.0f);
+            EXPECT_LT(waterCentre().x, 572.0f);
+            unsigned onwards = 0;
+            for (const Particle& p : ParticleManager::particles)
+                onwards += p.position.x < 100.0f && p.position.y > 900.0f ? 1 : 0;
+            EXPECT_EQ(onwards, 0u);
+            EXPECT_TRUE(ParticleGroupMover::particleGroups.empty()) << "ice in the second cold corner";
+        }
+    }
+}
 } // namespace
 
 namespace

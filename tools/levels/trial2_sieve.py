@@ -27,7 +27,15 @@ brings a tray under it (the gauge at the grate's end fills as it comes);
 held there until it melts, the water falls through into the tray, which
 carries it home to the left, where a tilt to the left pours it out over its
 low lip. Tipped that way while it is still on its way, the tray pours the
-water into a pit under its way: it is ridden leaning on its high rim. As
+water into a pit under its way: it is ridden leaning on its high rim. A
+gate stands before the low lip's place at home while the tray is on its
+way, so water tipped out even a few seconds before home strikes it and
+drops into that pit; the gate sinks two seconds after the water has come
+home against the high rim. Home, the tray waits some nine seconds to be
+poured out; water still in it then is carried back under the grate and
+home again. So the water is poured out only from a tray standing at home,
+with the gate down: a player who only tilts must happen on those few
+seconds, three times over. As
 the tray is called, a shutter rises behind the ice at the corner's edge:
 ice let go of too soon slides back against it, out of the cold, and melts
 where the tray is not. A block of a few drops does not reach high enough
@@ -42,7 +50,8 @@ sees it lying there and restarts; a player who only tilts gets no second
 try. Only the spikes under the first two cold basins' grates take water,
 which then comes back at the start.
 
-Ids: 32, 34 and 35 the trays, 132, 134 and 135 their shutters, 33 the lift,
+Ids: 32, 34 and 35 the trays, 132, 134 and 135 their shutters, 332, 334
+and 335 the gates at their homes, 33 the lift,
 40 the speck the melt gauge shows,
 12 the checkpoint bell, 18 the sparkle burst, 19 the gong, 20 the objects
 that animate from the start.""")
@@ -85,7 +94,7 @@ class Facing:
         s.L.area(typ, pts, target, delay)
 
 
-def cold_basin(L, x, y, mid, sign, length=400, drop=200, back=300, far=300, baffle=True, gauge_at=None, cold=100, label='cold basin', spikes=True):
+def cold_basin(L, x, y, mid, sign, length=400, drop=200, back=300, far=300, baffle=True, gauge_at=None, cold=100, label='cold basin', spikes=True, home_wait=9):
     """Water falling into a cold corner at x (floor at y) freezes there. The
     rest of the basin's floor is a grate over a pit of spikes, rising away
     from the corner: ice rests on it, water falls through. Ice held up on
@@ -139,7 +148,24 @@ def cold_basin(L, x, y, mid, sign, length=400, drop=200, back=300, far=300, baff
     f.quad(405, call, cy1 - 80, cy1 - 19, g2, gy2 - 80, gy2 - 19, mid + 100)
     f.quad(404, call, cy1 - 80, cy1 - 19, g2, gy2 - 80, gy2 - 19, mid, delay=0.5)   # the grate bare: home it goes
     f.trig(405, g1, y + 20, g2, ty - 30, mid)                # unless water is falling through into it
-    f.trig(404, g1, ty - 30, g2, ty, mid, delay=3)           # and, once it is in, home it goes
+    f.trig(404, g2 - 60, ty - 30, g2, ty, mid, delay=3)      # and, once it is in, home it goes
+    # Home, it waits a few seconds to be poured out, then goes back under
+    # the grate with whatever it still holds, and comes home again: water
+    # kept in it is carried to and fro, and a tilt towards the low lip
+    # while it is on its way pours the water into the pit under its way.
+    f.trig(405, t2 - 80, ty - 40, t2, ty, mid, delay=home_wait)
+    # A gate over the pit's near edge, before the low lip's place at home,
+    # standing while the tray is on its way: water tipped out on the way
+    # strikes it and drops into the pit under the way. It sinks into the
+    # pit's wall two seconds after water comes to the high rim's place at
+    # home, and rises as soon as water is carried along the way: water that
+    # only runs past the rim's place, out of a tray still on its way, has
+    # struck the gate and fallen by the time it would sink.
+    gate = mid + 300
+    f.box(t1 + 2, ty - 160, t1 + 8, ty + 16, 'metal', id=gate)
+    L.mover(gate, 400, 0, 200)
+    f.trig(405, t2 - 14, ty - 40, t2, ty, gate, delay=2)
+    f.trig(404, t2 + 20, ty - 40, g2, ty, gate)
     L.trig(602, min(f.x(-40), f.x(g2)), y - 300, max(f.x(-40), f.x(g2)), y, 0)
     gx, gyb = gauge_at or (f.x(g2 + 70), y - 60)
     gauge(L, mid, gx, gyb, height=140)
