@@ -57,6 +57,8 @@ shot 'maps\trial3_steamworks.brel' "$out/steamworks_piston.tga" 30:2.25,-20:2.97
 shot 'maps\trial3_steamworks.brel' "$out/steamworks_flag.tga" 30:2.25,-20:2.97,-30:5.66,-20:0.37,40:23.1,-40:4.47,20:0.73,30:6.52,0:10
 shot 'maps\trial3_steamworks.brel' "$out/steamworks_hollow2.tga" 30:2.25,-20:2.97,-30:5.66,-20:0.37,40:23.1,-40:4.47,20:0.73,30:6.52,-30:8.15,-20:1.88,0:10
 shot 'maps\trial3_steamworks.brel' "$out/steamworks_hollow3.tga" 30:2.25,-20:2.97,-30:5.66,-20:0.37,40:23.1,-40:4.47,20:0.73,30:6.52,-30:8.15,-20:1.88,40:23.18,-40:4.59,-40:3.75,0:10
+# Tilted over the second pit before its piston is up: no spikes, no flag, the water lies on the sunken piston in sight.
+shot 'maps\trial3_steamworks.brel' "$out/steamworks_too_soon.tga" 30:2.25,-20:2.97,-30:5.66,-20:0.37,40:23.1,-40:4.47,20:0.73,30:6.52,-30:8.15,-20:1.88,0:3,-40:8,0:4
 # The last well's steam at its pipes, over the loft back to the whirlpool.
 shot 'maps\trial3_steamworks.brel' "$out/steamworks_last_pipes.tga" 30:2.25,-20:2.97,-30:5.66,-20:0.37,40:23.1,-40:4.47,20:0.73,30:6.52,-30:8.15,-20:1.88,40:23.18,-40:4.59,-40:3.75,40:23.2,-40:4.58,-30:1.65,20:4.8
 shot 'maps\trial3_steamworks.brel' "$out/steamworks_overview.tga" 0:0.1 overview 3190 380 0.125

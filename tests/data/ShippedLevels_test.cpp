@@ -1177,6 +1177,60 @@ TEST_F(ShippedLevelTest, TheSievesTrayNotPouredOutCarriesTheWaterToAndFro)
         }
     }
 }
+
+// Drops lying in a pit of the level, below the floor at `top` between x1 and x2.
+unsigned dropsInPit(float x1, float x2, float top)
+{
+    unsigned n = 0;
+    for (const Particle& p : ParticleManager::particles)
+        n += p.position.x > x1 && p.position.x < x2 && p.position.y > top ? 1 : 0;
+    return n;
+}
+
+// Past the first piston of Steamworks, water tilted over a pit before its
+// piston is up is not given back: it lies in the pit in sight, nothing kills
+// it, no flag brings it back, and held there it keeps the piston down however
+// the level is tilted after. A pit that returned the water would let a player
+// who tilts at random try until it came right.
+TEST_F(ShippedLevelTest, SteamworksLaterPitsKeepWaterThatGoesTooSoon)
+{
+    struct Pit
+    {
+        const char* decision; // the scripted step this play leaves out
+        uint32_t piston;
+        float x1, x2, floor;
+    };
+    const Pit pits[] = {
+        {"hold the water in the second basin", 47, 3518.0f, 4018.0f, 400.0f},
+        {"hold the water in the third basin", 49, 4988.0f, 5488.0f, 850.0f},
+    };
+    for (const Pit& pit : pits)
+    {
+        SCOPED_TRACE(pit.decision);
+        std::vector<Step> plan = steamworksPlan();
+        const auto at = std::find_if(plan.begin(), plan.end(),
+                                     [&pit](const Step& s) { return std::string(s.what) == pit.decision; });
+        ASSERT_TRUE(at != plan.end());
+        plan.erase(at, plan.end());
+        plan.push_back({"level in the hollow", 0.0f, after(3.0f), 5.0f});
+        plan.push_back({"over the pit too soon", -40.0f, after(8.0f), 10.0f});
+        plan.push_back({"level and wait for a flag", 0.0f, after(10.0f), 12.0f});
+        setRandomState(0);
+        Game::initialise("maps\\trial3_steamworks.brel");
+        ASSERT_TRUE(Game::running);
+        ASSERT_GT(play(plan), 0.0f);
+        const unsigned kept = GameRules::getParticleCount();
+        EXPECT_GE(kept, kWaterKept) << "the water died in the pit";
+        EXPECT_GE(dropsInPit(pit.x1, pit.x2, pit.floor), kept - kept / 10) << "the water is not in the pit";
+        ASSERT_GT(play({{"hold it left, as if the basin were held", 40.0f, after(30.0f), 32.0f},
+                        {"and right", -40.0f, after(10.0f), 12.0f}}),
+                  0.0f);
+        EXPECT_LE(moverProgress(pit.piston), 1.0f) << "the piston rose for water lying on it";
+        EXPECT_EQ(GameRules::getParticleCount(), kept) << "the water was given back or lost";
+        EXPECT_GE(dropsInPit(pit.x1, pit.x2, pit.floor), kept - kept / 10) << "the water left the pit";
+        EXPECT_FALSE(GameRules::finished);
+    }
+}
 } // namespace
 
 namespace

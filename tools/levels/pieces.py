@@ -544,7 +544,7 @@ def basin_slope(L, end, y, mid, basin, rise=80, lid=None, linger=1, gauge_at=(40
     back_sign(L, top + sign_at[0], by + sign_at[1])                      # hold the water up here
     return h1, h2, lip
 
-def held_piston(L, x, y, mid, basin, rise=80, width=500, depth=230, speed=11.6, step=50, bridge=False, lid=None):
+def held_piston(L, x, y, mid, basin, rise=80, width=500, depth=230, speed=11.6, step=50, bridge=False, lid=None, sump=False):
     """The water lands in a hollow under a slope that rises left to a basin
     (basin_slope); right of the hollow the floor runs to the edge of a pit
     of spikes, `width` wide, with a piston at its bottom, and beyond it a
@@ -555,7 +555,10 @@ def held_piston(L, x, y, mid, basin, rise=80, width=500, depth=230, speed=11.6, 
     Returns the cursor on the lower floor beyond the pit and the hollow's
     middle. With bridge, there is no piston: a bridge hidden in the far
     side, which is level with the near one, slides out over the pit while
-    the water is held, and draws back a second after it has left the basin."""
+    the water is held, and draws back a second after it has left the basin.
+    With sump, the pit has no spikes: water that goes too soon lies on the
+    sunken piston in plain sight, holds it down and is not given back, so
+    going before the piston is up is final."""
     L.c('--- %s only while water is held in the basin up the slope ---' % ('The bridge: it comes out' if bridge else 'The piston: it rises'))
     if bridge:
         step = 0
@@ -580,8 +583,9 @@ def held_piston(L, x, y, mid, basin, rise=80, width=500, depth=230, speed=11.6, 
     # the view: this one reaches back under the slope, so that it is awake
     # whenever the basin's is.
     L.area(Mover_goto_start_a, [(basin, y + 40), (x + width, y + 4), (x + width, y + depth), (x, y + depth)], mid)
-    L.trig(Particle_kill_a, x, y + step + 24, x + width, y + depth, 0)
-    L.spikes(x, x + width, y + depth - 16)
+    if not sump:
+        L.trig(Particle_kill_a, x, y + step + 24, x + width, y + depth, 0)
+        L.spikes(x, x + width, y + depth - 16)
     L.obj('warning', x + width / 2, y - 60)
     L.sound('machine', x + width / 2, y + depth / 2, 450, 1)
     return x + width, y + step, (h1 + h2) / 2

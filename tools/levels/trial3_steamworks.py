@@ -27,7 +27,12 @@ then a long run-up to two hot plates under a hood. Water that lingers on
 them boils into the hood and is lost: cross them in one go. Off the plates
 the water falls into a second hollow, whose basin lies up the slope under
 the plates, and a second piston; then a flag and a third hollow, basin and
-piston. Last, a well like the first: its steam rises to dripping pipes over
+piston. These two pits have no spikes: water that goes before the piston is
+up lies at the bottom, in sight, holding the piston down, and no flag gives
+it back; the level is then lost and must be begun again. The first pit
+taught the piston with a flag behind it; here going too soon is final, so
+that only water held until the gauge is full goes on.
+Last, a well like the first: its steam rises to dripping pipes over
 a loft that runs back left, over the way in, to the whirlpool.
 The opening tour glides from the whirlpool over the pistons to the start.
 
@@ -80,11 +85,13 @@ plan(lv, 'ease off before the flag', 20, 'xright', px + 400, maxs=30)
 plan(lv, 'back behind the shelf', 30, 'xleft', px + 350, maxs=30)
 plan(lv, 'over the hot plates', -30, 'xright', x, maxs=30, think=True)
 # Off the end of the plates the water falls against a wall into the hollow
-# of a second piston, whose basin lies up the slope under the plates.
+# of a second piston, whose basin lies up the slope under the plates. From
+# here on no pit gives water back: a pit that always returns the water can
+# be crossed by tilting at random until it happens to work.
 lv.box(x + 80, y - 260, x + 120, 340, 'stone')
 lv.box(x, y - 260, x + 80, y - 220, 'stone')                  # the hood reaches the wall
 lv.box(x - 420, y + 40, x - 380, 440, 'stone')                # the basin's back wall
-px2, py2, hollow2 = held_piston(lv, x + 270, 400, 47, basin=x - 380)
+px2, py2, hollow2 = held_piston(lv, x + 270, 400, 47, basin=x - 380, sump=True)
 plan(lv, 'down into the second hollow', -20, 'yabove', 380, maxs=30)
 plan(lv, 'hold the water in the second basin', 40, 'mover', 47, 229, maxs=40, think=True)
 plan(lv, 'over the second piston at once', -40, 'xright', px2 + 130, maxs=30)
@@ -95,7 +102,7 @@ checkpoint(lv, t1, t2, py2 + 40, [49], bell=14)
 E = px2 + 700
 lv.box(E + 80, py2 - 100, E + 120, py2 + 340, 'stone')
 lv.box(E - 420, py2 + 100, E - 380, py2 + 440, 'stone')      # the basin's back wall
-px3, py3, hollow3 = held_piston(lv, E + 270, py2 + 400, 49, basin=E - 380)
+px3, py3, hollow3 = held_piston(lv, E + 270, py2 + 400, 49, basin=E - 380, sump=True)
 plan(lv, 'down into the third hollow', -40, 'yabove', py2 + 380, maxs=30)
 plan(lv, 'hold the water in the third basin', 40, 'mover', 49, 229, maxs=40, think=True)
 plan(lv, 'over the third piston at once', -40, 'xright', px3 + 130, maxs=30)
