@@ -375,19 +375,23 @@ public:
     // edge (0 or less when all the water is in view), with the view level.
     static float farthestOutOfView()
     {
+        float worst = -1e9f;
+        for (const Particle& p : ParticleManager::particles)
+            worst = std::max(worst, outOfView(p.position));
+        for (const ParticleGroup& g : ParticleGroupMover::particleGroups)
+            worst = std::max(worst, outOfView(g.centre));
+        return worst;
+    }
+
+    // How far a point lies beyond the view's edge (0 or less when in view),
+    // with the view level.
+    static float outOfView(const Vector2D& p)
+    {
         const float halfW = Game::getViewAreaX() * Camera::zoom * 0.5f;
         const float halfH = Game::getViewAreaY() * Camera::zoom * 0.5f;
         const float cx = Camera::position.x + Camera::shakeOffset.x;
         const float cy = Camera::position.y + Camera::shakeOffset.y;
-        float worst = -1e9f;
-        auto look = [&](const Vector2D& p) {
-            worst = std::max(worst, std::max(std::fabs(p.x - cx) - halfW, std::fabs(p.y - cy) - halfH));
-        };
-        for (const Particle& p : ParticleManager::particles)
-            look(p.position);
-        for (const ParticleGroup& g : ParticleGroupMover::particleGroups)
-            look(g.centre);
-        return worst;
+        return std::max(std::fabs(p.x - cx) - halfW, std::fabs(p.y - cy) - halfH);
     }
 
     // Every drop and ice body the spikes or the crushers have killed so far,
@@ -971,13 +975,19 @@ std::function<bool()> after(float seconds)
     };
 }
 
-// Drops still on the floor before the lift of Fan Shafts, left of its well.
-unsigned dropsBeforeTheFanShaftsLift()
+// Drops lying between x1 and x2 below `top`: in a pit, or on a floor.
+unsigned dropsBelow(float x1, float x2, float top)
 {
     unsigned n = 0;
     for (const Particle& p : ParticleManager::particles)
-        n += p.position.x < 1761.0f && p.position.y > -330.0f ? 1 : 0;
+        n += p.position.x > x1 && p.position.x < x2 && p.position.y > top ? 1 : 0;
     return n;
+}
+
+// Drops still on the floor before the lift of Fan Shafts, left of its well.
+unsigned dropsBeforeTheFanShaftsLift()
+{
+    return dropsBelow(-1e9f, 1761.0f, -330.0f);
 }
 
 // The lift of Fan Shafts as players have met lifts: water tilted off at the
@@ -1066,11 +1076,6 @@ TEST_F(ShippedLevelTest, FanShaftsDraughtShowsItsValveGaugeAndGateAndUndoesThemW
             if (o.id == 69)
                 return Vector2D(o.x + o.offsetX, o.y + o.offsetY);
         return Vector2D(0.0f, 0.0f);
-    };
-    const auto outOfView = [](Vector2D p) {
-        const float halfW = Game::getViewAreaX() * Camera::zoom * 0.5f;
-        const float halfH = Game::getViewAreaY() * Camera::zoom * 0.5f;
-        return std::max(std::fabs(p.x - Camera::position.x) - halfW, std::fabs(p.y - Camera::position.y) - halfH);
     };
     for (const float tilt : {-20.0f, 20.0f})
     {
@@ -1169,22 +1174,10 @@ TEST_F(ShippedLevelTest, TheSievesTrayNotPouredOutCarriesTheWaterToAndFro)
             EXPECT_GT(waterCentre().y, 700.0f);
             EXPECT_GT(waterCentre().x, 178.0f);
             EXPECT_LT(waterCentre().x, 572.0f);
-            unsigned onwards = 0;
-            for (const Particle& p : ParticleManager::particles)
-                onwards += p.position.x < 100.0f && p.position.y > 900.0f ? 1 : 0;
-            EXPECT_EQ(onwards, 0u);
+            EXPECT_EQ(dropsBelow(-1e9f, 100.0f, 900.0f), 0u);
             EXPECT_TRUE(ParticleGroupMover::particleGroups.empty()) << "ice in the second cold corner";
         }
     }
-}
-
-// Drops lying in a pit of the level, below the floor at `top` between x1 and x2.
-unsigned dropsInPit(float x1, float x2, float top)
-{
-    unsigned n = 0;
-    for (const Particle& p : ParticleManager::particles)
-        n += p.position.x > x1 && p.position.x < x2 && p.position.y > top ? 1 : 0;
-    return n;
 }
 
 // Past the first piston of Steamworks, water tilted over a pit before its
@@ -1221,13 +1214,13 @@ TEST_F(ShippedLevelTest, SteamworksLaterPitsKeepWaterThatGoesTooSoon)
         ASSERT_GT(play(plan), 0.0f);
         const unsigned kept = GameRules::getParticleCount();
         EXPECT_GE(kept, kWaterKept) << "the water died in the pit";
-        EXPECT_GE(dropsInPit(pit.x1, pit.x2, pit.floor), kept - kept / 10) << "the water is not in the pit";
+        EXPECT_GE(dropsBelow(pit.x1, pit.x2, pit.floor), kept - kept / 10) << "the water is not in the pit";
         ASSERT_GT(play({{"hold it left, as if the basin were held", 40.0f, after(30.0f), 32.0f},
                         {"and right", -40.0f, after(10.0f), 12.0f}}),
                   0.0f);
         EXPECT_LE(moverProgress(pit.piston), 1.0f) << "the piston rose for water lying on it";
         EXPECT_EQ(GameRules::getParticleCount(), kept) << "the water was given back or lost";
-        EXPECT_GE(dropsInPit(pit.x1, pit.x2, pit.floor), kept - kept / 10) << "the water left the pit";
+        EXPECT_GE(dropsBelow(pit.x1, pit.x2, pit.floor), kept - kept / 10) << "the water left the pit";
         EXPECT_FALSE(GameRules::finished);
     }
 }
