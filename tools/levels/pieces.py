@@ -409,10 +409,13 @@ def cond(kind, a, b):
     raise Exception(kind)
 
 def write(L, name):
-    """Writes data/maps/NAME.txt and prints the plan as the test's steps."""
+    """Writes data/maps/NAME.txt and prints the plan as the test's steps.
+    LEVEL_TEXT_DIR, when set, names another folder for the text: the tests
+    write there to check that the committed text is still its script's."""
     L.name = name
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..')
-    with open(os.path.join(root, 'data', 'maps', name + '.txt'), 'w') as f:
+    folder = os.environ.get('LEVEL_TEXT_DIR') or os.path.join(root, 'data', 'maps')
+    with open(os.path.join(folder, name + '.txt'), 'w') as f:
         f.write(L.text())
     for (what, angle, kind, a, b, maxs, crossing, carrier, think) in L.plan:
         extra = ', %d, %d' % (crossing, carrier) if crossing or think else ''
