@@ -242,7 +242,7 @@ def held_aloft(L, x, y, height, fid, gid, s=1, near=520, hold=8.0, grace=0.5, ro
     # a few drops held up there leave the gate shut.
     _mtrig(L, s, x, 405, w / 2 - 25, ty - peak + 5, w / 2 + 25, ty - peak + 14, gid)
     _mtrig(L, s, x, 404, w / 2 - 25, ty - peak + 5, w / 2 + 25, ty - peak + 14, gid, delay=grace)
-    gauge(L, gid, X(-120), ly - 20, height=100)
+    gauge(L, gid, X(-120), ly - 20, height=160)    # tall: the bar climbs fast enough to be seen at once
     # A deep foot on the gauge hides its bar while the gate is shut: an
     # empty slot reads as empty, and the first rise of the bar out of the
     # foot shows at once that the hold is working.
