@@ -22,11 +22,16 @@ they wait there. At the top it stops level with the second loft, flush
 against its end: tilt off it, at any moment, back to the left; a sign
 there points the way. There a wide shaft's draught holds the water up
 under a shallow iron roof like an upturned V: held level, the water
-gathers in the middle, at the valve set in the roof over the peak, and
-only then, and only if most of the water is there, does the gate at the
+gathers in the middle, in the upturned basin sanded into the roof round
+the peak, at the valve set over it, and only then does the gate at the
 top of the wall back to the right rise, over 20 s (the valve is piped
-along the roof to its gauge, a gear on the gate is seen rising; a sign
-beyond points on); it stands down into the
+along the roof to a tall gauge, whose bar climbs out of its foot within
+a second of the water reaching the sand, and a gear on the gate, clear
+of the corner inside, is seen rising; a sign beyond points on). Water
+pressed into either corner by a tilt slides back to the sand in about
+three seconds once the tilt is level, and any body of a dozen drops or
+more opens the gate: drops lost on the way do not shut it. The gate
+stands down into the
 wall, so it opens a gap only after 7 s, and the whole opening near the
 end. Tilted more than a little, the water slides to a wall and the gate
 drops again. The far wall runs up to the roof: the water tilted on waits
