@@ -106,12 +106,20 @@ shot 'maps\trial5_fans.brel' "$out/fans_lift_approach.tga" "$fans_press,5:4.22,5
 # platform level with the loft and the sign on it pointing back left.
 shot 'maps\trial5_fans.brel' "$out/fans_lift.tga" "$fans_lift,0:2"
 shot 'maps\trial5_fans.brel' "$out/fans_lift_top.tga" "$fans_lift,0:12"
-# Held up in the draught, the tilt level, under the valve set in the
-# roof over the peak and piped to the gauge: the gate back to the right
-# shut, its gear low, and again risen, its gauge full, a sign beyond
-# pointing on.
+# Held up in the draught, the tilt level, in the upturned basin sanded
+# into the roof round the peak, under the valve piped to the tall gauge:
+# the gate back to the right shut, its gear low, the gauge's bar hidden
+# in its foot; five seconds on, the bar climbing out of the foot; and
+# the gate risen, its gauge full, a sign beyond pointing on.
 shot 'maps\trial5_fans.brel' "$out/fans_draught.tga" "$fans_draught,0:2"
+shot 'maps\trial5_fans.brel' "$out/fans_draught_5s.tga" "$fans_draught,0:5"
 shot 'maps\trial5_fans.brel' "$out/fans_draught_held.tga" "$fans_draught,0:21.07"
+# Pressed into the corner under the gate by a tilt right, the water seen
+# beside the gear; then five seconds level, the water back on the sand
+# and the gauge's bar just out of its foot.
+fans_corner="${fans_lift},0:11.94,30:1.86,20:1.67,40:1.33,0:1.5,-30:6"
+shot 'maps\trial5_fans.brel' "$out/fans_draught_corner.tga" "$fans_corner"
+shot 'maps\trial5_fans.brel' "$out/fans_draught_corner_level.tga" "$fans_corner,0:5"
 # Waiting before the second press, and before the last shaft.
 shot 'maps\trial5_fans.brel' "$out/fans_second_press.tga" "$fans_second_press,0:4"
 shot 'maps\trial5_fans.brel' "$out/fans_last_shaft.tga" "$fans_last_shaft,0:4"

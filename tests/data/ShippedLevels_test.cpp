@@ -1065,7 +1065,7 @@ TEST_F(ShippedLevelTest, FanShaftsDraughtShowsItsValveGaugeAndGateAndUndoesThemW
     const std::vector<std::pair<const char*, Vector2D>> seen = {
         {"the valve in the roof", Vector2D(1084.0f, -1195.0f)},
         {"the gauge", Vector2D(1324.0f, -1146.0f)},
-        {"the gauge's lamp", Vector2D(1324.0f, -1220.0f)},
+        {"the gauge's lamp", Vector2D(1324.0f, -1280.0f)},
         {"the sign on beyond", Vector2D(1404.0f, -1108.0f)},
     };
     const auto gateGear = [] {
@@ -1101,6 +1101,59 @@ TEST_F(ShippedLevelTest, FanShaftsDraughtShowsItsValveGaugeAndGateAndUndoesThemW
         ASSERT_GT(play({{"tilt half-way", tilt, after(6.0f), 10.0f}}), 0.0f);
         EXPECT_LT(moverProgress(69), raised - 10.0f) << "the gate did not sink with the water off the valve";
         EXPECT_EQ(GameRules::getParticleCount(), 128u) << "water lost while tilted in the draught";
+    }
+}
+
+// The draught of Fan Shafts as a player who does not yet know it meets it:
+// the water, some of it lost on the way, is pressed into a corner under the
+// roof by a tilt held either way, and only then is the tilt levelled. From
+// either corner it slides back under the valve, and the gate's gear is seen
+// moving within a few seconds, early enough for a player who holds level
+// only that long to see the hold work; held on, the gate opens, and the
+// water tilted on goes out over the loft without losing a drop.
+TEST_F(ShippedLevelTest, FanShaftsDraughtAnswersAShortLevelHoldFromEitherCornerWithSomeWaterLost)
+{
+    struct Meeting
+    {
+        unsigned lost;
+        float corner;
+    };
+    const Meeting meetings[] = {{0, -30.0f}, {0, 30.0f}, {28, -40.0f}, {28, 40.0f}};
+    for (const Meeting& m : meetings)
+    {
+        SCOPED_TRACE(testing::Message() << m.lost << " drops lost, pressed into the corner at " << m.corner);
+        std::vector<Step> plan = fanShaftsPlan();
+        const auto named = [&plan](const char* what) {
+            return std::find_if(plan.begin(), plan.end(), [what](const Step& s) { return std::string(s.what) == what; });
+        };
+        const auto held = named("hold it up in the draught");
+        const auto lift = named("into the pocket before the second shaft");
+        ASSERT_TRUE(held != plan.end() && lift != plan.end());
+        std::vector<Step> toTheLoft(plan.begin(), lift);
+        std::vector<Step> upTheShaft(lift, held);
+        setRandomState(0);
+        Game::initialise("maps\\trial5_fans.brel");
+        ASSERT_TRUE(Game::running);
+        ASSERT_GT(play(toTheLoft), 0.0f);
+        // The drops farthest back are the ones a player loses on the way.
+        std::vector<Particle*> drops;
+        for (Particle& p : ParticleManager::particles)
+            drops.push_back(&p);
+        std::sort(drops.begin(), drops.end(), [](const Particle* a, const Particle* b) { return a->position.x > b->position.x; });
+        ASSERT_GE(drops.size(), m.lost);
+        for (unsigned k = 0; k < m.lost; ++k)
+            ParticleManager::killParticle(drops[k]);
+        ASSERT_GT(play(upTheShaft), 0.0f);
+        const unsigned arrived = GameRules::getParticleCount();
+        EXPECT_EQ(arrived, 128u - m.lost);
+        ASSERT_GT(play({{"press it into a corner", m.corner, after(6.0f), 10.0f}}), 0.0f);
+        EXPECT_LE(moverProgress(69), 0.0f) << "the gate rose with the water pressed into a corner";
+        ASSERT_GT(play({{"hold level a moment", 0.0f, after(5.0f), 10.0f}}), 0.0f);
+        EXPECT_GE(moverProgress(69), 8.0f) << "nothing seen to move after five seconds level";
+        ASSERT_GT(play({{"hold level until the gate is up", 0.0f, [] { return moverProgress(69) >= 111.0f; }, 30.0f},
+                        {"out to the right", -30.0f, [] { return centreRightOf(1384.0f); }, 20.0f}}),
+                  0.0f);
+        EXPECT_EQ(GameRules::getParticleCount(), arrived) << "water lost in the draught";
     }
 }
 

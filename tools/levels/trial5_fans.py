@@ -22,11 +22,16 @@ they wait there. At the top it stops level with the second loft, flush
 against its end: tilt off it, at any moment, back to the left; a sign
 there points the way. There a wide shaft's draught holds the water up
 under a shallow iron roof like an upturned V: held level, the water
-gathers in the middle, at the valve set in the roof over the peak, and
-only then, and only if most of the water is there, does the gate at the
+gathers in the middle, in the upturned basin sanded into the roof round
+the peak, at the valve set over it, and only then does the gate at the
 top of the wall back to the right rise, over 20 s (the valve is piped
-along the roof to its gauge, a gear on the gate is seen rising; a sign
-beyond points on); it stands down into the
+along the roof to a tall gauge, whose bar climbs out of its foot within
+a second of the water reaching the sand, and a gear on the gate, clear
+of the corner inside, is seen rising; a sign beyond points on). Water
+pressed into either corner by a tilt slides back to the sand in about
+three seconds once the tilt is level, and any body of a dozen drops or
+more opens the gate: drops lost on the way do not shut it. The gate
+stands down into the
 wall, so it opens a gap only after 7 s, and the whole opening near the
 end. Tilted more than a little, the water slides to a wall and the gate
 drops again. The far wall runs up to the roof: the water tilted on waits
@@ -235,16 +240,30 @@ def held_aloft(L, x, y, height, fid, gid, s=1, near=520, hold=8.0, grace=0.5, ro
     # under it before it has risen 40, so a short hold opens nothing.
     _mbox(L, s, x, -40, ty, 0, ly + 40, 'metal', id=gid)
     L.mover(gid, 112 / hold, 0, -112)
-    L.obj('gear_frame00', X(-20), ly - 30, id=gid, layer=3)       # seen rising from the first moment
+    # Seen rising from the first moment; on the gate's outer face, clear of
+    # the corner inside, so water pressed up there is not hidden behind it.
+    L.obj('gear_frame00', X(-50), ly - 40, id=gid, layer=3)
     # Only a body of water that fills the peak reaches down to the trigger:
     # a few drops held up there leave the gate shut.
     _mtrig(L, s, x, 405, w / 2 - 25, ty - peak + 5, w / 2 + 25, ty - peak + 14, gid)
     _mtrig(L, s, x, 404, w / 2 - 25, ty - peak + 5, w / 2 + 25, ty - peak + 14, gid, delay=grace)
-    gauge(L, gid, X(-120), ly - 20, height=100)
+    gauge(L, gid, X(-120), ly - 20, height=160)    # tall: the bar climbs fast enough to be seen at once
+    # A deep foot on the gauge hides its bar while the gate is shut: an
+    # empty slot reads as empty, and the first rise of the bar out of the
+    # foot shows at once that the hold is working.
+    L.box(X(-120) - 20, ly - 40, X(-120) + 20, ly - 14, 'metal', collision=1, layer=4)
+    # The upturned basin: a sanded inset in the roof's underside round the
+    # peak, as wide as the body of water that gathers there, as the pockets'
+    # bottoms are sanded where the water settles. Drawn only, within the
+    # roof, so the water under it is never covered.
+    cx, ay, half = X(w / 2), ty - peak, 48
+    dy = round(half * peak / (w / 2))
+    L.poly([cx - half, ay + dy, cx, ay, cx + half, ay + dy, cx + half, ay + dy - 8, cx, ay - 8, cx - half, ay + dy - 8],
+           'sand', collision=1, layer=3)
     # The valve is set in the roof right over the peak, where the water
     # must gather, and piped along the roof over the gate to the gauge:
     # the water held at the valve is what raises the gate.
-    vy = ty - peak - 34
+    vy = ty - peak - 42
     L.obj('valve', X(w / 2), vy, layer=3)
     for u in (w / 2 - 56, w / 2 - 120, w / 2 - 184):
         L.obj('pipe', X(u), vy, layer=3)
