@@ -1245,7 +1245,9 @@ TEST_F(ShippedLevelTest, SteamworksHollowsStopWaterLevelledSoonAfterItLands)
     };
     // The piston's pit calls it down from this far before its edge.
     constexpr float kEdgeArea = 100.0f;
-    // A turn of the whole 40 degrees takes the keys about 0.6 s.
+    // The keys are pressed as the water lands or 0.4 s after: a turn of the
+    // whole 40 degrees takes them about 0.6 s, so the view is level 0.6 to
+    // 1 s after the landing.
     for (const Hollow& hollow : hollows)
         for (float tilt : {-20.0f, -Camera::maxAngle})
             for (float reaction : {0.0f, 0.4f})
