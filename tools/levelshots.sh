@@ -44,23 +44,30 @@ shot 'maps\trial2_sieve.brel' "$out/sieve_third_corner.tga" "$sieve_third,0:4.5"
 shot 'maps\trial2_sieve.brel' "$out/sieve_flag.tga" "$sieve_third,0:0.7,-30:14.2,-6:15.6,25:3.4,0:3"
 shot 'maps\trial2_sieve.brel' "$out/sieve_overview.tga" 0:0.1 overview -100 900 0.16
 # The well behind the start: the steam on its way up the chimney.
-shot 'maps\trial3_steamworks.brel' "$out/steamworks_well.tga" 30:2.3,-20:2.5
+shot 'maps\trial3_steamworks.brel' "$out/steamworks_well.tga" 30:1.97,-20:2.5
+# Held tilted towards the way in while it boils: the draught keeps the steam in the shaft.
+shot 'maps\trial3_steamworks.brel' "$out/steamworks_well_tilted.tga" 30:1.97,40:3
 # The steam at the dripping pipes, where it turns back into water on the loft.
-shot 'maps\trial3_steamworks.brel' "$out/steamworks_pipes.tga" 30:2.25,-20:2.97,-30:1.2
+shot 'maps\trial3_steamworks.brel' "$out/steamworks_pipes.tga" 30:1.97,-20:3.04,-30:1.2
 # Where the water rests before each piston: the hollow, the basin up the slope, the pit.
-shot 'maps\trial3_steamworks.brel' "$out/steamworks_hollow.tga" 30:2.25,-20:2.97,-30:5.66,-20:0.37,0:10
+steam_first='30:1.97,-20:3.04,-30:5.9,-20:0.37'
+shot 'maps\trial3_steamworks.brel' "$out/steamworks_hollow.tga" "$steam_first,0:10"
 # The water held in the basin up the slope, the piston half way up its pit.
-shot 'maps\trial3_steamworks.brel' "$out/steamworks_basin.tga" 30:2.25,-20:2.97,-30:5.66,-20:0.37,40:12
+shot 'maps\trial3_steamworks.brel' "$out/steamworks_basin.tga" "$steam_first,40:12"
 # Let go of once the piston is up: over it before it sinks.
-shot 'maps\trial3_steamworks.brel' "$out/steamworks_piston.tga" 30:2.25,-20:2.97,-30:5.66,-20:0.37,40:23.1,-40:1.5
+shot 'maps\trial3_steamworks.brel' "$out/steamworks_piston.tga" "$steam_first,40:23.07,-40:1.5"
 # Resting by the flag before the hot plates.
-shot 'maps\trial3_steamworks.brel' "$out/steamworks_flag.tga" 30:2.25,-20:2.97,-30:5.66,-20:0.37,40:23.1,-40:4.47,20:0.73,30:6.52,0:10
-shot 'maps\trial3_steamworks.brel' "$out/steamworks_hollow2.tga" 30:2.25,-20:2.97,-30:5.66,-20:0.37,40:23.1,-40:4.47,20:0.73,30:6.52,-30:8.15,-20:1.88,0:10
-shot 'maps\trial3_steamworks.brel' "$out/steamworks_hollow3.tga" 30:2.25,-20:2.97,-30:5.66,-20:0.37,40:23.1,-40:4.47,20:0.73,30:6.52,-30:8.15,-20:1.88,40:23.18,-40:4.59,-40:3.75,0:10
+steam_flag="$steam_first,40:23.07,-40:4.42,20:0.73,30:6.55"
+shot 'maps\trial3_steamworks.brel' "$out/steamworks_flag.tga" "$steam_flag,0:10"
+steam_second="$steam_flag,-30:8.09,-20:1.89"
+shot 'maps\trial3_steamworks.brel' "$out/steamworks_hollow2.tga" "$steam_second,0:10"
+# Come down into the third hollow at full tilt and brought level at once: it settles short of the pit.
+steam_third="$steam_second,40:23.14,-40:4.61,-40:3.76"
+shot 'maps\trial3_steamworks.brel' "$out/steamworks_hollow3.tga" "$steam_third,0:10"
 # Tilted over the second pit before its piston is up: no spikes, no flag, the water lies on the sunken piston in sight.
-shot 'maps\trial3_steamworks.brel' "$out/steamworks_too_soon.tga" 30:2.25,-20:2.97,-30:5.66,-20:0.37,40:23.1,-40:4.47,20:0.73,30:6.52,-30:8.15,-20:1.88,0:3,-40:8,0:4
+shot 'maps\trial3_steamworks.brel' "$out/steamworks_too_soon.tga" "$steam_second,0:3,-40:8,0:4"
 # The last well's steam at its pipes, over the loft back to the whirlpool.
-shot 'maps\trial3_steamworks.brel' "$out/steamworks_last_pipes.tga" 30:2.25,-20:2.97,-30:5.66,-20:0.37,40:23.1,-40:4.47,20:0.73,30:6.52,-30:8.15,-20:1.88,40:23.18,-40:4.59,-40:3.75,40:23.2,-40:4.58,-30:1.65,20:4.8
+shot 'maps\trial3_steamworks.brel' "$out/steamworks_last_pipes.tga" "$steam_third,40:23.1,-40:4.61,-30:1.57,20:4.8"
 shot 'maps\trial3_steamworks.brel' "$out/steamworks_overview.tga" 0:0.1 overview 3190 380 0.125
 # The Still: the water at its start beside the first cup, the view wide to show the cup, its pit and bridge.
 shot 'maps\trial4_still.brel' "$out/still_start.tga" -10:1.2,0:4

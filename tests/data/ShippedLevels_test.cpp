@@ -29,6 +29,7 @@
 #include "platform/PlatformFile.h"
 #include "tools/LevelText.h"
 #include "tools/headless/HeadlessGame.h"
+#include "tools/headless/ThoughtlessPlayer.h"
 
 #include <gtest/gtest.h>
 
@@ -515,11 +516,11 @@ std::vector<Step> steamworksPlan()
         {"over the hot plates", -30.0f, [] { return centreRightOf(3248.0f); }, 30.0f, 0, 0, kStopToThink},
         {"down into the second hollow", -20.0f, [] { return waterCentre().y > 380.0f; }, 30.0f},
         {"hold the water in the second basin", 40.0f, [] { return moverProgress(47) >= 229.0f; }, 40.0f, 0, 0, kStopToThink},
-        {"over the second piston at once", -40.0f, [] { return centreRightOf(4148.0f); }, 30.0f},
+        {"over the second piston at once", -40.0f, [] { return centreRightOf(4188.0f); }, 30.0f},
         {"down into the third hollow", -40.0f, [] { return waterCentre().y > 830.0f; }, 30.0f},
         {"hold the water in the third basin", 40.0f, [] { return moverProgress(49) >= 229.0f; }, 40.0f, 0, 0, kStopToThink},
-        {"over the third piston at once", -40.0f, [] { return centreRightOf(5618.0f); }, 30.0f},
-        {"into the last well", -30.0f, [] { return centreRightOf(6518.0f); }, 60.0f},
+        {"over the third piston at once", -40.0f, [] { return centreRightOf(5698.0f); }, 30.0f},
+        {"into the last well", -30.0f, [] { return centreRightOf(6598.0f); }, 60.0f},
         {"boil up the last chimney", 20.0f, [] { return waterCentre().y < 674.0f; }, 60.0f},
         {"back left to the whirlpool", 30.0f, [] { return GameRules::finished != 0; }, 60.0f},
     };
@@ -1247,8 +1248,8 @@ TEST_F(ShippedLevelTest, SteamworksLaterPitsKeepWaterThatGoesTooSoon)
         float x1, x2, floor;
     };
     const Pit pits[] = {
-        {"hold the water in the second basin", 47, 3518.0f, 4018.0f, 400.0f},
-        {"hold the water in the third basin", 49, 4988.0f, 5488.0f, 850.0f},
+        {"hold the water in the second basin", 47, 3558.0f, 4058.0f, 400.0f},
+        {"hold the water in the third basin", 49, 5068.0f, 5568.0f, 850.0f},
     };
     for (const Pit& pit : pits)
     {
@@ -1276,6 +1277,131 @@ TEST_F(ShippedLevelTest, SteamworksLaterPitsKeepWaterThatGoesTooSoon)
         EXPECT_GE(dropsBelow(pit.x1, pit.x2, pit.floor), kept - kept / 10) << "the water left the pit";
         EXPECT_FALSE(GameRules::finished);
     }
+}
+
+// Steamworks' second and third hollows lie under a drop from the floor
+// before them. Water that lands there at any tilt to the right, brought
+// level with the keys at their own speed as it lands or a little after, so
+// that the view is level 0.6 to 1 s after the landing, comes to rest in the
+// hollow: none of it reaches the pit's edge, where it would call the piston
+// down and fall in, with no flag to give it back.
+TEST_F(ShippedLevelTest, SteamworksHollowsStopWaterLevelledSoonAfterItLands)
+{
+    struct Hollow
+    {
+        const char* arrival; // the scripted step that ends as the water lands
+        float basinWall, floor, pitEdge;
+    };
+    const Hollow hollows[] = {
+        {"down into the second hollow", 2868.0f, 400.0f, 3558.0f},
+        {"down into the third hollow", 4378.0f, 850.0f, 5068.0f},
+    };
+    // The piston's pit calls it down from this far before its edge.
+    constexpr float kEdgeArea = 100.0f;
+    // The keys are pressed as the water lands or 0.4 s after: a turn of the
+    // whole 40 degrees takes them about 0.6 s, so the view is level 0.6 to
+    // 1 s after the landing.
+    for (const Hollow& hollow : hollows)
+        for (float tilt : {-20.0f, -Camera::maxAngle})
+            for (float reaction : {0.0f, 0.4f})
+            {
+                SCOPED_TRACE(std::string(hollow.arrival) + " at " + std::to_string(int(tilt)) +
+                             " degrees, the keys pressed " + std::to_string(reaction).substr(0, 3) + " s after it lands");
+                std::vector<Step> plan = steamworksPlan();
+                const auto at = std::find_if(plan.begin(), plan.end(),
+                                             [&hollow](const Step& s) { return std::string(s.what) == hollow.arrival; });
+                ASSERT_TRUE(at != plan.end());
+                plan.erase(std::next(at), plan.end());
+                // Full tilt all the way from the piston or the plates before.
+                if (tilt == -Camera::maxAngle)
+                    std::prev(at)->angle = tilt;
+                at->angle = tilt;
+                plan.push_back({"a moment to see it land", tilt, after(reaction), reaction + 1.0f});
+                setRandomState(0);
+                kills.clear();
+                Game::initialise("maps\\trial3_steamworks.brel");
+                ASSERT_TRUE(Game::running);
+                ASSERT_GT(play(plan), 0.0f);
+                const unsigned kept = GameRules::getParticleCount();
+                float farthest = -1e9f;
+                Vector2D settled = waterCentre();
+                float drift = 0.0f;
+                const std::size_t killedBefore = kills.size();
+                for (float t = 0.0f; t < kThinkingTime;)
+                {
+                    game.holdTurnKey(headless::ThoughtlessPlayer::turnKeyTowards(
+                        0.0f, Camera::angle, Camera::angularVelocity, float(kSixtyHertz.milliseconds / 1000.0)));
+                    t += frame();
+                    noteKills();
+                    for (const Particle& p : ParticleManager::particles)
+                        farthest = std::max(farthest, p.position.x);
+                    if (trace)
+                        std::printf("levelling t=%5.2f angle=%6.1f centre=(%7.1f,%7.1f) farthest %7.1f\n", t, Camera::angle,
+                                    waterCentre().x, waterCentre().y, farthest);
+                    if (t > kThinkingTime - 2.0f)
+                        drift = std::max(drift, std::hypot(waterCentre().x - settled.x, waterCentre().y - settled.y));
+                    else
+                        settled = waterCentre();
+                }
+                game.holdTurnKey(0);
+                EXPECT_LT(std::fabs(Camera::angle), 1.0f) << "the keys did not bring the view level";
+                EXPECT_EQ(kills.size(), killedBefore) << "water lost after it landed";
+                EXPECT_LT(farthest, hollow.pitEdge - kEdgeArea) << "water reached the pit's edge";
+                EXPECT_EQ(dropsBelow(hollow.basinWall, hollow.pitEdge - kEdgeArea, hollow.floor - 100.0f), kept)
+                    << "water not in the hollow or on its slope";
+                EXPECT_LE(drift, kRestingDrift) << "the water did not come to rest";
+            }
+}
+
+// Steamworks' heated wells: whatever tilt a player holds while the water
+// boils, the steam goes up the chimney, never out sideways into the way in
+// under the loft, where it would turn back into water out of reach.
+TEST_F(ShippedLevelTest, SteamworksWellsSendTheSteamUpTheChimneyAtAnyTilt)
+{
+    struct Well
+    {
+        const char* entry; // the scripted step that brings the water into the well
+        float mouth;       // the side of the shaft that opens onto the way in
+        float side;        // +1: the way in lies right of the shaft
+        float loft;        // the underside of the loft over the way in
+    };
+    const Well wells[] = {
+        {"back into the heated well", -100.0f, 1.0f, -216.0f},
+        {"into the last well", 6568.0f, -1.0f, 684.0f},
+    };
+    for (const Well& well : wells)
+        for (float tilt : {-40.0f, -20.0f, 0.0f, 20.0f, 40.0f})
+        {
+            SCOPED_TRACE(std::string(well.entry) + ", then " + std::to_string(int(tilt)) + " degrees");
+            std::vector<Step> plan = steamworksPlan();
+            const auto at = std::find_if(plan.begin(), plan.end(),
+                                         [&well](const Step& s) { return std::string(s.what) == well.entry; });
+            ASSERT_TRUE(at != plan.end());
+            plan.erase(std::next(at), plan.end());
+            setRandomState(0);
+            Game::initialise("maps\\trial3_steamworks.brel");
+            ASSERT_TRUE(Game::running);
+            ASSERT_GT(play(plan), 0.0f);
+            unsigned escaped = 0;
+            unsigned risen = 0;
+            for (float t = 0.0f; t < 12.0f;)
+            {
+                Camera::angle = tilt;
+                Camera::angularVelocity = 0.0f;
+                t += frame();
+                unsigned out = 0;
+                for (const Particle& p : ParticleManager::particles)
+                {
+                    const bool steam = p.temperature >= 100.0f;
+                    const bool wayIn = (p.position.x - well.mouth) * well.side > 0.0f && p.position.y > well.loft;
+                    out += steam && wayIn ? 1 : 0;
+                    risen += steam && p.position.y < well.loft - 40.0f ? 1 : 0;
+                }
+                escaped = std::max(escaped, out);
+            }
+            EXPECT_EQ(escaped, 0u) << "steam out in the way in";
+            EXPECT_GT(risen, 0u) << "no steam rose up the chimney";
+        }
 }
 } // namespace
 

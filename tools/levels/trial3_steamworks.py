@@ -12,7 +12,9 @@ tilt right while the steam rises up the chimney. At the top a fan blows it
 under cold pipes, which drip: there it turns back into water, on the loft
 above the start, and the view widens while the steam is up there so that
 the pipes and the loft are seen. Tilted left, the loft drains back down the
-chimney and the water only goes round.
+chimney and the water only goes round. A draught through the well's way in
+blows into the shaft: whatever the tilt while the water boils, the steam
+goes up the chimney, not out under the loft.
 Off the end of the loft the water lands on a slope and comes to rest in a
 hollow at its foot. Up the slope to the left, under a valve, is a basin;
 ahead to the right, a pit of spikes with a piston at its bottom, too wide
@@ -27,18 +29,22 @@ then a long run-up to two hot plates under a hood. Water that lingers on
 them boils into the hood and is lost: cross them in one go. Off the plates
 the water falls into a second hollow, whose basin lies up the slope under
 the plates, and a second piston; then a flag and a third hollow, basin and
-piston. These two pits have no spikes: water that goes before the piston is
-up lies at the bottom, in sight, holding the piston down, and no flag gives
-it back; the level is then lost and must be begun again. The first pit
-taught the piston with a flag behind it; here going too soon is final, so
-that only water held until the gauge is full goes on.
+piston. The wall the water falls down to each of these hollows comes down
+close over the hollow's far end, and the pit lies a little further on than
+the first: water that lands at full tilt, brought level within a second or
+so, settles in the hollow rather than coasting on into the pit. These two
+pits have no spikes: water that goes before the piston is up lies at the
+bottom, in sight, holding the piston down, and no flag gives it back; the
+level is then lost and must be begun again. The first pit taught the piston
+with a flag behind it; here going too soon is final, so that only water
+held until the gauge is full goes on.
 Last, a well like the first: its steam rises to dripping pipes over
 a loft that runs back left, over the way in, to the whirlpool.
 The opening tour glides from the whirlpool over the pistons to the start.
 
-Ids: 41 and 46 the wells' fan forces, 44, 47 and 49 the pistons, 12, 13
-and 14 the checkpoint bells, 18 the sparkle burst, 19 the gong, 20 the
-objects that animate from the start.""")
+Ids: 41 and 46 the wells' fan forces, 42 and 43 the draughts into the
+wells, 44, 47 and 49 the pistons, 12, 13 and 14 the checkpoint bells, 18
+the sparkle burst, 19 the gong, 20 the objects that animate from the start.""")
 lv.backdrop = 'gfx\\backgrounds\\brick.tga'
 
 def pipes_in_view(x, y, s):
@@ -50,6 +56,25 @@ def pipes_in_view(x, y, s):
     lv.trig(602, min(x - s * 120, x + s * 400), y - 336, max(x - s * 120, x + s * 400), y - 256, 0)
 
 
+def mouth_draught(x, y, s, fid):
+    """A draught through a well's way in (the floor at y ends at x, the
+    shaft beyond it, facing s), blowing into the shaft. Steam rises against
+    the tilt: tilted towards the way in, it hugs that side of the shaft and
+    would drift out under the loft, turn back into water there and run off
+    out of reach. The draught turns it back up the chimney, at any tilt."""
+    lv.force(fid, x, y - 40, -s, 0, 250)
+    lv.trig(Force_directional_a, min(x - s * 80, x + s * 100), y - 76, max(x - s * 80, x + s * 100), y, fid)
+
+
+# Where the second and third hollows' water goes on: the pit lies this much
+# further on than the first's, and the wall the water falls down reaches
+# this much lower, close over the hollow's far end, so that the water that
+# lands at full tilt right is let through only slowly. Brought level within
+# a second or so it settles in the hollow instead of coasting up the far
+# arm and over to the pit, which gives nothing back.
+PIT_FURTHER = 40
+WALL_LOWER = 70
+
 start(lv, 150, 0, left=-180, sign=-1)
 BX = -100                                     # the well lies left of here
 floor(lv, BX, 400, 0)
@@ -59,6 +84,7 @@ cy = boiler(lv, BX, 0, 41, reach=1100, label='the well behind the start')
 # into the hollow at the foot of the slope below.
 lv.box(BX + 1190, cy - 80, BX + 1230, -40, 'stone')
 pipes_in_view(BX, 0, 1)
+mouth_draught(BX, 0, 1, 42)
 checkpoint(lv, 560, 700, cy, [44], bell=12)
 plan(lv, 'back into the heated well', 30, 'xleft', BX + 20, maxs=30)
 plan(lv, 'boil up behind the start', -20, 'ybelow', cy + 30, maxs=60)
@@ -88,10 +114,10 @@ plan(lv, 'over the hot plates', -30, 'xright', x, maxs=30, think=True)
 # of a second piston, whose basin lies up the slope under the plates. From
 # here on no pit gives water back: a pit that always returns the water can
 # be crossed by tilting at random until it happens to work.
-lv.box(x + 80, y - 260, x + 120, 340, 'stone')
+lv.box(x + 80, y - 260, x + 120, 340 + WALL_LOWER, 'stone')
 lv.box(x, y - 260, x + 80, y - 220, 'stone')                  # the hood reaches the wall
 lv.box(x - 420, y + 40, x - 380, 440, 'stone')                # the basin's back wall
-px2, py2, hollow2 = held_piston(lv, x + 270, 400, 47, basin=x - 380, sump=True)
+px2, py2, hollow2 = held_piston(lv, x + 270 + PIT_FURTHER, 400, 47, basin=x - 380, sump=True)
 plan(lv, 'down into the second hollow', -20, 'yabove', 380, maxs=30)
 plan(lv, 'hold the water in the second basin', 40, 'mover', 47, 229, maxs=40, think=True)
 plan(lv, 'over the second piston at once', -40, 'xright', px2 + 130, maxs=30)
@@ -100,9 +126,9 @@ plan(lv, 'over the second piston at once', -40, 'xright', px2 + 130, maxs=30)
 t1, t2 = landing(lv, px2, py2, 700)
 checkpoint(lv, t1, t2, py2 + 40, [49], bell=14)
 E = px2 + 700
-lv.box(E + 80, py2 - 100, E + 120, py2 + 340, 'stone')
+lv.box(E + 80, py2 - 100, E + 120, py2 + 340 + WALL_LOWER, 'stone')
 lv.box(E - 420, py2 + 100, E - 380, py2 + 440, 'stone')      # the basin's back wall
-px3, py3, hollow3 = held_piston(lv, E + 270, py2 + 400, 49, basin=E - 380, sump=True)
+px3, py3, hollow3 = held_piston(lv, E + 270 + PIT_FURTHER, py2 + 400, 49, basin=E - 380, sump=True)
 plan(lv, 'down into the third hollow', -40, 'yabove', py2 + 380, maxs=30)
 plan(lv, 'hold the water in the third basin', 40, 'mover', 49, 229, maxs=40, think=True)
 plan(lv, 'over the third piston at once', -40, 'xright', px3 + 130, maxs=30)
@@ -111,6 +137,7 @@ WX = px3 + 1000
 landing(lv, px3, py3, WX - px3)
 cy2 = boiler(lv, WX, py3, 46, s=-1, reach=900, label='the last chimney')
 pipes_in_view(WX, py3, -1)
+mouth_draught(WX, py3, -1, 43)
 finish_left(lv, WX - 900, cy2)
 # The opening glide starts below the whirlpool, so that on its way to the
 # start it passes over all three pistons' hollows.
