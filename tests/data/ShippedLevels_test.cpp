@@ -976,6 +976,13 @@ std::function<bool()> after(float seconds)
     };
 }
 
+// The step of a plan the tests cut it at, by its name; plan.end() when the
+// plan has no such step (it was renamed: the test then says so).
+std::vector<Step>::iterator stepNamed(std::vector<Step>& plan, const std::string& what)
+{
+    return std::find_if(plan.begin(), plan.end(), [&what](const Step& s) { return s.what == what; });
+}
+
 // Drops lying between x1 and x2 below `top`: in a pit, or on a floor.
 unsigned dropsBelow(float x1, float x2, float top)
 {
@@ -1038,11 +1045,8 @@ TEST_F(ShippedLevelTest, FanShaftsLiftTakesTheWaterUpHoweverItIsBoardedAndLeft)
     {
         SCOPED_TRACE(way.name);
         std::vector<Step> plan = fanShaftsPlan();
-        const auto named = [&plan](const char* what) {
-            return std::find_if(plan.begin(), plan.end(), [what](const Step& s) { return std::string(s.what) == what; });
-        };
-        const auto first = named("on to the lift");
-        const auto last = named("into the pocket before the second shaft");
+        const auto first = stepNamed(plan, "on to the lift");
+        const auto last = stepNamed(plan, "into the pocket before the second shaft");
         ASSERT_TRUE(first != plan.end() && last != plan.end());
         plan.insert(plan.erase(first, last), way.steps.begin(), way.steps.end());
         setRandomState(0);
@@ -1082,8 +1086,7 @@ TEST_F(ShippedLevelTest, FanShaftsDraughtShowsItsValveGaugeAndGateAndUndoesThemW
     {
         SCOPED_TRACE(tilt);
         std::vector<Step> plan = fanShaftsPlan();
-        const auto held = std::find_if(plan.begin(), plan.end(),
-                                       [](const Step& s) { return std::string(s.what) == "hold it up in the draught"; });
+        const auto held = stepNamed(plan, "hold it up in the draught");
         ASSERT_TRUE(held != plan.end());
         plan.erase(held, plan.end());
         plan.push_back({"hold it level a while", 0.0f, [] { return moverProgress(69) >= 40.0f; }, 30.0f});
@@ -1124,11 +1127,8 @@ TEST_F(ShippedLevelTest, FanShaftsDraughtAnswersAShortLevelHoldFromEitherCornerW
     {
         SCOPED_TRACE(testing::Message() << m.lost << " drops lost, pressed into the corner at " << m.corner);
         std::vector<Step> plan = fanShaftsPlan();
-        const auto named = [&plan](const char* what) {
-            return std::find_if(plan.begin(), plan.end(), [what](const Step& s) { return std::string(s.what) == what; });
-        };
-        const auto held = named("hold it up in the draught");
-        const auto lift = named("into the pocket before the second shaft");
+        const auto held = stepNamed(plan, "hold it up in the draught");
+        const auto lift = stepNamed(plan, "into the pocket before the second shaft");
         ASSERT_TRUE(held != plan.end() && lift != plan.end());
         std::vector<Step> toTheLoft(plan.begin(), lift);
         std::vector<Step> upTheShaft(lift, held);
@@ -1197,7 +1197,7 @@ TEST_F(ShippedLevelTest, TheSievesTrayNotPouredOutCarriesTheWaterToAndFro)
     {
         SCOPED_TRACE(way.name);
         std::vector<Step> plan = theSievePlan();
-        const auto pour = std::find_if(plan.begin(), plan.end(), [](const Step& s) { return std::string(s.what) == "out of the tray"; });
+        const auto pour = stepNamed(plan, "out of the tray");
         ASSERT_TRUE(pour != plan.end());
         if (way.rideAngle != 0.0f)
             std::prev(pour)->angle = way.rideAngle;
@@ -1255,8 +1255,7 @@ TEST_F(ShippedLevelTest, SteamworksLaterPitsKeepWaterThatGoesTooSoon)
     {
         SCOPED_TRACE(pit.decision);
         std::vector<Step> plan = steamworksPlan();
-        const auto at = std::find_if(plan.begin(), plan.end(),
-                                     [&pit](const Step& s) { return std::string(s.what) == pit.decision; });
+        const auto at = stepNamed(plan, pit.decision);
         ASSERT_TRUE(at != plan.end());
         plan.erase(at, plan.end());
         plan.push_back({"level in the hollow", 0.0f, after(3.0f), 5.0f});
@@ -1308,8 +1307,7 @@ TEST_F(ShippedLevelTest, SteamworksHollowsStopWaterLevelledSoonAfterItLands)
                 SCOPED_TRACE(std::string(hollow.arrival) + " at " + std::to_string(int(tilt)) +
                              " degrees, the keys pressed " + std::to_string(reaction).substr(0, 3) + " s after it lands");
                 std::vector<Step> plan = steamworksPlan();
-                const auto at = std::find_if(plan.begin(), plan.end(),
-                                             [&hollow](const Step& s) { return std::string(s.what) == hollow.arrival; });
+                const auto at = stepNamed(plan, hollow.arrival);
                 ASSERT_TRUE(at != plan.end());
                 plan.erase(std::next(at), plan.end());
                 // Full tilt all the way from the piston or the plates before.
@@ -1374,8 +1372,7 @@ TEST_F(ShippedLevelTest, SteamworksWellsSendTheSteamUpTheChimneyAtAnyTilt)
         {
             SCOPED_TRACE(std::string(well.entry) + ", then " + std::to_string(int(tilt)) + " degrees");
             std::vector<Step> plan = steamworksPlan();
-            const auto at = std::find_if(plan.begin(), plan.end(),
-                                         [&well](const Step& s) { return std::string(s.what) == well.entry; });
+            const auto at = stepNamed(plan, well.entry);
             ASSERT_TRUE(at != plan.end());
             plan.erase(std::next(at), plan.end());
             setRandomState(0);
