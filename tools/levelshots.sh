@@ -23,6 +23,9 @@ shot --frame=13.333 'maps\testLevel.brel' "$out/long_tilt_basin_75hz.tga" "$tilt
 # The bucket at the top, open to the left, where the ledge runs on.
 shot 'maps\testLevel.brel' "$out/long_tilt_bucket_top.tga" "$tilt_valley,40:21.9,-30:3.9,-10:20.9,0:1"
 shot 'maps\testLevel.brel' "$out/long_tilt_dip.tga" "$tilt_dip,0:10"
+# Poured out at full tilt and held there a moment: the water runs up the
+# dip's far rim and back, and rests in the dip once levelled.
+shot 'maps\testLevel.brel' "$out/long_tilt_dip_full_tilt.tga" "${tilt_dip%,30:2.4},40:3.4,0:10"
 shot 'maps\testLevel.brel' "$out/long_tilt_step.tga" "$tilt_dip,0:10,-40:10"
 shot 'maps\testLevel.brel' "$out/long_tilt_overview.tga" 0:0.1 overview 820 300 0.3
 # The Sieve's rests: the start, the cold store up the ramp at the left and

@@ -467,7 +467,7 @@ std::vector<Step> theLongTiltPlan()
         {"hold against the step", -40.0f, [] { return moverProgress(23) >= 199.0f; }, 40.0f, 0, 0, kStopToThink},
         {"into the ferry", 30.0f, [] { return moverProgress(23) <= 198.0f; }, 10.0f, 2, 23},
         {"ride the ferry", 6.0f, [] { return moverProgress(123) <= 0.0f; }, 25.0f, 2, 23},
-        {"pour out of the ferry", 30.0f, [] { return !centreRightOf(720.0f); }, 40.0f, 2, 23},
+        {"pour out of the ferry", 30.0f, [] { return !centreRightOf(660.0f); }, 40.0f, 2, 23},
         {"into the whirlpool", 30.0f, [] { return GameRules::finished != 0; }, 60.0f},
     };
 }
@@ -1275,6 +1275,130 @@ TEST_F(ShippedLevelTest, SteamworksLaterPitsKeepWaterThatGoesTooSoon)
         EXPECT_EQ(GameRules::getParticleCount(), kept) << "the water was given back or lost";
         EXPECT_GE(dropsBelow(pit.x1, pit.x2, pit.floor), kept - kept / 10) << "the water left the pit";
         EXPECT_FALSE(GameRules::finished);
+    }
+}
+
+// The Long Tilt's bucket pours the water onto a ledge that ends in a step
+// down into the dip before the ferry's pit. A player coming off the lift may
+// hold any tilt as the water goes over the step: turned there with the keys
+// at their own speed, held a moment after the water goes over (up to a second
+// and a half) and then brought level with the keys, the water must come
+// to rest in the dip with no drop over its rim, and stay there however long
+// the player thinks, in view together with what the decision there needs: the
+// valve, its gauge, the pit and where the tray comes in.
+TEST_F(ShippedLevelTest, LongTiltDipStopsWaterComingOffTheLiftAtAnyTilt)
+{
+    // The dip, from the top of its far rim to the step, below the ledge.
+    constexpr float kRim = 1016.0f, kStep = 1316.0f, kLedge = 120.0f;
+    // The water that pours out left of this has gone over the step.
+    constexpr float kOverTheStep = 1316.0f;
+    // Long enough for water that creeps over a rim, slowly, to have done so.
+    constexpr float kLevelFor = 20.0f;
+    const struct
+    {
+        const char* what;
+        Vector2D at;
+    } mustBeSeen[] = {
+        {"the valve", {1276.0f, 160.0f}},
+        {"the gauge's lamp", {1376.0f, -54.0f}},
+        {"the spikes in the pit", {866.0f, 294.0f}},
+        {"the tray's far end, where it comes in", {898.0f, 228.0f}},
+    };
+    const float frameSeconds = float(kSixtyHertz.milliseconds / 1000.0);
+    for (float tilt : {40.0f, 20.0f, 0.0f, -20.0f, -40.0f})
+        for (float held : {0.0f, 0.5f, 1.0f, 1.5f})
+        {
+            SCOPED_TRACE("off the lift at " + std::to_string(int(tilt)) + " degrees, held " +
+                         std::to_string(held).substr(0, 3) + " s after the water goes over the step");
+            std::vector<Step> plan = theLongTiltPlan();
+            const auto top = stepNamed(plan, "ride the bucket");
+            ASSERT_TRUE(top != plan.end());
+            plan.erase(std::next(top), plan.end());
+            // The ride ends here with the water still in the bucket.
+            for (Step& step : plan)
+                step.crossing = 0;
+            setRandomState(0);
+            kills.clear();
+            Game::initialise("maps\\testLevel.brel");
+            ASSERT_TRUE(Game::running);
+            ASSERT_GT(play(plan), 0.0f);
+            const unsigned kept = GameRules::getParticleCount();
+            const std::size_t killedBefore = kills.size();
+            // A tilt to the right pours nothing out of the bucket: the player
+            // who comes off at one pours the water out to the left first.
+            const float pour = tilt > 0.0f ? tilt : 30.0f;
+            auto steer = [&](float target) {
+                game.holdTurnKey(headless::ThoughtlessPlayer::turnKeyTowards(target, Camera::angle,
+                                                                             Camera::angularVelocity, frameSeconds));
+                const float t = frame();
+                noteKills();
+                return t;
+            };
+            float t = 0.0f;
+            while (waterCentre().x > kOverTheStep && t < 10.0f)
+                t += steer(pour);
+            ASSERT_LT(t, 10.0f) << "the water did not go over the step";
+            for (t = 0.0f; t < held;)
+                t += steer(tilt);
+            Vector2D settled = waterCentre();
+            float drift = 0.0f;
+            float farthestLeft = 1e9f;
+            float outOfSight = -1e9f;
+            std::vector<float> hidden(std::size(mustBeSeen), -1e9f);
+            for (t = 0.0f; t < kLevelFor;)
+            {
+                t += steer(0.0f);
+                for (const Particle& p : ParticleManager::particles)
+                    farthestLeft = std::min(farthestLeft, p.position.x);
+                if (trace)
+                    std::printf("levelling t=%5.2f angle=%6.1f centre=(%7.1f,%7.1f) farthest left %7.1f\n", t,
+                                Camera::angle, waterCentre().x, waterCentre().y, farthestLeft);
+                if (t > kLevelFor - 2.0f)
+                {
+                    drift = std::max(drift, std::hypot(waterCentre().x - settled.x, waterCentre().y - settled.y));
+                    outOfSight = std::max(outOfSight, farthestOutOfView());
+                    for (std::size_t i = 0; i < std::size(mustBeSeen); ++i)
+                        hidden[i] = std::max(hidden[i], outOfView(mustBeSeen[i].at));
+                }
+                else
+                    settled = waterCentre();
+            }
+            game.holdTurnKey(0);
+            EXPECT_LT(std::fabs(Camera::angle), 1.0f) << "the keys did not bring the view level";
+            EXPECT_EQ(kills.size(), killedBefore) << "water lost after it came off the lift";
+            EXPECT_EQ(GameRules::getParticleCount(), kept);
+            EXPECT_GT(farthestLeft, kRim) << "water went over the dip's rim";
+            EXPECT_EQ(dropsBelow(kRim, kStep, kLedge), kept) << "water not in the dip";
+            EXPECT_LE(drift, kRestingDrift) << "the water did not come to rest";
+            EXPECT_LE(outOfSight, 0.0f) << "water out of view";
+            for (std::size_t i = 0; i < std::size(mustBeSeen); ++i)
+                EXPECT_LE(hidden[i], 0.0f) << mustBeSeen[i].what << " is out of view";
+        }
+}
+
+// The dip's rim holds water that is levelled soon, not water that is tipped
+// left on purpose: held left at the scripted angle, or more gently, before the
+// tray has come, the water goes over it into the pit: the miss at the ferry
+// stays final, and chance cannot park the water in the dip tilted left.
+TEST_F(ShippedLevelTest, LongTiltDipLetsWaterTippedLeftBeforeTheTrayIntoThePit)
+{
+    for (float tilt : {30.0f, 24.0f})
+    {
+        SCOPED_TRACE("held at " + std::to_string(int(tilt)) + " degrees");
+        std::vector<Step> plan = theLongTiltPlan();
+        const auto at = stepNamed(plan, "hold against the step");
+        ASSERT_TRUE(at != plan.end());
+        plan.erase(at, plan.end());
+        setRandomState(0);
+        kills.clear();
+        Game::initialise("maps\\testLevel.brel");
+        ASSERT_TRUE(Game::running);
+        ASSERT_GT(play(plan), 0.0f);
+        const std::size_t killedBefore = kills.size();
+        const unsigned kept = GameRules::getParticleCount();
+        ASSERT_GT(play({{"tipped left", tilt, after(8.0f), 9.0f}}), 0.0f);
+        EXPECT_LT(moverProgress(23), 1.0f) << "the tray moved";
+        EXPECT_GE(kills.size() - killedBefore, kept - kept / 10) << "the water was not lost in the pit";
     }
 }
 

@@ -26,7 +26,9 @@ water falls down the empty shaft onto spikes. Held until the gauge is full,
 then tilted right at once, the water runs into the bucket, which carries it
 up to a ledge over the valley, open on the left.
 Tilted left, the water drops off a step into a dip at the foot of it; the
-ferry's tray waits on the far side of a pit beyond the dip. The valve is
+ferry's tray waits on the far side of a pit beyond the dip. The dip's far
+rim climbs high: water that comes off the ledge at any tilt and is levelled
+within a second or so runs back from it and rests in the dip. The valve is
 the other way round now: held right, against the step (up a slope of 22
 degrees from the dip), the water calls the tray over (about 17 s, a second
 gauge), and water back in the dip sends it home a moment later. Tilted left
@@ -114,8 +116,14 @@ def step_ferry(L, xs, yt, mid, length, speed, grace=3.0):
     yd = yt + 80                   # its foot
     xm = xe - 100                  # the dip's bottom, from xm - 80 to xm
     ym = yd + round(100 * math.tan(HOLD_SLOPE))
-    xp = xm - 160                  # the lip's edge, over the pit
-    ylip = ym - 24
+    # The far rim climbs 48 from the dip's bottom, as steeply as the slope
+    # up to the step: water that drops in off the ledge at full tilt, and is
+    # levelled within a second or so, spends itself on the way up and comes
+    # back; water at rest holds well below the lip; and water tipped left
+    # and held there goes over it all the same.
+    rim = 48
+    xp = xm - 100 - round(2.5 * rim)   # the lip's edge, over the pit
+    ylip = ym - rim
     L.box(xe, yt, xs, yt + 40, 'stone')                               # the ledge
     L.box(xe + 10, yt, xs, yt + 6, 'sand', layer=3)
     L.poly([xe, yd, xm, ym, xm - 80, ym, xp + 20, ylip, xp, ylip, xp, ym + 100, xe + 40, ym + 100,
