@@ -181,6 +181,9 @@ def whirlpool_left(L, x, y, length=320, gong=19, burst=18):
     L.sound('gong', w0 + 100, y - 60, 600, 0, id=gong)
 
 
+# Cloth keeps its grip but is drawn as sand: its red mesh reads as a grate
+# the water might fall through, and this level has none.
+lv.matmap = {'cloth': 'gfx\\surfaces\\sand.tga'}
 start(lv, 80, 0, left=-40)
 x, y = zigzag(lv, 0, 0, 3, 340, ['wood', 'cloth', 'stone'])
 # The flag is on the middle shelf: water that comes back there waits at the
