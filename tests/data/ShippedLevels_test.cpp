@@ -1304,76 +1304,82 @@ TEST_F(ShippedLevelTest, LongTiltDipStopsWaterComingOffTheLiftAtAnyTilt)
         {"the spikes in the pit", {866.0f, 294.0f}},
         {"the tray's far end, where it comes in", {898.0f, 228.0f}},
     };
-    const float frameSeconds = float(kSixtyHertz.milliseconds / 1000.0);
-    for (float tilt : {40.0f, 20.0f, 0.0f, -20.0f, -40.0f})
-        for (float held : {0.0f, 0.5f, 1.0f, 1.5f})
-        {
-            SCOPED_TRACE("off the lift at " + std::to_string(int(tilt)) + " degrees, held " +
-                         std::to_string(held).substr(0, 3) + " s after the water goes over the step");
-            std::vector<Step> plan = theLongTiltPlan();
-            const auto top = stepNamed(plan, "ride the bucket");
-            ASSERT_TRUE(top != plan.end());
-            plan.erase(std::next(top), plan.end());
-            // The ride ends here with the water still in the bucket.
-            for (Step& step : plan)
-                step.crossing = 0;
-            setRandomState(0);
-            kills.clear();
-            Game::initialise("maps\\testLevel.brel");
-            ASSERT_TRUE(Game::running);
-            ASSERT_GT(play(plan), 0.0f);
-            const unsigned kept = GameRules::getParticleCount();
-            const std::size_t killedBefore = kills.size();
-            // A tilt to the right pours nothing out of the bucket: the player
-            // who comes off at one pours the water out to the left first.
-            const float pour = tilt > 0.0f ? tilt : 30.0f;
-            auto steer = [&](float target) {
-                game.holdTurnKey(headless::ThoughtlessPlayer::turnKeyTowards(target, Camera::angle,
-                                                                             Camera::angularVelocity, frameSeconds));
-                const float t = frame();
-                noteKills();
-                return t;
-            };
-            float t = 0.0f;
-            while (waterCentre().x > kOverTheStep && t < 10.0f)
-                t += steer(pour);
-            ASSERT_LT(t, 10.0f) << "the water did not go over the step";
-            for (t = 0.0f; t < held;)
-                t += steer(tilt);
-            Vector2D settled = waterCentre();
-            float drift = 0.0f;
-            float farthestLeft = 1e9f;
-            float outOfSight = -1e9f;
-            std::vector<float> hidden(std::size(mustBeSeen), -1e9f);
-            for (t = 0.0f; t < kLevelFor;)
+    // A 60 Hz screen, and a 75 Hz one, which one new player had.
+    const FramePace paces[] = {kSixtyHertz, {"13.33", 40.0 / 3.0, 0.0}};
+    for (const FramePace& pace : paces)
+    {
+        const float frameSeconds = float(pace.milliseconds / 1000.0);
+        for (float tilt : {40.0f, 20.0f, 0.0f, -20.0f, -40.0f})
+            for (float held : {0.0f, 0.5f, 1.0f, 1.5f})
             {
-                t += steer(0.0f);
-                for (const Particle& p : ParticleManager::particles)
-                    farthestLeft = std::min(farthestLeft, p.position.x);
-                if (trace)
-                    std::printf("levelling t=%5.2f angle=%6.1f centre=(%7.1f,%7.1f) farthest left %7.1f\n", t,
-                                Camera::angle, waterCentre().x, waterCentre().y, farthestLeft);
-                if (t > kLevelFor - 2.0f)
+                SCOPED_TRACE("off the lift at " + std::to_string(int(tilt)) + " degrees, held " +
+                             std::to_string(held).substr(0, 3) + " s after the water goes over the step, frames of " +
+                             pace.label + " ms");
+                std::vector<Step> plan = theLongTiltPlan();
+                const auto top = stepNamed(plan, "ride the bucket");
+                ASSERT_TRUE(top != plan.end());
+                plan.erase(std::next(top), plan.end());
+                // The ride ends here with the water still in the bucket.
+                for (Step& step : plan)
+                    step.crossing = 0;
+                setRandomState(0);
+                kills.clear();
+                Game::initialise("maps\\testLevel.brel");
+                ASSERT_TRUE(Game::running);
+                ASSERT_GT(play(plan, pace), 0.0f);
+                const unsigned kept = GameRules::getParticleCount();
+                const std::size_t killedBefore = kills.size();
+                // A tilt to the right pours nothing out of the bucket: the player
+                // who comes off at one pours the water out to the left first.
+                const float pour = tilt > 0.0f ? tilt : 30.0f;
+                auto steer = [&](float target) {
+                    game.holdTurnKey(headless::ThoughtlessPlayer::turnKeyTowards(
+                        target, Camera::angle, Camera::angularVelocity, frameSeconds));
+                    const float t = frame(pace);
+                    noteKills();
+                    return t;
+                };
+                float t = 0.0f;
+                while (waterCentre().x > kOverTheStep && t < 10.0f)
+                    t += steer(pour);
+                ASSERT_LT(t, 10.0f) << "the water did not go over the step";
+                for (t = 0.0f; t < held;)
+                    t += steer(tilt);
+                Vector2D settled = waterCentre();
+                float drift = 0.0f;
+                float farthestLeft = 1e9f;
+                float outOfSight = -1e9f;
+                std::vector<float> hidden(std::size(mustBeSeen), -1e9f);
+                for (t = 0.0f; t < kLevelFor;)
                 {
-                    drift = std::max(drift, std::hypot(waterCentre().x - settled.x, waterCentre().y - settled.y));
-                    outOfSight = std::max(outOfSight, farthestOutOfView());
-                    for (std::size_t i = 0; i < std::size(mustBeSeen); ++i)
-                        hidden[i] = std::max(hidden[i], outOfView(mustBeSeen[i].at));
+                    t += steer(0.0f);
+                    for (const Particle& p : ParticleManager::particles)
+                        farthestLeft = std::min(farthestLeft, p.position.x);
+                    if (trace)
+                        std::printf("levelling t=%5.2f angle=%6.1f centre=(%7.1f,%7.1f) farthest left %7.1f\n", t,
+                                    Camera::angle, waterCentre().x, waterCentre().y, farthestLeft);
+                    if (t > kLevelFor - 2.0f)
+                    {
+                        drift = std::max(drift, std::hypot(waterCentre().x - settled.x, waterCentre().y - settled.y));
+                        outOfSight = std::max(outOfSight, farthestOutOfView());
+                        for (std::size_t i = 0; i < std::size(mustBeSeen); ++i)
+                            hidden[i] = std::max(hidden[i], outOfView(mustBeSeen[i].at));
+                    }
+                    else
+                        settled = waterCentre();
                 }
-                else
-                    settled = waterCentre();
+                game.holdTurnKey(0);
+                EXPECT_LT(std::fabs(Camera::angle), 1.0f) << "the keys did not bring the view level";
+                EXPECT_EQ(kills.size(), killedBefore) << "water lost after it came off the lift";
+                EXPECT_EQ(GameRules::getParticleCount(), kept);
+                EXPECT_GT(farthestLeft, kRim) << "water went over the dip's rim";
+                EXPECT_EQ(dropsBelow(kRim, kStep, kLedge), kept) << "water not in the dip";
+                EXPECT_LE(drift, kRestingDrift) << "the water did not come to rest";
+                EXPECT_LE(outOfSight, 0.0f) << "water out of view";
+                for (std::size_t i = 0; i < std::size(mustBeSeen); ++i)
+                    EXPECT_LE(hidden[i], 0.0f) << mustBeSeen[i].what << " is out of view";
             }
-            game.holdTurnKey(0);
-            EXPECT_LT(std::fabs(Camera::angle), 1.0f) << "the keys did not bring the view level";
-            EXPECT_EQ(kills.size(), killedBefore) << "water lost after it came off the lift";
-            EXPECT_EQ(GameRules::getParticleCount(), kept);
-            EXPECT_GT(farthestLeft, kRim) << "water went over the dip's rim";
-            EXPECT_EQ(dropsBelow(kRim, kStep, kLedge), kept) << "water not in the dip";
-            EXPECT_LE(drift, kRestingDrift) << "the water did not come to rest";
-            EXPECT_LE(outOfSight, 0.0f) << "water out of view";
-            for (std::size_t i = 0; i < std::size(mustBeSeen); ++i)
-                EXPECT_LE(hidden[i], 0.0f) << mustBeSeen[i].what << " is out of view";
-        }
+    }
 }
 
 // The dip's rim holds water that is levelled soon, not water that is tipped
