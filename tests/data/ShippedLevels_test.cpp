@@ -1455,6 +1455,77 @@ TEST_F(ShippedLevelTest, TheStillsSecondNotchAnswersAGentlePushAsAFirmOne)
         EXPECT_GE(GameRules::getParticleCount(), kWaterKept);
     }
 }
+
+// The same notch pushed too soon, a third of the way through the wait: the
+// block climbs out, lies against the gate and sends the bridge and the gate
+// back, in view, losing nothing; tilted back it rolls into the notch, the
+// wait starts over, and the level is still won.
+TEST_F(ShippedLevelTest, TheStillsSecondNotchSendsBackABlockPushedTooSoon)
+{
+    std::vector<Step> plan = theStillPlan();
+    const auto hold = stepNamed(plan, "hold the ice in the second notch");
+    ASSERT_TRUE(hold != plan.end());
+    const std::function<bool()> across = std::next(hold)->done;
+    plan.insert(hold, {{"a third of the wait", -15.0f, after(7.0f), 10.0f},
+                       {"pushed on too soon", 20.0f, after(12.0f), 15.0f},
+                       {"back into the notch", -15.0f, after(3.0f), 5.0f}});
+    Game::initialise("maps\\trial4_still.brel");
+    ASSERT_TRUE(Game::running);
+    kills.clear();
+    // Played step by step up to the push, to look at the bridge there.
+    const auto push = stepNamed(plan, "pushed on too soon");
+    ASSERT_GT(play(std::vector<Step>(plan.begin(), push)), 0.0f);
+    const float before = moverProgress(57);
+    EXPECT_GT(before, 100.0f) << "the bridge had not begun to come";
+    const std::size_t killedBefore = kills.size();
+    ASSERT_GT(play({*push}), 0.0f);
+    EXPECT_FALSE(across()) << "a block pushed too soon crossed";
+    EXPECT_LT(moverProgress(57), before - 50.0f) << "the bridge stayed for a block against the gate";
+    EXPECT_LT(moverProgress(63), 240.0f) << "the gate stayed up for a block against it";
+    EXPECT_EQ(kills.size(), killedBefore) << "water lost against the gate";
+    EXPECT_LE(farthestOutOfView(), 0.0f) << "the block against the gate is out of view";
+    ASSERT_GT(play(std::vector<Step>(std::next(push), plan.end())), 0.0f);
+    EXPECT_TRUE(GameRules::finished) << "not won";
+    EXPECT_GE(GameRules::getParticleCount(), kWaterKept);
+}
+
+// The second notch asks for a share of the water: a block of 82 drops
+// brings its bridge all the way out, one of 72 does not move it.
+TEST_F(ShippedLevelTest, TheStillsSecondNotchAsksForMostOfTheWater)
+{
+    const std::pair<unsigned, bool> blocks[] = {{82u, true}, {72u, false}};
+    for (const auto& [drops, comes] : blocks)
+    {
+        SCOPED_TRACE(std::to_string(drops) + " drops");
+        std::vector<Step> plan = theStillPlan();
+        const auto freeze = stepNamed(plan, "into the second notch to freeze");
+        ASSERT_TRUE(freeze != plan.end());
+        plan.erase(std::next(freeze, 2), plan.end());
+        std::next(freeze)->done = after(25.0f);
+        std::next(freeze)->maxSeconds = 30.0f;
+        plan.insert(freeze, {"some of the water lost", 0.0f,
+                             [drops] {
+                                 unsigned alive = GameRules::getParticleCount();
+                                 for (Particle& p : ParticleManager::particles)
+                                     if (alive > drops && !p.killed)
+                                     {
+                                         ParticleManager::killParticle(&p);
+                                         --alive;
+                                     }
+                                 return true;
+                             },
+                             1.0f});
+        setRandomState(0);
+        Game::initialise("maps\\trial4_still.brel");
+        ASSERT_TRUE(Game::running);
+        ASSERT_GT(play(plan), 0.0f);
+        EXPECT_EQ(GameRules::getParticleCount(), drops);
+        if (comes)
+            EXPECT_GE(moverProgress(57), 489.0f) << "the bridge did not come for most of the water";
+        else
+            EXPECT_LT(moverProgress(57), 1.0f) << "the bridge came for a few drops";
+    }
+}
 } // namespace
 
 namespace

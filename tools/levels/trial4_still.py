@@ -145,26 +145,24 @@ def ice_notch(L, x, y, mid, gid, s=1, need=80, far=18, lip=10, ledge=60, gap=240
     fill_line(L, min(X(a - line * a / (ay - y)), X(a + line / math.tan(math.radians(far)))),
               max(X(a - line * a / (ay - y)), X(a + line / math.tan(math.radians(far)))), round(ay - line))
     _mtrig(L, s, x, 405, a - 4, ay - 50, a + 24, ay - h, mid)
-    if not keep:
-        _mtrig(L, s, x, 404, a - 4, ay - 50, a + 24, ay - h, mid, delay=grace)
+    _mtrig(L, s, x, 404, a - 4, ay - 50, a + 24, ay - h, mid, delay=grace)
     _mtrig(L, s, x, 404, p, ly + 20, f, ly + 110, mid)            # anything falling in: back it goes
     # The gate goes with the bridge, but stays up a while longer once the
     # block has left the notch: a block rolling slowly up the far side must
     # not find it coming down in front of it.
     _mtrig(L, s, x, 405, a - 4, ay - 50, a + 24, ay - h, gid)
-    if not keep:
-        _mtrig(L, s, x, 404, a - 4, ay - 50, a + 24, ay - h, gid, delay=grace + 6)
+    _mtrig(L, s, x, 404, a - 4, ay - 50, a + 24, ay - h, gid, delay=grace if keep else grace + 6)
     _mtrig(L, s, x, 404, p, ly + 20, f, ly + 110, gid)
     if keep:
-        # A delayed return from the notch does not wait: the block that has
-        # left sends the bridge and the gate back every moment for that
-        # long, and a block tilted on gently, climbing the far side slowly,
-        # meets the gate coming down. So the block takes them with it
-        # instead: while it is on the far side, the ledge, under the gate,
-        # on the bridge or just beyond it, both stay where they are. Only a
-        # block that lies against the gate's face, sent on too soon, sends
-        # them back, a second later; one that goes in time has rolled on
-        # by then, under the gate and onto the bridge, where it holds them.
+        # A delayed return does not wait: the block that has left the notch
+        # sends the bridge and the gate back at once, for that long, and a
+        # block tilted on gently, climbing the far side slowly, meets the
+        # gate coming down. So the block takes them with it instead: while
+        # it is on the far side, the ledge, under the gate, on the bridge or
+        # just beyond it, both stay where they are. Only a block that lies
+        # against the gate's face, sent on too soon, sends them back, a
+        # second later; one that goes in time has rolled on by then, under
+        # the gate and onto the bridge, where it holds them.
         front = p - 14
         for t in (mid, gid):
             L.area(406, [(X(a + 24), ay - 90), (X(r), ly - 90), (X(r), ly), (X(a + 24), ay)], t)
@@ -412,7 +410,7 @@ plan(lv, 'on to the second notch', 20, 'xleft', sx + 150, maxs=30)
 # bridge and the gate on its way, however slowly it goes. Its ledge lies
 # below the loft's floor (the still is the taller for it), so the gentle
 # side is no longer than the first notch's steep one.
-x, y, nl = ice_notch(lv, sx, top, 57, 63, s=-1, far=10, lip=-40, keep=True, label='second notch')
+x, y, nl = ice_notch(lv, sx, top, 57, 63, s=-1, far=10, lip=-40, need=75, grace=0.5, keep=True, label='second notch')
 plan(lv, 'into the second notch to freeze', 10, 'ice', maxs=30)
 plan(lv, 'hold the ice in the second notch', -15, 'mover', 57, nl - 1, maxs=25, carrier=0, think=True)
 plan(lv, 'roll the ice over the second bridge', 40, 'xleft', x - 60, maxs=20, cont=True)
