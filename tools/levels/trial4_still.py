@@ -28,7 +28,12 @@ block pushed on too soon stops at it and rolls back. Full, the block is
 tilted hard right, rolls up the notch's gentle side, under the gate and
 over the bridge, and thaws beyond, where a sign points on. A heated well
 boils the water up a tall still to a cold loft back over the way in, where
-a second notch, turned about, asks the same again. Last, a sanded dish:
+a second notch, turned about, asks the same again; its far side is gentle,
+so that a push of 15 degrees rolls the block out as a firm one does, and
+the block holds the bridge and the gate where they are while it rolls up
+the far side, along the ledge, under the gate and over the bridge, however
+slowly; only a block that lies against the gate, pushed on before the
+gauge is full, sends them back, a second later. Last, a sanded dish:
 its bridge comes only while the water lies still in its middle, the tilt
 within about 5 degrees of level, and only while the pool is big enough to
 reach a bright line over the middle (a pool of 88 drops does, one of 84
