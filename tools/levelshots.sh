@@ -83,20 +83,26 @@ shot 'maps\trial4_still.brel' "$out/still_cup_crossing.tga" -10:1.20,-20:2.10,-5
 shot 'maps\trial4_still.brel' "$out/still_notch.tga" -10:1.20,-20:2.10,-5:2.08,32:20.47,-30:3.30,-20:1.72,-10:0.81,0:4
 # The block pushed on hard before the gauge is full, stopped at the gate at the ledge's end.
 shot 'maps\trial4_still.brel' "$out/still_notch_gate.tga" -10:1.20,-20:2.10,-5:2.08,32:20.47,-30:3.30,-20:1.72,-10:0.81,10:6,-40:3
-# The second notch, on the loft the still leads to, turned about.
-shot 'maps\trial4_still.brel' "$out/still_second_notch.tga" -10:1.20,-20:2.10,-5:2.08,32:20.47,-30:3.30,-20:1.72,-10:0.81,10:20.22,-40:3.92,-15:0.10,-20:1.28,-20:3.37,25:5.23,20:1.60,10:1.18,0:4
+# The second notch, on the loft the still leads to, turned about, the block resting in it levelled; its far
+# side gentler than the first's.
+still_loft='-10:1.20,-20:2.10,-5:2.08,32:20.47,-30:3.30,-20:1.72,-10:0.81,10:20.22,-40:3.92,-15:0.10,-20:1.28,-20:3.45,25:5.11,20:1.57,10:1.16'
+shot 'maps\trial4_still.brel' "$out/still_second_notch.tga" "$still_loft,0:4"
+# Its gauge full, the block pushed on gently: it rolls slowly up the far side, the gate and the bridge staying.
+shot 'maps\trial4_still.brel' "$out/still_second_notch_gentle.tga" "$still_loft,-15:21.7,15:4.5"
+# Pushed on a third of the way through the wait: the block against the gate, the gate and the bridge going back.
+shot 'maps\trial4_still.brel' "$out/still_second_notch_gate.tga" "$still_loft,-15:7,20:9"
 # The water come into the dish at full tilt and held there: it lies against the gate at the top of the far side.
-shot 'maps\trial4_still.brel' "$out/still_dish_gate.tga" -10:1.20,-20:2.10,-5:2.08,32:20.47,-30:3.30,-20:1.72,-10:0.81,10:20.22,-40:3.92,-15:0.10,-20:1.28,-20:3.37,25:5.23,20:1.60,10:1.18,-15:20.44,40:3.93,15:0.08,40:10
+shot 'maps\trial4_still.brel' "$out/still_dish_gate.tga" "$still_loft",-15:21.70,40:3.38,15:0.11,40:10
 # The same water, the tilt levelled, lying still in the dish up to the bright line, over the gauge's lamp, while
 # its bridge comes and the gate sinks; the pocket at the chute's foot shut, its warning sign over it.
-shot 'maps\trial4_still.brel' "$out/still_dish.tga" -10:1.20,-20:2.10,-5:2.08,32:20.47,-30:3.30,-20:1.72,-10:0.81,10:20.22,-40:3.92,-15:0.10,-20:1.28,-20:3.37,25:5.23,20:1.60,10:1.18,-15:20.44,40:3.93,15:0.08,40:10,0:20
+shot 'maps\trial4_still.brel' "$out/still_dish.tga" "$still_loft",-15:21.70,40:3.38,15:0.11,40:10,0:20
 # Forty-odd seconds later: the bridge out over the spikes, the gate down, the arrow beyond it on the way to the whirlpool.
-shot 'maps\trial4_still.brel' "$out/still_dish_bridge.tga" -10:1.20,-20:2.10,-5:2.08,32:20.47,-30:3.30,-20:1.72,-10:0.81,10:20.22,-40:3.92,-15:0.10,-20:1.28,-20:3.37,25:5.23,20:1.60,10:1.18,-15:20.44,40:3.93,15:0.08,40:10,0:46
+shot 'maps\trial4_still.brel' "$out/still_dish_bridge.tga" "$still_loft",-15:21.70,40:3.38,15:0.11,40:10,0:46
 # Over the bridge and down into the sink, levelled: the water lies against the gate, the whirlpool beyond it,
 # the corner with its arrow, valve and gauge behind, and the dish's pit beyond that.
-shot 'maps\trial4_still.brel' "$out/still_sink.tga" -10:1.20,-20:2.10,-5:2.08,32:20.47,-30:3.30,-20:1.72,-10:0.81,10:20.22,-40:3.92,-15:0.10,-20:1.28,-20:3.37,25:5.23,20:1.60,10:1.18,-15:20.44,40:3.93,15:0.08,40:10,0:46,35:3,0:10
+shot 'maps\trial4_still.brel' "$out/still_sink.tga" "$still_loft",-15:21.70,40:3.38,15:0.11,40:10,0:46,35:3,0:10
 # Held back in the corner by a small tilt right until the gauge is full: the gate sunk into the floor.
-shot 'maps\trial4_still.brel' "$out/still_sink_gate.tga" -10:1.20,-20:2.10,-5:2.08,32:20.47,-30:3.30,-20:1.72,-10:0.81,10:20.22,-40:3.92,-15:0.10,-20:1.28,-20:3.37,25:5.23,20:1.60,10:1.18,-15:20.44,40:3.93,15:0.08,40:10,0:46,35:3,0:10,-14:22
+shot 'maps\trial4_still.brel' "$out/still_sink_gate.tga" "$still_loft",-15:21.70,40:3.38,15:0.11,40:10,0:46,35:3,0:10,-14:22
 shot 'maps\trial4_still.brel' "$out/still_overview.tga" 0:0.1 overview 1460 -200 0.3
 # Fan Shafts: the start beside the first fan shaft.
 shot 'maps\trial5_fans.brel' "$out/fans_start.tga" 0:0.1,0:2

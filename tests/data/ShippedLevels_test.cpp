@@ -545,17 +545,17 @@ std::vector<Step> theStillPlan()
         {"roll the ice over the bridge", -40.0f, [] { return centreRightOf(2488.0f); }, 20.0f, 2, 0},
         {"thaw beyond the notch", -15.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 30.0f, 2, 0},
         {"into the still", -20.0f, [] { return centreRightOf(3048.0f); }, 30.0f},
-        {"boil up the still", -20.0f, [] { return waterCentre().y < -398.0f; }, 40.0f},
+        {"boil up the still", -20.0f, [] { return waterCentre().y < -448.0f; }, 40.0f},
         {"condense in the loft", 25.0f, [] { return !centreRightOf(2828.0f); }, 30.0f},
         {"on to the second notch", 20.0f, [] { return !centreRightOf(2378.0f); }, 30.0f},
         {"into the second notch to freeze", 10.0f, [] { return !ParticleGroupMover::particleGroups.empty(); }, 30.0f},
         {"hold the ice in the second notch", -15.0f, [] { return moverProgress(57) >= 489.0f; }, 25.0f, 3, 0, kStopToThink},
-        {"roll the ice over the second bridge", 40.0f, [] { return !centreRightOf(1500.0f); }, 20.0f, 3, 0},
+        {"roll the ice over the second bridge", 40.0f, [] { return !centreRightOf(1524.0f); }, 20.0f, 3, 0},
         {"thaw beyond the second notch", 15.0f, [] { return ParticleGroupMover::particleGroups.empty(); }, 30.0f, 3, 0},
-        {"on to the dish", 40.0f, [] { return !centreRightOf(760.0f); }, 30.0f},
+        {"on to the dish", 40.0f, [] { return !centreRightOf(784.0f); }, 30.0f},
         {"hold the water still in the dish", 0.0f, [] { return moverProgress(59) >= 209.0f; }, 25.0f, 4, 0, kStopToThink},
-        {"over the dish bridge", 35.0f, [] { return !centreRightOf(365.0f); }, 20.0f, 4, 0},
-        {"into the sink", 30.0f, [] { return !centreRightOf(48.0f); }, 20.0f},
+        {"over the dish bridge", 35.0f, [] { return !centreRightOf(389.0f); }, 20.0f, 4, 0},
+        {"into the sink", 30.0f, [] { return !centreRightOf(72.0f); }, 20.0f},
         {"hold the water in the sink", -14.0f, [] { return moverProgress(71) >= 197.0f; }, 30.0f, 0, 0, kStopToThink},
         {"into the whirlpool", 30.0f, [] { return GameRules::finished != 0; }, 60.0f},
     };
@@ -1529,6 +1529,132 @@ TEST_F(ShippedLevelTest, SteamworksWellsSendTheSteamUpTheChimneyAtAnyTilt)
             EXPECT_EQ(escaped, 0u) << "steam out in the way in";
             EXPECT_GT(risen, 0u) << "no steam rose up the chimney";
         }
+}
+
+// The Still's second notch pushed as players push it: once its gauge is
+// full, the tilt is turned with the keys from the hold to a gentle push
+// (a little past level the way on) or to a firm one. Every push rolls the
+// ice out of the notch, under the gate and over the bridge, and the bridge
+// and the gate stay where they are until the ice is across; the rest of the
+// level is then won keeping the water, as after the scripted push.
+TEST_F(ShippedLevelTest, TheStillsSecondNotchAnswersAGentlePushAsAFirmOne)
+{
+    constexpr uint32_t kBridge = 57, kGate = 63;
+    for (float push : {15.0f, 20.0f, 25.0f, 40.0f})
+    {
+        SCOPED_TRACE("pushed at " + std::to_string(int(push)) + " degrees");
+        std::vector<Step> plan = theStillPlan();
+        const auto hold = stepNamed(plan, "hold the ice in the second notch");
+        const auto roll = stepNamed(plan, "roll the ice over the second bridge");
+        ASSERT_TRUE(hold != plan.end() && roll == std::next(hold));
+        const std::function<bool()> across = roll->done;
+        const std::vector<Step> rest(std::next(roll), plan.end());
+        plan.erase(roll, plan.end());
+        setRandomState(0);
+        kills.clear();
+        Game::initialise("maps\\trial4_still.brel");
+        ASSERT_TRUE(Game::running);
+        ASSERT_GT(play(plan), 0.0f);
+        ASSERT_FALSE(ParticleGroupMover::particleGroups.empty()) << "no ice in the notch";
+        const float bridgeOut = moverProgress(kBridge);
+        const float gateUp = moverProgress(kGate);
+        const std::size_t killedBefore = kills.size();
+        float bridgeLeast = bridgeOut, gateLeast = gateUp;
+        float t = 0.0f, traced = 0.0f;
+        for (; t < 20.0f && !across(); t += frame())
+        {
+            game.holdTurnKey(headless::ThoughtlessPlayer::turnKeyTowards(
+                push, Camera::angle, Camera::angularVelocity, float(kSixtyHertz.milliseconds / 1000.0)));
+            noteKills();
+            bridgeLeast = std::min(bridgeLeast, moverProgress(kBridge));
+            gateLeast = std::min(gateLeast, moverProgress(kGate));
+            if (trace && t >= traced && (traced += 0.25f) > 0.0f)
+                std::printf("pushing t=%5.2f angle=%6.1f ice=(%7.1f,%7.1f) bridge %5.1f gate %5.1f\n", t, Camera::angle,
+                            waterCentre().x, waterCentre().y, moverProgress(kBridge), moverProgress(kGate));
+        }
+        game.holdTurnKey(0);
+        noteKills();
+        EXPECT_TRUE(across()) << "the ice did not cross within 20 s";
+        EXPECT_EQ(kills.size(), killedBefore) << "water lost on the way over";
+        EXPECT_GE(bridgeLeast, bridgeOut - 1.0f) << "the bridge drew back under the ice";
+        EXPECT_GE(gateLeast, gateUp - 1.0f) << "the gate came down in front of the ice";
+        if (!across())
+            continue;
+        EXPECT_GT(play(rest), 0.0f);
+        EXPECT_TRUE(GameRules::finished) << "not won";
+        EXPECT_GE(GameRules::getParticleCount(), kWaterKept);
+    }
+}
+
+// The same notch pushed too soon, a third of the way through the wait: the
+// block climbs out, lies against the gate and sends the bridge and the gate
+// back, in view, losing nothing; tilted back it rolls into the notch, the
+// wait starts over, and the level is still won.
+TEST_F(ShippedLevelTest, TheStillsSecondNotchSendsBackABlockPushedTooSoon)
+{
+    std::vector<Step> plan = theStillPlan();
+    const auto hold = stepNamed(plan, "hold the ice in the second notch");
+    ASSERT_TRUE(hold != plan.end());
+    const std::function<bool()> across = std::next(hold)->done;
+    plan.insert(hold, {{"a third of the wait", -15.0f, after(7.0f), 10.0f},
+                       {"pushed on too soon", 20.0f, after(12.0f), 15.0f},
+                       {"back into the notch", -15.0f, after(3.0f), 5.0f}});
+    Game::initialise("maps\\trial4_still.brel");
+    ASSERT_TRUE(Game::running);
+    kills.clear();
+    // Played step by step up to the push, to look at the bridge there.
+    const auto push = stepNamed(plan, "pushed on too soon");
+    ASSERT_GT(play(std::vector<Step>(plan.begin(), push)), 0.0f);
+    const float before = moverProgress(57);
+    EXPECT_GT(before, 100.0f) << "the bridge had not begun to come";
+    const std::size_t killedBefore = kills.size();
+    ASSERT_GT(play({*push}), 0.0f);
+    EXPECT_FALSE(across()) << "a block pushed too soon crossed";
+    EXPECT_LT(moverProgress(57), before - 50.0f) << "the bridge stayed for a block against the gate";
+    EXPECT_LT(moverProgress(63), 240.0f) << "the gate stayed up for a block against it";
+    EXPECT_EQ(kills.size(), killedBefore) << "water lost against the gate";
+    EXPECT_LE(farthestOutOfView(), 0.0f) << "the block against the gate is out of view";
+    ASSERT_GT(play(std::vector<Step>(std::next(push), plan.end())), 0.0f);
+    EXPECT_TRUE(GameRules::finished) << "not won";
+    EXPECT_GE(GameRules::getParticleCount(), kWaterKept);
+}
+
+// The second notch asks for a share of the water: a block of 82 drops
+// brings its bridge all the way out, one of 72 does not move it.
+TEST_F(ShippedLevelTest, TheStillsSecondNotchAsksForMostOfTheWater)
+{
+    const std::pair<unsigned, bool> blocks[] = {{82u, true}, {72u, false}};
+    for (const auto& [drops, comes] : blocks)
+    {
+        SCOPED_TRACE(std::to_string(drops) + " drops");
+        std::vector<Step> plan = theStillPlan();
+        const auto freeze = stepNamed(plan, "into the second notch to freeze");
+        ASSERT_TRUE(freeze != plan.end());
+        plan.erase(std::next(freeze, 2), plan.end());
+        std::next(freeze)->done = after(25.0f);
+        std::next(freeze)->maxSeconds = 30.0f;
+        plan.insert(freeze, {"some of the water lost", 0.0f,
+                             [drops] {
+                                 unsigned alive = GameRules::getParticleCount();
+                                 for (Particle& p : ParticleManager::particles)
+                                     if (alive > drops && !p.killed)
+                                     {
+                                         ParticleManager::killParticle(&p);
+                                         --alive;
+                                     }
+                                 return true;
+                             },
+                             1.0f});
+        setRandomState(0);
+        Game::initialise("maps\\trial4_still.brel");
+        ASSERT_TRUE(Game::running);
+        ASSERT_GT(play(plan), 0.0f);
+        EXPECT_EQ(GameRules::getParticleCount(), drops);
+        if (comes)
+            EXPECT_GE(moverProgress(57), 489.0f) << "the bridge did not come for most of the water";
+        else
+            EXPECT_LT(moverProgress(57), 1.0f) << "the bridge came for a few drops";
+    }
 }
 } // namespace
 

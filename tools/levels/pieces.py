@@ -519,7 +519,8 @@ def basin_slope(L, end, y, mid, basin, rise=80, lid=None, linger=1, gauge_at=(40
     way in, and the rest of its way is the time the water has to get there
     before the block, sent back, shuts the corner again; water held in the
     corner keeps it back. The gauge stands `gauge_at` (offset from the
-    basin's trigger, height, width), the sign `sign_at` (offsets) from it.
+    basin's trigger, height, width, and how far it is lifted), the sign
+    `sign_at` (offsets) from it.
     Returns the hollow's ends and the lip beyond it."""
     top = basin + 80                      # where the basin's trigger ends
     foot = basin + 320                    # the foot of the slope
@@ -542,7 +543,10 @@ def basin_slope(L, end, y, mid, basin, rise=80, lid=None, linger=1, gauge_at=(40
     L.trig(Mover_goto_start_a, *held, target=mid, delay=linger)
     L.trig(Camera_zoom_a, basin, by - 80, top + 20, by, target=0)                 # the view stays wide to show what comes
     L.trig(Camera_zoom_a, h1, y - 60, h2, y + 30, 0)                              # and while the water waits in the hollow
-    gauge(L, mid, top + gauge_at[0], y + 30, height=gauge_at[1], width=gauge_at[2])
+    # A fourth value in gauge_at lifts the gauge that far, clear of the
+    # water's way up the slope.
+    lift = gauge_at[3] if len(gauge_at) > 3 else 0
+    gauge(L, mid, top + gauge_at[0], y + 30 - lift, height=gauge_at[1], width=gauge_at[2])
     L.obj('valve', basin + 40, by - 60 - (80 if lid is not None else 0), layer=1)
     back_sign(L, top + sign_at[0], by + sign_at[1])                      # hold the water up here
     return h1, h2, lip

@@ -28,7 +28,12 @@ block pushed on too soon stops at it and rolls back. Full, the block is
 tilted hard right, rolls up the notch's gentle side, under the gate and
 over the bridge, and thaws beyond, where a sign points on. A heated well
 boils the water up a tall still to a cold loft back over the way in, where
-a second notch, turned about, asks the same again. Last, a sanded dish:
+a second notch, turned about, asks the same again; its far side is gentle,
+so that a push of 15 degrees rolls the block out as a firm one does, and
+the block holds the bridge and the gate where they are while it rolls up
+the far side, along the ledge, under the gate and over the bridge, however
+slowly; only a block that lies against the gate, pushed on before the
+gauge is full, sends them back, a second later. Last, a sanded dish:
 its bridge comes only while the water lies still in its middle, the tilt
 within about 5 degrees of level, and only while the pool is big enough to
 reach a bright line over the middle (a pool of 88 drops does, one of 84
@@ -84,7 +89,7 @@ def fill_line(L, x1, x2, y):
     L.box(x1, y - 2, x2, y + 2, 'sand', collision=1, layer=3)
 
 
-def ice_notch(L, x, y, mid, gid, s=1, need=80, far=18, lip=10, ledge=60, gap=240, lead=200, hold=20.0, grace=2.0, label='notch'):
+def ice_notch(L, x, y, mid, gid, s=1, need=80, far=18, lip=10, ledge=60, gap=240, lead=200, hold=20.0, grace=2.0, keep=False, label='notch'):
     """The floor at y ends at x, for water going right (s = 1) or left
     (s = -1), in a steep chute under a baffle (which takes the rush out of
     the water) down into a notch under a freezer, whose far side climbs at
@@ -101,7 +106,10 @@ def ice_notch(L, x, y, mid, gid, s=1, need=80, far=18, lip=10, ledge=60, gap=240
     leaves a gap too wide for the block to roll over. A gate gid stands at
     the ledge's end and rises with the bridge, clearing the way only as the
     bridge reaches over: a block tilted on too soon stops at the gate, in
-    view, and rolls back into the notch. Returns the far side's
+    view, and rolls back into the notch. With keep, a block on its way out
+    holds the bridge and the gate where they are however slowly it rolls,
+    and only one that stops against the gate sends them back. Returns the
+    far side's
     cursor (where the floor beyond begins, which must run on at least the
     bridge's length and its lead), its top and the bridge's travel."""
     L.c('--- %s: a freezer over a notch whose bridge comes only for a block of most of the water ---' % label.capitalize())
@@ -148,8 +156,24 @@ def ice_notch(L, x, y, mid, gid, s=1, need=80, far=18, lip=10, ledge=60, gap=240
     # block has left the notch: a block rolling slowly up the far side must
     # not find it coming down in front of it.
     _mtrig(L, s, x, 405, a - 4, ay - 50, a + 24, ay - h, gid)
-    _mtrig(L, s, x, 404, a - 4, ay - 50, a + 24, ay - h, gid, delay=grace + 6)
+    _mtrig(L, s, x, 404, a - 4, ay - 50, a + 24, ay - h, gid, delay=grace if keep else grace + 6)
     _mtrig(L, s, x, 404, p, ly + 20, f, ly + 110, gid)
+    if keep:
+        # A delayed return does not wait: the block that has left the notch
+        # sends the bridge and the gate back at once, for that long, and a
+        # block tilted on gently, climbing the far side slowly, meets the
+        # gate coming down. So the block takes them with it instead: while
+        # it is on the far side, the ledge, under the gate, on the bridge or
+        # just beyond it, both stay where they are. Only a block that lies
+        # against the gate's face, sent on too soon, sends them back, a
+        # second later; one that goes in time has rolled on by then, under
+        # the gate and onto the bridge, where it holds them.
+        front = p - 14
+        for t in (mid, gid):
+            L.area(406, [(X(a + 24), ay - 90), (X(r), ly - 90), (X(r), ly), (X(a + 24), ay)], t)
+            _mtrig(L, s, x, 406, r, ly - 90, front - 30, ly, t)
+            _mtrig(L, s, x, 404, front - 30, ly - 90, front, ly, t, delay=1.0)
+            _mtrig(L, s, x, 406, front, ly - 90, f + 80, ly + 2, t)
     _mtrig(L, s, x, 701, p, ly + 120, f, ly + 200)
     _mtrig(L, s, x, 0, 20, ay - 60, r - 20, ay)                    # the freezer's cold, low in the notch
     _mtrig(L, s, x, 602, 0, y, r, ay)                              # the view stays wide to show the bridge coming
@@ -378,7 +402,7 @@ lv.obj('heater_frame00', nx + 140, ny - 80, id=20)
 plan(lv, 'thaw beyond the notch', -15, 'noice', maxs=30, cont=True)
 checkpoint(lv, nx + 300, nx + 420, ny, [], bell=13)
 plan(lv, 'into the still', -20, 'xright', nx + 620, maxs=30)
-top = still_column(lv, nx + 600, ny, 51, height=500, reach=500)
+top = still_column(lv, nx + 600, ny, 51, height=550, reach=500)
 plan(lv, 'boil up the still', -20, 'ybelow', top + 30, maxs=40)
 plan(lv, 'condense in the loft', 25, 'xleft', nx + 400, maxs=30)
 sx = nx - 200
@@ -386,7 +410,12 @@ floor(lv, sx, nx + 100, top, 'wood')
 lv.trig(602, sx + 300, top - 100, sx + 800, top, 0)            # the view widens to show the cup ahead
 checkpoint(lv, sx + 500, sx + 620, top, [57, 63], bell=14)
 plan(lv, 'on to the second notch', 20, 'xleft', sx + 150, maxs=30)
-x, y, nl = ice_notch(lv, sx, top, 57, 63, s=-1, label='second notch')
+# The second notch's far side is gentler than the first's, so that a gentle
+# push rolls the block out as a firm one does, and the block keeps the
+# bridge and the gate on its way, however slowly it goes. Its ledge lies
+# below the loft's floor (the still is the taller for it), so the gentle
+# side is no longer than the first notch's steep one.
+x, y, nl = ice_notch(lv, sx, top, 57, 63, s=-1, far=10, lip=-40, need=75, grace=0.5, keep=True, label='second notch')
 plan(lv, 'into the second notch to freeze', 10, 'ice', maxs=30)
 plan(lv, 'hold the ice in the second notch', -15, 'mover', 57, nl - 1, maxs=25, carrier=0, think=True)
 plan(lv, 'roll the ice over the second bridge', 40, 'xleft', x - 60, maxs=20, cont=True)

@@ -94,7 +94,15 @@ def foundry_basin(L, end, y, mid, basin, lid=None, linger=1):
     cloth drawn as the stone around it: a red strip at the foot of the slope
     read as a heater, and water lost in the pit beyond as water burnt on it.
     Returns the hollow's ends and the lip beyond it."""
-    return basin_slope(L, end, y, mid, basin, lid=lid, linger=linger, gauge_at=(50, 200, 56),
+    # The gauge hangs clear above the slope: standing on it, a dark tube the
+    # water passed behind on its way up was read as a wall across the way.
+    # Where the block comes out of the wall, a bright collar round its slot
+    # and a gear over it: a ram driven from inside the wall, not a crate.
+    if lid is not None:
+        L.box(basin - 12, y - 212, basin, y - 80, 'metal', collision=1, layer=3, tex='gfx\\surfaces\\metal.tga')
+        L.box(basin + 104, y - 200, basin + 120, y - 40, 'metal', id=lid, collision=1, layer=3, tex='gfx\\surfaces\\metal.tga')
+        L.obj('gear_frame00', basin - 60, y - 240, id=20)
+    return basin_slope(L, end, y, mid, basin, lid=lid, linger=linger, gauge_at=(50, 200, 56, 130),
                        sign_at=(120, 40), cloth_tex='gfx\\surfaces\\stone.tga')
 
 
