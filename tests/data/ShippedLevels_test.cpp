@@ -1188,7 +1188,7 @@ TEST_F(ShippedLevelTest, TheSievesTrayIsPouredOutOnlyWhileItsHomeIsOpen)
         {"poured out after a look", {{"look at it home", 0.0f, after(4.0f), 10.0f, 2, 32}}, true},
         {"ridden at full tilt and poured out at once", {}, true, {}, 0.0f, -40.0f},
         {"kept in it, leaning on the high rim, until its home has closed",
-         {{"lean on the rim", -6.0f, after(10.0f), 20.0f},
+         {{"lean on the rim", -6.0f, after(12.0f), 20.0f},
           {"tip it", 30.0f, after(5.0f), 10.0f},
           {"look", 0.0f, after(20.0f), 30.0f}},
          false,

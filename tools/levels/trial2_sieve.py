@@ -31,12 +31,12 @@ water into a pit under its way: it is ridden leaning on its high rim. A
 gate stands before the low lip's place at home while the tray is on its
 way, so water tipped out even a few seconds before home strikes it and
 drops into that pit; the gate sinks two seconds after the water has come
-home against the high rim. Some seconds later a second gate rises in its
-place and stays up: water still in the tray then stays there, in sight, and
-a tilt towards the low lip tips it into the pit. So the water is poured out
-only from a tray standing at home, in the seconds between the two gates: a
-player who only tilts must happen on them, once at each tray, three times
-over. As
+home against the high rim. Some nine seconds after the tray is home, or as
+soon as water lies in the pit, a second gate rises in its place and stays
+up: water still in the tray then stays there, in sight, however the level
+is tilted. So the water is poured out only from a tray standing at home, in
+the seconds between the two gates: a player who only tilts must happen on
+them, once at each tray, three times over. As
 the tray is called, a shutter rises behind the ice at the corner's edge:
 ice let go of too soon slides back against it, out of the cold, and melts
 where the tray is not. A block of a few drops does not reach high enough
@@ -99,7 +99,7 @@ class Facing:
 TRIP = 10.0                         # seconds a tray takes from home to under its grate
 
 
-def cold_basin(L, x, y, mid, sign, length=400, drop=200, back=300, far=300, baffle=True, gauge_at=None, cold=100, label='cold basin', spikes=True, home_wait=9):
+def cold_basin(L, x, y, mid, sign, length=400, drop=200, back=300, far=300, baffle=True, gauge_at=None, cold=100, label='cold basin', spikes=True, home_wait=11):
     """Water falling into a cold corner at x (floor at y) freezes there. The
     rest of the basin's floor is a grate over a pit of spikes, rising away
     from the corner: ice rests on it, water falls through. Ice held up on
@@ -171,10 +171,10 @@ def cold_basin(L, x, y, mid, sign, length=400, drop=200, back=300, far=300, baff
     f.trig(404, t2 + 20, ty - 40, g2, ty, gate)
     # Home, the way out stays open some seconds: then a second gate, in the
     # same place, rises out of the pit's wall and stays up. Water not poured
-    # out by then stays in the tray, in sight, and a tilt towards the low lip
-    # tips it into the pit: the moment, once missed, does not come again, so
-    # a player who only tilts cannot wait for a lucky one. Water that comes
-    # back to the start, or to a flag, lowers it again.
+    # out by then stays in the tray behind it, in sight: the moment, once
+    # missed, does not come again, so a player who only tilts cannot wait
+    # for a lucky one. Water that comes back to the start, or to a flag,
+    # lowers it again.
     lock = mid + 400
     f.box(t1 - 6, ty + 40, t1, ty + 216, 'metal', id=lock)
     L.mover(lock, 400, 0, -200)
