@@ -34,7 +34,9 @@ shot 'maps\testLevel.brel' "$out/long_tilt_overview.tga" 0:0.1 overview 820 300 
 # the drain, the melt gauge beside it; the ice frozen in each of the three
 # cold corners, its grate, the valve over the grate's far half and the
 # tray's gauge; the first tray come home with the water, to be poured out
-# before it goes back; the water in the lift's bucket beside the last flag.
+# while its gate is down, and the same tray ten seconds on, the second gate
+# up before its lip and the water kept in it; the water in the lift's bucket
+# beside the last flag.
 sieve_second='30:4.1,-25:5.8,0:10,40:2.5,-30:14.5,-6:16.8,30:3.5'
 sieve_third="$sieve_second,0:0.7,-30:14.2,-6:15.6,30:3.5"
 shot 'maps\trial2_sieve.brel' "$out/sieve_start.tga" 0:3
@@ -42,6 +44,7 @@ shot 'maps\trial2_sieve.brel' "$out/sieve_hollow_full_tilt.tga" 30:4.1,-40:5
 shot 'maps\trial2_sieve.brel' "$out/sieve_hollow.tga" 30:4.1,-25:5.8,0:13
 shot 'maps\trial2_sieve.brel' "$out/sieve_cold_corner.tga" 30:4.1,-25:5.8,0:10,40:2.5,0:4
 shot 'maps\trial2_sieve.brel' "$out/sieve_tray_home.tga" 30:4.1,-25:5.8,0:10,40:2.5,-30:14.5,-6:16.8
+shot 'maps\trial2_sieve.brel' "$out/sieve_tray_closed.tga" 30:4.1,-25:5.8,0:10,40:2.5,-30:14.5,-6:16.8,0:10
 shot 'maps\trial2_sieve.brel' "$out/sieve_second_corner.tga" "$sieve_second,0:4.5"
 shot 'maps\trial2_sieve.brel' "$out/sieve_third_corner.tga" "$sieve_third,0:4.5"
 shot 'maps\trial2_sieve.brel' "$out/sieve_flag.tga" "$sieve_third,0:0.7,-30:14.2,-6:15.6,25:3.4,0:3"

@@ -1159,39 +1159,45 @@ TEST_F(ShippedLevelTest, FanShaftsDraughtAnswersAShortLevelHoldFromEitherCornerW
 }
 
 // The Sieve's first tray once it is home with the water: poured out after a
-// look, it is poured out whole; kept in it a while, leaning on the high rim,
-// it carries the water back under the grate and home again without a drop
-// lost, to be poured out then;
-// tipped towards its low lip on that way, it pours the water into the pit
-// under its way, where the water lies alive and no flag gives it back.
-TEST_F(ShippedLevelTest, TheSievesTrayNotPouredOutCarriesTheWaterToAndFro)
+// look, or at once after a ride at full tilt, it is poured out whole. Kept in
+// it until the second gate has risen, the water stays in the tray behind that
+// gate however it is tipped; tipped towards the low lip before the tray is
+// home, it goes into the pit under the tray's way. Either way it lies alive
+// and no flag gives it back: a home that stayed open, or opened again, would
+// let a player who only tilts wait for a lucky moment.
+TEST_F(ShippedLevelTest, TheSievesTrayIsPouredOutOnlyWhileItsHomeIsOpen)
 {
-    const auto home = [] { return moverProgress(32) <= 0.0f; };
-    const auto out = [] { return moverProgress(32) >= 390.0f; };
+    struct Place
+    {
+        float x1, x2, top, bottom;
+    };
+    const Place inTheTrayAtHome = {170.0f, 410.0f, 600.0f, 670.0f};
+    const Place inThePit = {178.0f, 572.0f, 700.0f, 920.0f};
     struct Way
     {
         const char* name;
         std::vector<Step> steps;
         bool won;
+        Place lies = {}; // where the water ends, when not won
         float rideTo = 0.0f; // where along its way home the tray is when the steps begin
         float rideAngle = 0.0f; // the ride's tilt, when not the script's
     };
+    // the tray comes home at 400/10 a second
+    const float threeSecondsOut = 3.0f * 400.0f / 10.0f;
     const std::vector<Way> ways = {
         {"poured out after a look", {{"look at it home", 0.0f, after(4.0f), 10.0f, 2, 32}}, true},
-        {"ridden at full tilt and poured out at once", {}, true, 0.0f, -40.0f},
-        {"kept in it until it has been back under the grate",
-         {{"lean on the rim as it goes back", -6.0f, out, 25.0f, 2, 32},
-          {"and as it comes home again", -6.0f, home, 25.0f, 2, 32}},
-         true},
-        {"tipped towards the low lip on its way back",
-         {{"lean on the rim as it goes back", -6.0f, [] { return moverProgress(32) >= 150.0f; }, 25.0f},
+        {"ridden at full tilt and poured out at once", {}, true, {}, 0.0f, -40.0f},
+        {"kept in it, leaning on the high rim, until its home has closed",
+         {{"lean on the rim", -6.0f, after(12.0f), 20.0f},
           {"tip it", 30.0f, after(5.0f), 10.0f},
           {"look", 0.0f, after(20.0f), 30.0f}},
-         false},
+         false,
+         inTheTrayAtHome},
         {"tipped towards the low lip three seconds before it is home",
          {{"tip it", 30.0f, after(5.0f), 10.0f}, {"look", 0.0f, after(20.0f), 30.0f}},
          false,
-         100.0f},
+         inThePit,
+         threeSecondsOut},
     };
     for (const Way& way : ways)
     {
@@ -1205,7 +1211,7 @@ TEST_F(ShippedLevelTest, TheSievesTrayNotPouredOutCarriesTheWaterToAndFro)
             plan.insert(pour, way.steps.begin(), way.steps.end());
         else
         {
-            // the ride ends with the water still in the tray, on its way
+            // the ride ends with the water still in the tray
             std::prev(pour)->crossing = 0;
             const float rideTo = way.rideTo;
             std::prev(pour)->done = [rideTo] { return moverProgress(32) <= rideTo; };
@@ -1222,16 +1228,74 @@ TEST_F(ShippedLevelTest, TheSievesTrayNotPouredOutCarriesTheWaterToAndFro)
         }
         else
         {
-            // in the pit under the tray's way, between its near wall and the
-            // wall that parts it from the spikes, with nothing to bring it
-            // back; not a drop on in the second cold corner
-            EXPECT_GT(waterCentre().y, 700.0f);
-            EXPECT_GT(waterCentre().x, 178.0f);
-            EXPECT_LT(waterCentre().x, 572.0f);
-            EXPECT_EQ(dropsBelow(-1e9f, 100.0f, 900.0f), 0u);
+            // every drop there, alive, with nothing to bring it back; not a
+            // drop on towards the second cold corner
+            const Place& at = way.lies;
+            unsigned there = 0;
+            for (const Particle& p : ParticleManager::particles)
+                there += p.position.x > at.x1 && p.position.x < at.x2 && p.position.y > at.top &&
+                                 p.position.y < at.bottom
+                             ? 1
+                             : 0;
+            EXPECT_EQ(GameRules::getParticleCount(), 128u);
+            EXPECT_EQ(there, 128u);
             EXPECT_TRUE(ParticleGroupMover::particleGroups.empty()) << "ice in the second cold corner";
         }
     }
+}
+
+// Ice held up on a cold basin's grate melts a fixed time after it left the
+// cold corner, and the tray it called must be under the grate well before
+// then: water that melts first slides down the far wall, and whether it lands
+// in the tray arriving under it is a matter of luck. A player who pushes the
+// ice up more gently calls the tray later, so the margin is taken at a
+// gentler tilt than the script's too.
+TEST_F(ShippedLevelTest, TheSievesTraysAreUnderTheirGratesBeforeTheIceMelts)
+{
+    struct Basin
+    {
+        const char* hold; // the scripted step that holds the ice on the grate
+        uint32_t tray;
+        float x1, x2, grate; // the grate's ends and its near end's top
+    };
+    const Basin basins[] = {
+        {"hold the ice on the grate", 32, 580.0f, 800.0f, 460.0f},
+        {"hold the ice on the second grate", 34, 80.0f, 300.0f, 1040.0f},
+        {"hold the ice on the third grate", 35, -420.0f, -200.0f, 1620.0f},
+    };
+    for (const Basin& basin : basins)
+        for (const float angle : {-40.0f, -25.0f, -20.0f})
+        {
+            SCOPED_TRACE(std::string(basin.hold) + " at " + std::to_string(int(angle)));
+            std::vector<Step> plan = theSievePlan();
+            auto hold = stepNamed(plan, basin.hold);
+            ASSERT_TRUE(hold != plan.end() && std::next(hold) != plan.end());
+            // the hold and the ride that follows it, when the melted water falls
+            plan.erase(std::next(hold, 2), plan.end());
+            hold->angle = angle;
+            hold->stopToThink = false;
+            float arrived = -1.0f, firstDrop = -1.0f;
+            for (auto step = hold; step != plan.end(); ++step)
+            {
+                step->crossing = 0; // the ride is cut short: the tray still holds the water
+                step->done = [&, basin, inner = step->done] {
+                    const float now = GameRules::levelTimer.elapsedMilliseconds / 1000.0f;
+                    if (arrived < 0.0f && moverProgress(basin.tray) >= 399.0f)
+                        arrived = now;
+                    if (firstDrop < 0.0f && dropsBelow(basin.x1, basin.x2, basin.grate + 20.0f) > 0)
+                        firstDrop = now;
+                    return inner();
+                };
+            }
+            setRandomState(0);
+            Game::initialise("maps\\trial2_sieve.brel");
+            ASSERT_TRUE(Game::running);
+            ASSERT_GT(play(plan), 0.0f);
+            ASSERT_GE(firstDrop, 0.0f) << "the ice never melted";
+            ASSERT_GE(arrived, 0.0f) << "the tray never came";
+            EXPECT_GE(firstDrop - arrived, 2.0f) << "the tray came " << arrived << " s, the first drop fell "
+                                                 << firstDrop << " s into the level";
+        }
 }
 
 // Past the first piston of Steamworks, water tilted over a pit before its

@@ -31,11 +31,12 @@ water into a pit under its way: it is ridden leaning on its high rim. A
 gate stands before the low lip's place at home while the tray is on its
 way, so water tipped out even a few seconds before home strikes it and
 drops into that pit; the gate sinks two seconds after the water has come
-home against the high rim. Home, the tray waits some nine seconds to be
-poured out; water still in it then is carried back under the grate and
-home again. So the water is poured out only from a tray standing at home,
-with the gate down: a player who only tilts must happen on those few
-seconds, three times over. As
+home against the high rim. Some nine seconds after the tray is home, or as
+soon as water lies in the pit, a second gate rises in its place and stays
+up: water still in the tray then stays there, in sight, however the level
+is tilted. So the water is poured out only from a tray standing at home, in
+the seconds between the two gates: a player who only tilts must happen on
+them, once at each tray, three times over. As
 the tray is called, a shutter rises behind the ice at the corner's edge:
 ice let go of too soon slides back against it, out of the cold, and melts
 where the tray is not. A block of a few drops does not reach high enough
@@ -51,7 +52,8 @@ try. Only the spikes under the first two cold basins' grates take water,
 which then comes back at the start.
 
 Ids: 32, 34 and 35 the trays, 132, 134 and 135 their shutters, 332, 334
-and 335 the gates at their homes, 33 the lift,
+and 335 the gates at their homes, 432, 434 and 435 the gates that close
+them, 33 the lift,
 40 the speck the melt gauge shows,
 12 the checkpoint bell, 18 the sparkle burst, 19 the gong, 20 the objects
 that animate from the start.""")
@@ -94,14 +96,17 @@ class Facing:
         s.L.area(typ, pts, target, delay)
 
 
-def cold_basin(L, x, y, mid, sign, length=400, drop=200, back=300, far=300, baffle=True, gauge_at=None, cold=100, label='cold basin', spikes=True, home_wait=9):
+TRIP = 10.0                         # seconds a tray takes from home to under its grate
+
+
+def cold_basin(L, x, y, mid, sign, length=400, drop=200, back=300, far=300, baffle=True, gauge_at=None, cold=100, label='cold basin', spikes=True, home_wait=11):
     """Water falling into a cold corner at x (floor at y) freezes there. The
     rest of the basin's floor is a grate over a pit of spikes, rising away
     from the corner: ice rests on it, water falls through. Ice held up on
     the grate's far half calls a tray over under it, and the tray goes home,
     length back towards the corner's side, as soon as the grate is bare
-    again; ice melts about 13 s after it left the cold corner, and the tray
-    takes 11 s, so ice held there until it melts drops into the tray and
+    again; ice melts about 14 s after it left the cold corner, and the tray
+    takes TRIP seconds, so ice held there until it melts drops into the tray and
     rides home with it. A shutter rises behind the ice as it calls the
     tray: ice let go of slides back against it, out of the cold, and melts
     onto the spikes, or, with spikes=False, into a pit that keeps it for
@@ -132,7 +137,10 @@ def cold_basin(L, x, y, mid, sign, length=400, drop=200, back=300, far=300, baff
     t1, t2 = g1 - 10 - length, g2 + 10 - length
     f.poly([t1, ty - 10, t1 + 40, ty, t2 - 6, ty, t2 - 6, ty - 24, t2, ty - 24, t2, ty + 8, t1, ty + 8],
            'metal', id=mid)
-    L.mover(mid, length / 11.0, sign * length, 0)
+    # Ice pushed up gently reaches the call late: the tray is quick enough to
+    # stand under the grate a few seconds before even that ice melts, so the
+    # water falls straight into it, not down the far wall onto its tip.
+    L.mover(mid, length / TRIP, sign * length, 0)
     # The call is up where the middle of a block made of most of the water
     # lies: drops caught on the bars, and a block made of a few, do not
     # bring the tray.
@@ -149,11 +157,6 @@ def cold_basin(L, x, y, mid, sign, length=400, drop=200, back=300, far=300, baff
     f.quad(404, call, cy1 - 80, cy1 - 19, g2, gy2 - 80, gy2 - 19, mid, delay=0.5)   # the grate bare: home it goes
     f.trig(405, g1, y + 20, g2, ty - 30, mid)                # unless water is falling through into it
     f.trig(404, g2 - 60, ty - 30, g2, ty, mid, delay=3)      # and, once it is in, home it goes
-    # Home, it waits a few seconds to be poured out, then goes back under
-    # the grate with whatever it still holds, and comes home again: water
-    # kept in it is carried to and fro, and a tilt towards the low lip
-    # while it is on its way pours the water into the pit under its way.
-    f.trig(405, t2 - 80, ty - 40, t2, ty, mid, delay=home_wait)
     # A gate over the pit's near edge, before the low lip's place at home,
     # standing while the tray is on its way: water tipped out on the way
     # strikes it and drops into the pit under the way. It sinks into the
@@ -162,10 +165,24 @@ def cold_basin(L, x, y, mid, sign, length=400, drop=200, back=300, far=300, baff
     # only runs past the rim's place, out of a tray still on its way, has
     # struck the gate and fallen by the time it would sink.
     gate = mid + 300
-    f.box(t1 + 2, ty - 160, t1 + 8, ty + 16, 'metal', id=gate)
+    f.box(t1 - 6, ty - 160, t1, ty + 16, 'metal', id=gate)   # clear of the lip at home: nothing caught between them
     L.mover(gate, 400, 0, 200)
     f.trig(405, t2 - 14, ty - 40, t2, ty, gate, delay=2)
     f.trig(404, t2 + 20, ty - 40, g2, ty, gate)
+    # Home, the way out stays open some seconds: then a second gate, in the
+    # same place, rises out of the pit's wall and stays up. Water not poured
+    # out by then stays in the tray behind it, in sight: the moment, once
+    # missed, does not come again, so a player who only tilts cannot wait
+    # for a lucky one. Water that comes back to the start, or to a flag,
+    # lowers it again.
+    lock = mid + 400
+    f.box(t1 - 6, ty + 40, t1, ty + 216, 'metal', id=lock)
+    L.mover(lock, 400, 0, -200)
+    f.trig(405, t2 - 80, ty - 40, t2, ty, lock, delay=home_wait)
+    # It rises at once for water in the pit: water tipped out on the way
+    # piles up against the pit's near wall as high as the floor beyond, and
+    # would run out over it when the first gate sinks.
+    f.trig(405, t1 + 8, ty + 40, g1 - 8, ty + 220, lock)
     L.trig(602, min(f.x(-40), f.x(g2)), y - 300, max(f.x(-40), f.x(g2)), y, 0)
     gx, gyb = gauge_at or (f.x(g2 + 70), y - 60)
     gauge(L, mid, gx, gyb, height=140)
@@ -216,7 +233,7 @@ def lift_left(L, x, y, height, mid, speed=RIDE_SPEED, label='lift'):
 lv.c('--- The start: the grate lies right, the cold store up the ramp at the left ---')
 lv.water = (0, -30)
 lv.trig(3, -200, -160, 200, 0, 20)                  # the machines start when the water moves
-for shutter in (132, 134, 135):                      # the cold corners open again for water that comes back
+for shutter in (132, 134, 135, 432, 434, 435):      # the cold corners open, and the trays' homes, for water that comes back
     lv.trig(404, -30, -75, 30, -25, shutter)
 lv.sound('drips', 0, -100, 600, 1)
 lv.emitter('drips', 100, -150, 0, 1)
@@ -280,7 +297,7 @@ plan(lv, 'ride the second tray', -6, 'moverback', 34, 0, maxs=25, carrier=34)
 ey2 = ty2 + 16
 lv.box(tx2 - 110, ey2, tx2 + 2, ey2 + 40)            # the floor the tray pours onto
 plan(lv, 'out of the second tray', 30, 'yabove', ey2 + 100, maxs=40, cont=True)
-checkpoint(lv, tx2 - 100, tx2 - 10, ey2, [135])
+checkpoint(lv, tx2 - 100, tx2 - 10, ey2, [135, 435])
 
 tx3, ty3 = cold_basin(lv, tx2 - 170, 1620, 35, 1, back=520, far=100, gauge_at=(tx2 + 200, 1580), label='third cold basin', spikes=False)
 plan(lv, 'into the third cold corner', 0, 'allice', maxs=20)
