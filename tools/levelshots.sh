@@ -68,12 +68,12 @@ shot 'maps\trial3_steamworks.brel' "$out/steamworks_flag.tga" "$steam_flag,0:10"
 steam_second="$steam_flag,-30:8.09,-20:1.89"
 shot 'maps\trial3_steamworks.brel' "$out/steamworks_hollow2.tga" "$steam_second,0:10"
 # Come down into the third hollow at full tilt and brought level at once: it settles short of the pit.
-steam_third="$steam_second,40:23.14,-40:4.61,-40:3.76"
+steam_third="$steam_second,40:23.14,-40:5.25,-40:3.77"
 shot 'maps\trial3_steamworks.brel' "$out/steamworks_hollow3.tga" "$steam_third,0:10"
 # Tilted over the second pit before its piston is up: no spikes, no flag, the water lies on the sunken piston in sight.
 shot 'maps\trial3_steamworks.brel' "$out/steamworks_too_soon.tga" "$steam_second,0:3,-40:8,0:4"
 # The last well's steam at its pipes, over the loft back to the whirlpool.
-shot 'maps\trial3_steamworks.brel' "$out/steamworks_last_pipes.tga" "$steam_third,40:23.1,-40:4.61,-30:1.57,20:4.8"
+shot 'maps\trial3_steamworks.brel' "$out/steamworks_last_pipes.tga" "$steam_third,40:23.1,-40:5.27,-30:1.58,20:4.8"
 shot 'maps\trial3_steamworks.brel' "$out/steamworks_overview.tga" 0:0.1 overview 3190 380 0.125
 # The Still: the water at its start beside the first cup, the view wide to show the cup, its pit and bridge.
 shot 'maps\trial4_still.brel' "$out/still_start.tga" -10:1.2,0:4

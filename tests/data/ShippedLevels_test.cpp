@@ -516,12 +516,12 @@ std::vector<Step> steamworksPlan()
         {"over the hot plates", -30.0f, [] { return centreRightOf(3248.0f); }, 30.0f, 0, 0, kStopToThink},
         {"down into the second hollow", -20.0f, [] { return waterCentre().y > 380.0f; }, 30.0f},
         {"hold the water in the second basin", 40.0f, [] { return moverProgress(47) >= 229.0f; }, 40.0f, 0, 0, kStopToThink},
-        {"over the second piston at once", -40.0f, [] { return centreRightOf(4188.0f); }, 30.0f},
-        {"down into the third hollow", -40.0f, [] { return waterCentre().y > 830.0f; }, 30.0f},
+        {"over the second piston at once", -40.0f, [] { return centreRightOf(4318.0f); }, 30.0f},
+        {"down into the third hollow", -40.0f, [] { return waterCentre().y > 860.0f; }, 30.0f},
         {"hold the water in the third basin", 40.0f, [] { return moverProgress(49) >= 229.0f; }, 40.0f, 0, 0, kStopToThink},
-        {"over the third piston at once", -40.0f, [] { return centreRightOf(5698.0f); }, 30.0f},
-        {"into the last well", -30.0f, [] { return centreRightOf(6598.0f); }, 60.0f},
-        {"boil up the last chimney", 20.0f, [] { return waterCentre().y < 674.0f; }, 60.0f},
+        {"over the third piston at once", -40.0f, [] { return centreRightOf(5958.0f); }, 30.0f},
+        {"into the last well", -30.0f, [] { return centreRightOf(6858.0f); }, 60.0f},
+        {"boil up the last chimney", 20.0f, [] { return waterCentre().y < 734.0f; }, 60.0f},
         {"back left to the whirlpool", 30.0f, [] { return GameRules::finished != 0; }, 60.0f},
     };
 }
@@ -1312,8 +1312,8 @@ TEST_F(ShippedLevelTest, SteamworksLaterPitsKeepWaterThatGoesTooSoon)
         float x1, x2, floor;
     };
     const Pit pits[] = {
-        {"hold the water in the second basin", 47, 3558.0f, 4058.0f, 400.0f},
-        {"hold the water in the third basin", 49, 5068.0f, 5568.0f, 850.0f},
+        {"hold the water in the second basin", 47, 3688.0f, 4188.0f, 400.0f},
+        {"hold the water in the third basin", 49, 5328.0f, 5828.0f, 880.0f},
     };
     for (const Pit& pit : pits)
     {
@@ -1474,10 +1474,10 @@ TEST_F(ShippedLevelTest, LongTiltDipLetsWaterTippedLeftBeforeTheTrayIntoThePit)
 
 // Steamworks' second and third hollows lie under a drop from the floor
 // before them. Water that lands there at any tilt to the right, brought
-// level with the keys at their own speed as it lands or a little after, so
-// that the view is level 0.6 to 1 s after the landing, comes to rest in the
-// hollow: none of it reaches the pit's edge, where it would call the piston
-// down and fall in, with no flag to give it back.
+// level with the keys at their own speed as it lands or up to a second
+// after, so that the view is level 0.6 to 1.6 s after the landing, comes to
+// rest in the hollow: none of it reaches the pit's edge, where it would call
+// the piston down and fall in, with no flag to give it back.
 TEST_F(ShippedLevelTest, SteamworksHollowsStopWaterLevelledSoonAfterItLands)
 {
     struct Hollow
@@ -1486,17 +1486,17 @@ TEST_F(ShippedLevelTest, SteamworksHollowsStopWaterLevelledSoonAfterItLands)
         float basinWall, floor, pitEdge;
     };
     const Hollow hollows[] = {
-        {"down into the second hollow", 2868.0f, 400.0f, 3558.0f},
-        {"down into the third hollow", 4378.0f, 850.0f, 5068.0f},
+        {"down into the second hollow", 2868.0f, 400.0f, 3688.0f},
+        {"down into the third hollow", 4508.0f, 880.0f, 5328.0f},
     };
     // The piston's pit calls it down from this far before its edge.
     constexpr float kEdgeArea = 100.0f;
-    // The keys are pressed as the water lands or 0.4 s after: a turn of the
-    // whole 40 degrees takes them about 0.6 s, so the view is level 0.6 to
-    // 1 s after the landing.
+    // The keys are pressed as the water lands or up to a second after, as a
+    // player who watches it fall does: a turn of the whole 40 degrees takes
+    // them about 0.6 s more.
     for (const Hollow& hollow : hollows)
         for (float tilt : {-20.0f, -Camera::maxAngle})
-            for (float reaction : {0.0f, 0.4f})
+            for (float reaction : {0.0f, 0.4f, 0.7f, 1.0f})
             {
                 SCOPED_TRACE(std::string(hollow.arrival) + " at " + std::to_string(int(tilt)) +
                              " degrees, the keys pressed " + std::to_string(reaction).substr(0, 3) + " s after it lands");
@@ -1559,7 +1559,7 @@ TEST_F(ShippedLevelTest, SteamworksWellsSendTheSteamUpTheChimneyAtAnyTilt)
     };
     const Well wells[] = {
         {"back into the heated well", -100.0f, 1.0f, -216.0f},
-        {"into the last well", 6568.0f, -1.0f, 684.0f},
+        {"into the last well", 6828.0f, -1.0f, 744.0f},
     };
     for (const Well& well : wells)
         for (float tilt : {-40.0f, -20.0f, 0.0f, 20.0f, 40.0f})

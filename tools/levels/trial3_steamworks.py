@@ -30,10 +30,14 @@ them boils into the hood and is lost: cross them in one go. Off the plates
 the water falls into a second hollow, whose basin lies up the slope under
 the plates, and a second piston; then a flag and a third hollow, basin and
 piston. The wall the water falls down to each of these hollows comes down
-close over the hollow's far end, and the pit lies a little further on than
-the first: water that lands at full tilt, brought level within a second or
-so, settles in the hollow rather than coasting on into the pit. These two
-pits have no spikes: water that goes before the piston is up lies at the
+close over the hollow's far end, and past the hollow the floor goes on
+rising, gently and under cloth, before it drops to the pit: water that
+lands at full tilt, brought level as much as a second after it lands, rolls
+back and settles in the hollow rather than coasting on into the pit, while
+a tilt right steeper than the rise carries it over. The floor beyond these
+two pits lies lower than beyond the first, so that water that goes at once
+is over before the piston has sunk too far even at a gentle tilt; the
+longer way to the pit costs it some speed. These two pits have no spikes: water that goes before the piston is up lies at the
 bottom, in sight, holding the piston down, and no flag gives it back; the
 level is then lost and must be begun again. The first pit taught the piston
 with a flag behind it; here going too soon is final, so that only water
@@ -61,8 +65,9 @@ def mouth_draught(x, y, s, fid):
     shaft beyond it, facing s), blowing into the shaft. Steam rises against
     the tilt: tilted towards the way in, it hugs that side of the shaft and
     would drift out under the loft, turn back into water there and run off
-    out of reach. The draught turns it back up the chimney, at any tilt."""
-    lv.force(fid, x, y - 40, -s, 0, 250)
+    out of reach. The draught turns it back up the chimney, at any tilt;
+    it blows hard enough that not even a stray drop gets past it."""
+    lv.force(fid, x, y - 40, -s, 0, 320)
     lv.trig(Force_directional_a, min(x - s * 80, x + s * 100), y - 76, max(x - s * 80, x + s * 100), y, fid)
 
 
@@ -74,6 +79,34 @@ def mouth_draught(x, y, s, fid):
 # arm and over to the pit, which gives nothing back.
 PIT_FURTHER = 40
 WALL_LOWER = 70
+
+# Water let through under the wall before the keys bring the view level
+# coasts on over a flat floor as if it would never stop. So past each
+# hollow's lip the floor goes on rising, a little less steeply than the
+# hollow's far arm, before it drops to the pit: water left to itself runs
+# back into the hollow, while a tilt that the arm would not hold carries it
+# over. The rise is cloth, so that water rolling back off it does not swing
+# to and fro in the hollow for long, and low enough to leave the water a way
+# under the ceiling over it; the pit lies that much further on.
+RISE_HIGH = 22
+RISE_RUN = 76
+RISE_ROOM = 130
+# The floor beyond the second and third pits lies this much lower than the
+# near side: the way to them is longer than to the first and the rise slows
+# the water, so a player who goes at once at a gentle tilt needs the extra
+# time before the sinking piston drops below the far floor.
+FAR_STEP = 80
+
+
+def rise_past_lip(basin, y):
+    """A rise on the floor at y from the lip of the hollow whose basin's
+    wall stands at `basin` (the basin's slope puts the lip 570 past it),
+    with a short top and a steep fall."""
+    lip = basin + 570
+    top = lip + RISE_RUN
+    lv.poly([lip, y, top, y - RISE_HIGH, top + 12, y - RISE_HIGH, top + 12 + RISE_HIGH, y,
+             top + 12 + RISE_HIGH, y + 20, lip, y + 20], 'cloth')
+
 
 start(lv, 150, 0, left=-180, sign=-1)
 BX = -100                                     # the well lies left of here
@@ -117,7 +150,8 @@ plan(lv, 'over the hot plates', -30, 'xright', x, maxs=30, think=True)
 lv.box(x + 80, y - 260, x + 120, 340 + WALL_LOWER, 'stone')
 lv.box(x, y - 260, x + 80, y - 220, 'stone')                  # the hood reaches the wall
 lv.box(x - 420, y + 40, x - 380, 440, 'stone')                # the basin's back wall
-px2, py2, hollow2 = held_piston(lv, x + 270 + PIT_FURTHER, 400, 47, basin=x - 380, sump=True)
+px2, py2, hollow2 = held_piston(lv, x + 270 + PIT_FURTHER + RISE_ROOM, 400, 47, basin=x - 380, sump=True, step=FAR_STEP)
+rise_past_lip(x - 380, 400)
 plan(lv, 'down into the second hollow', -20, 'yabove', 380, maxs=30)
 plan(lv, 'hold the water in the second basin', 40, 'mover', 47, 229, maxs=40, think=True)
 plan(lv, 'over the second piston at once', -40, 'xright', px2 + 130, maxs=30)
@@ -128,7 +162,8 @@ checkpoint(lv, t1, t2, py2 + 40, [49], bell=14)
 E = px2 + 700
 lv.box(E + 80, py2 - 100, E + 120, py2 + 340 + WALL_LOWER, 'stone')
 lv.box(E - 420, py2 + 100, E - 380, py2 + 440, 'stone')      # the basin's back wall
-px3, py3, hollow3 = held_piston(lv, E + 270 + PIT_FURTHER, py2 + 400, 49, basin=E - 380, sump=True)
+px3, py3, hollow3 = held_piston(lv, E + 270 + PIT_FURTHER + RISE_ROOM, py2 + 400, 49, basin=E - 380, sump=True, step=FAR_STEP)
+rise_past_lip(E - 380, py2 + 400)
 plan(lv, 'down into the third hollow', -40, 'yabove', py2 + 380, maxs=30)
 plan(lv, 'hold the water in the third basin', 40, 'mover', 49, 229, maxs=40, think=True)
 plan(lv, 'over the third piston at once', -40, 'xright', px3 + 130, maxs=30)
