@@ -41,6 +41,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <ostream>
 #include <sstream>
@@ -1368,13 +1369,21 @@ TEST_F(ShippedLevelTest, LongTiltDipStopsWaterComingOffTheLiftAtAnyTilt)
         {"the spikes in the pit", {866.0f, 294.0f}},
         {"the tray's far end, where it comes in", {898.0f, 228.0f}},
     };
-    // A 60 Hz screen, and a 75 Hz one, which one new player had.
+    // A 60 Hz screen, and a 75 Hz one, which one new player had. Each case
+    // replays the level up to the lift, so the sanitizer build, many times
+    // slower, plays only the extremes at 60 Hz.
+#if defined(__SANITIZE_ADDRESS__)
+    const FramePace paces[] = {kSixtyHertz};
+    const std::initializer_list<float> tilts = {40.0f, -40.0f}, holds = {0.0f, 1.5f};
+#else
     const FramePace paces[] = {kSixtyHertz, {"13.33", 40.0 / 3.0, 0.0}};
+    const std::initializer_list<float> tilts = {40.0f, 20.0f, 0.0f, -20.0f, -40.0f}, holds = {0.0f, 0.5f, 1.0f, 1.5f};
+#endif
     for (const FramePace& pace : paces)
     {
         const float frameSeconds = float(pace.milliseconds / 1000.0);
-        for (float tilt : {40.0f, 20.0f, 0.0f, -20.0f, -40.0f})
-            for (float held : {0.0f, 0.5f, 1.0f, 1.5f})
+        for (float tilt : tilts)
+            for (float held : holds)
             {
                 SCOPED_TRACE("off the lift at " + std::to_string(int(tilt)) + " degrees, held " +
                              std::to_string(held).substr(0, 3) + " s after the water goes over the step, frames of " +
@@ -1493,10 +1502,16 @@ TEST_F(ShippedLevelTest, SteamworksHollowsStopWaterLevelledSoonAfterItLands)
     constexpr float kEdgeArea = 100.0f;
     // The keys are pressed as the water lands or up to a second after, as a
     // player who watches it fall does: a turn of the whole 40 degrees takes
-    // them about 0.6 s more.
+    // them about 0.6 s more. The sanitizer build, many times slower, plays
+    // the quickest and the slowest hand only.
+#if defined(__SANITIZE_ADDRESS__)
+    const std::initializer_list<float> reactions = {0.0f, 1.0f};
+#else
+    const std::initializer_list<float> reactions = {0.0f, 0.4f, 0.7f, 1.0f};
+#endif
     for (const Hollow& hollow : hollows)
         for (float tilt : {-20.0f, -Camera::maxAngle})
-            for (float reaction : {0.0f, 0.4f, 0.7f, 1.0f})
+            for (float reaction : reactions)
             {
                 SCOPED_TRACE(std::string(hollow.arrival) + " at " + std::to_string(int(tilt)) +
                              " degrees, the keys pressed " + std::to_string(reaction).substr(0, 3) + " s after it lands");
